@@ -1,0 +1,1 @@
+// Filled by the common layer's first source.

@@ -1,0 +1,1 @@
+// Filled by the search layer's first source.
