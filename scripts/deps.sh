@@ -1,0 +1,27 @@
+# Sourced by the set-up scripts: installs the Debian packages a step needs, skipping those present.
+# Usage: quarrix_require_packages pkg...
+
+quarrix_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+quarrix_require_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  quarrix_as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
+  quarrix_as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What every build needs.
+QUARRIX_BUILD_PACKAGES=(g++ cmake ninja-build ccache pkg-config)
+# What the test suite needs on top.
+QUARRIX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+# What the fuzz targets need.
+QUARRIX_FUZZ_PACKAGES=(clang libclang-rt-dev)
