@@ -1,1 +1,0 @@
-// Filled by the search layer's first source.
