@@ -1,0 +1,19 @@
+// TDataProviderInfo: the state every engine provider shares (storage, databases, data servers,
+// the kernel): whether it is open, whether a long operation runs, and the code of its last
+// operation (engine/result_codes.h). `Busy` refuses closing and deleting during long operations.
+#pragma once
+
+#include <cstdint>
+
+#include "common/converter_info.h"
+#include "engine/result_codes.h"
+
+namespace qx {
+
+struct TDataProviderInfo : TConverterInfo {
+  bool Opened = false;
+  bool Busy = false;
+  int32_t Status = QX_OK;
+};
+
+}  // namespace qx
