@@ -1,16 +1,65 @@
 #include "search/id_list.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <bit>
 
 namespace qx {
 namespace {
 
 constexpr char kOutOfBoundsText[] = "TIDList:: Index out of bounds !";
 
-std::unordered_set<uint32_t> MembersOf(const TIDList& list) {
-  return std::unordered_set<uint32_t>(list.begin(), list.end(), list.Count());
+// How many times each identifier occurs, in an open-addressing table (linear probing, at most half
+// full) sized once for the expected number of distinct identifiers. Slots are never removed, so a
+// probe sequence is never broken; Take only lowers a count.
+class IdCounts {
+ public:
+  explicit IdCounts(std::size_t expected)
+      : slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 16))),
+        shift_(64 - std::countr_zero(slots_.size())) {}
+
+  // Counts one occurrence; true when id was not counted before.
+  bool Add(uint32_t id) {
+    Slot& slot = Find(id);
+    const bool added = slot.state == kEmpty;
+    slot.id = id;
+    slot.state = added ? 2 : slot.state + 1;
+    return added;
+  }
+
+  bool Contains(uint32_t id) { return Find(id).state != kEmpty; }
+
+  // Takes one occurrence away; false when none is left.
+  bool Take(uint32_t id) {
+    Slot& slot = Find(id);
+    if (slot.state <= 1) return false;
+    --slot.state;
+    return true;
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = 0;
+  struct Slot {
+    uint32_t id = 0;
+    uint32_t state = kEmpty;  // kEmpty, or 1 + the number of occurrences left
+  };
+
+  // The slot that holds id, or the empty slot where it belongs. Fibonacci hashing (the high bits
+  // of a multiplication) spreads runs and strides of identifiers alike.
+  Slot& Find(uint32_t id) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t index = static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_);
+    while (slots_[index].state != kEmpty && slots_[index].id != id) index = (index + 1) & mask;
+    return slots_[index];
+  }
+
+  std::vector<Slot> slots_;
+  int shift_;
+};
+
+IdCounts CountsOf(const TIDList& list, std::size_t room_for_more = 0) {
+  IdCounts counts(list.Count() + room_for_more);
+  for (const uint32_t id : list) counts.Add(id);
+  return counts;
 }
 
 // Drops the entries that an operation struck out (overwrote with 0).
@@ -20,31 +69,25 @@ void Pack(TIDList& list) { std::erase(list.Items(), 0u); }
 
 void IDListUnion(TIDList& target, const TIDList& source) {
   if (&target == &source) return;  // every identifier is present already
-  std::unordered_set<uint32_t> present = MembersOf(target);
-  present.reserve(target.Count() + source.Count());
+  IdCounts present = CountsOf(target, source.Count());
   for (const uint32_t id : source) {
-    if (present.insert(id).second) target.Add(id);
+    if (present.Add(id)) target.Add(id);
   }
 }
 
 void IDListIntersect(TIDList& target, const TIDList& other) {
-  const std::unordered_set<uint32_t> keep = MembersOf(other);
+  IdCounts keep = CountsOf(other);
   for (uint32_t& id : target.Items()) {
-    if (!keep.contains(id)) id = 0;
+    if (!keep.Contains(id)) id = 0;
   }
   Pack(target);
 }
 
 void IDListSubtract(TIDList& target, const TIDList& other) {
-  // How many occurrences of each identifier other still takes out, counted before target changes
-  // (other may be target itself).
-  std::unordered_map<uint32_t, std::size_t> to_remove(other.Count());
-  for (const uint32_t id : other) ++to_remove[id];
+  // Counted before target changes: other may be target itself.
+  IdCounts to_remove = CountsOf(other);
   for (uint32_t& id : target.Items()) {
-    const auto found = to_remove.find(id);
-    if (found == to_remove.end() || found->second == 0) continue;
-    --found->second;
-    id = 0;
+    if (to_remove.Take(id)) id = 0;
   }
   Pack(target);
 }
