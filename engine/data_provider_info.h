@@ -16,4 +16,16 @@ struct TDataProviderInfo : TConverterInfo {
   int32_t Status = QX_OK;
 };
 
+// Sets a provider's `Busy` flag for the life of a scope.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+  ~BusyScope() { busy_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& busy_;
+};
+
 }  // namespace qx
