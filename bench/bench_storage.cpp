@@ -1,0 +1,73 @@
+// Document storage: storing and reading back descriptor-only documents, as the database does.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/storage.h"
+#include "platform/files.h"
+
+namespace {
+
+std::string Descriptor(int64_t i) {
+  return "A1|" + std::to_string(10823 + i % 5000) + "|/home/user/Documents/reports/" +
+         std::to_string(i % 97) + "/report number " + std::to_string(i) + ".txt";
+}
+
+std::string FreshFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quarrix-bench-XXXXXX").string();
+  return mkdtemp(pattern.data()) ? pattern : "";
+}
+
+void BM_StoreAndReadDescriptors(benchmark::State& state) {
+  const int64_t documents = state.range(0);
+  double bytes_per_document = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string folder = FreshFolder();
+    qx::TStorage storage(folder);
+    storage.Open(qx::TStorage::kOpenCreate);
+    storage.Open(0);
+    state.ResumeTiming();
+    for (int64_t i = 0; i < documents; ++i) {
+      qx::TRecBlock block;
+      block.Add(std::make_unique<qx::TRecString>(1, qx::DESCRIPTOR_FIELD, "", Descriptor(i)));
+      if (storage.StoreDocument(block) == 0) state.SkipWithError("store failed");
+    }
+    for (uint32_t id = 1; id <= documents; ++id) {
+      qx::TRecBlock block;
+      if (!storage.ReadDocument(id, block)) state.SkipWithError("read failed");
+      benchmark::DoNotOptimize(block);
+    }
+    state.PauseTiming();
+    storage.Close();
+    const int64_t on_disk = qx::FileSize64(qx::JoinPath(folder, "index")) +
+                            qx::FileSize64(qx::JoinPath(folder, "Stor_0.CNK"));
+    bytes_per_document = static_cast<double>(on_disk) / static_cast<double>(documents);
+    std::filesystem::remove_all(folder);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * documents * 2);
+  state.counters["bytes_per_doc"] = bytes_per_document;
+}
+BENCHMARK(BM_StoreAndReadDescriptors)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_Store(benchmark::State& state) {
+  const std::string folder = FreshFolder();
+  qx::TStorage storage(folder);
+  storage.Open(qx::TStorage::kOpenCreate);
+  storage.Open(0);
+  int64_t i = 0;
+  for (auto _ : state) {
+    qx::TRecBlock block;
+    block.Add(std::make_unique<qx::TRecString>(1, qx::DESCRIPTOR_FIELD, "", Descriptor(i++)));
+    benchmark::DoNotOptimize(storage.StoreDocument(block));
+  }
+  state.SetItemsProcessed(state.iterations());
+  storage.Close();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_Store);
+
+}  // namespace
