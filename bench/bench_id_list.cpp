@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "search/id_list.h"
+#include "common/id_list.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "search/id_list.h"
+#include "common/id_list.h"
 
 #include <algorithm>
 #include <bit>
