@@ -1,0 +1,151 @@
+#include "search/settings_registry.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_env.h"
+
+namespace qx {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const std::string kCommon = std::string(SettingsKey) + "\\Config\\Common";
+const std::string kHistory = std::string(SettingsKey) + "\\Config\\History";
+
+class SettingsRegistry : public test::QuarrixTest {
+ protected:
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& message : env.Messages()) texts.push_back(message.text);
+    return texts;
+  }
+};
+
+TEST_F(SettingsRegistry, ValuesRoundTripAndMissingOnesReadEmpty) {
+  EXPECT_TRUE(RegWriteStr(RegRoot::CurrentUser, kCommon, "CurrentBase", "My zone"));
+  EXPECT_TRUE(RegWriteInt(RegRoot::CurrentUser, kCommon, "HistoryLength", 25));
+  EXPECT_TRUE(RegWriteInt(RegRoot::CurrentUser, kCommon, "Negative", -7));
+
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kCommon, "CurrentBase"), "My zone");
+  EXPECT_EQ(RegReadInt(RegRoot::CurrentUser, kCommon, "HistoryLength"), 25);
+  EXPECT_EQ(RegReadInt(RegRoot::CurrentUser, kCommon, "Negative"), -7);
+
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kCommon, "Missing"), "");
+  EXPECT_EQ(RegReadInt(RegRoot::CurrentUser, kCommon, "Missing"), 0);
+  EXPECT_EQ(RegReadString(RegRoot::LocalMachine, kCommon, "CurrentBase"), "");
+  EXPECT_EQ(RegReadInt(RegRoot::CurrentUser, SettingsKey, "NoSuchKey"), 0);
+  EXPECT_TRUE(env.Messages().empty());
+}
+
+TEST_F(SettingsRegistry, ValueOfTheOtherTypeReadsAsEmpty) {
+  RegWriteStr(RegRoot::CurrentUser, kCommon, "Sort", "2");
+  RegWriteInt(RegRoot::CurrentUser, kCommon, "Options", 9);
+  EXPECT_EQ(RegReadInt(RegRoot::CurrentUser, kCommon, "Sort"), 0);
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kCommon, "Options"), "");
+}
+
+TEST_F(SettingsRegistry, LongValueReadsBackWhole) {
+  std::string long_value;
+  for (int i = 0; long_value.size() < 100 * 1024; ++i) long_value += "/zone/" + std::to_string(i);
+  ASSERT_TRUE(RegWriteStr(RegRoot::CurrentUser, SettingsKey, "DBPath", long_value));
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, SettingsKey, "DBPath"), long_value);
+}
+
+TEST_F(SettingsRegistry, ListRoundTripAppendsWithoutClearing) {
+  EXPECT_EQ(RegWriteList(RegRoot::CurrentUser, kHistory, {"first", "second", "third"}), 3);
+  Strings list{"kept"};
+  EXPECT_EQ(RegReadList(RegRoot::CurrentUser, kHistory, list), 3);
+  EXPECT_EQ(list, (Strings{"kept", "first", "second", "third"}));
+}
+
+TEST_F(SettingsRegistry, ShorterListHidesTheEntriesOfALongerOne) {
+  RegWriteList(RegRoot::CurrentUser, kHistory, {"a", "b", "c"});
+  EXPECT_EQ(RegWriteList(RegRoot::CurrentUser, kHistory, {"x"}), 1);
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kHistory, "Data2"), "c");  // left behind
+  Strings list;
+  EXPECT_EQ(RegReadList(RegRoot::CurrentUser, kHistory, list), 1);
+  EXPECT_EQ(list, (Strings{"x"}));
+}
+
+TEST_F(SettingsRegistry, ReadListSkipsEmptyAndMissingEntries) {
+  RegWriteInt(RegRoot::CurrentUser, kHistory, "Count", 3);
+  RegWriteStr(RegRoot::CurrentUser, kHistory, "Data0", "zero");
+  RegWriteStr(RegRoot::CurrentUser, kHistory, "Data1", "");
+  RegWriteStr(RegRoot::CurrentUser, kHistory, "Data2", "two");
+  Strings list;
+  EXPECT_EQ(RegReadList(RegRoot::CurrentUser, kHistory, list), 3);
+  EXPECT_EQ(list, (Strings{"zero", "two"}));
+}
+
+TEST_F(SettingsRegistry, ReadListDoesNotTrustAHugeCount) {
+  // A damaged Count must not make the reader walk two billion names; only the stored entries
+  // below Count count, in index order.
+  RegWriteInt(RegRoot::CurrentUser, kHistory, "Count", 2000000000);
+  RegWriteStr(RegRoot::CurrentUser, kHistory, "Data7", "seven");
+  RegWriteStr(RegRoot::CurrentUser, kHistory, "Data007", "not an entry name");
+  RegWriteStr(RegRoot::CurrentUser, kHistory, "DATA1", "one");
+  Strings list;
+  EXPECT_EQ(RegReadList(RegRoot::CurrentUser, kHistory, list), 2000000000);
+  EXPECT_EQ(list, (Strings{"one", "seven"}));
+}
+
+TEST_F(SettingsRegistry, UnwritableHiveShowsTheWriteTextAndChangesNothing) {
+  ASSERT_TRUE(RegWriteStr(RegRoot::CurrentUser, kCommon, "CurrentBase", "old"));
+  ASSERT_EQ(chmod(env.UserHive().c_str(), 0444), 0);
+  const std::string before = test::TestEnvironment::ReadFile(env.UserHive());
+
+  EXPECT_FALSE(RegWriteStr(RegRoot::CurrentUser, kCommon, "CurrentBase", "new"));
+  EXPECT_FALSE(RegWriteInt(RegRoot::CurrentUser, kCommon, "Options", 1));
+  EXPECT_EQ(RegWriteList(RegRoot::CurrentUser, kHistory, {"a", "b"}), 0);
+
+  const std::string text = "ERROR_ACCESS_DENIED  RegWriteStr(" + kCommon + ")";
+  const std::string list_text = "ERROR_ACCESS_DENIED  RegWriteStr(" + kHistory + ")";
+  EXPECT_EQ(MessageTexts(), (Strings{text, text, list_text}));
+  EXPECT_EQ(test::TestEnvironment::ReadFile(env.UserHive()), before);
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kCommon, "CurrentBase"), "old");
+}
+
+// Runs check in a child process that cannot read files of mode 0000 (as root it gives up root
+// first) and expects it to succeed; the child prints what it saw when it fails.
+void ExpectInUnprivilegedChild(const std::function<bool()>& check) {
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        _exit(check() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SettingsRegistry, UnreadableHiveShowsTheReadTexts) {
+  env.WriteFile("user.reg", "REGEDIT4\n");
+  ASSERT_EQ(chmod(env.Dir().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(env.UserHive().c_str(), 0), 0);
+
+  ExpectInUnprivilegedChild([&] {
+    Strings list;
+    const bool answers_empty = RegReadString(RegRoot::CurrentUser, kCommon, "CurrentBase").empty() &&
+                               RegReadInt(RegRoot::CurrentUser, kCommon, "Options") == 0 &&
+                               RegReadList(RegRoot::CurrentUser, kHistory, list) == 0 &&
+                               list.empty();
+    const Strings expected{
+        "ERROR_ACCESS_DENIED   RegReadString(" + kCommon + ")",
+        "ERROR_ACCESS_DENIED   RegReadInt(" + kCommon + ")",
+        "ERROR_ACCESS_DENIED   RegReadInt(" + kHistory + ")",
+    };
+    Strings seen;
+    for (const auto& message : env.Messages()) {
+      seen.push_back(message.text);
+      std::fprintf(stderr, "message: %s\n", message.text.c_str());
+    }
+    return answers_empty && seen == expected;
+  });
+}
+
+}  // namespace
+}  // namespace qx
