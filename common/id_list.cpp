@@ -2,62 +2,96 @@
 
 #include <algorithm>
 #include <bit>
+#include <initializer_list>
 
 namespace qx {
 namespace {
 
 constexpr char kOutOfBoundsText[] = "TIDList:: Index out of bounds !";
 
-// How many times each identifier occurs, in an open-addressing table (linear probing, at most half
-// full) sized once for the expected number of distinct identifiers. Slots are never removed, so a
-// probe sequence is never broken; Take only lowers a count.
+// How many times each identifier of some lists occurs. Identifiers are handed out densely in
+// storing order, so when the span of the identifiers is small against their number the counts sit
+// in an array indexed by identifier (sequential access for ordered lists); otherwise in an
+// open-addressing table (linear probing, at most half full). Either way each operation is constant
+// time and the memory at most about 16 bytes per entry. Nothing is ever removed: Take only lowers
+// a count, so probe sequences stay intact.
 class IdCounts {
  public:
-  explicit IdCounts(std::size_t expected)
-      : slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 16))),
-        shift_(64 - std::countr_zero(slots_.size())) {}
+  // Room for the identifiers of lists; only those may be added, others read as absent.
+  explicit IdCounts(std::initializer_list<const TIDList*> lists) {
+    std::size_t entries = 0;
+    uint32_t low = UINT32_MAX;
+    uint32_t high = 0;
+    for (const TIDList* list : lists) {
+      entries += list->Count();
+      for (const uint32_t id : *list) {
+        low = std::min(low, id);
+        high = std::max(high, id);
+      }
+    }
+    if (entries == 0) return;
+    const uint64_t span = uint64_t{high} - low + 1;
+    if (span <= 4 * uint64_t{entries} + 1024) {
+      low_ = low;
+      dense_.resize(span);
+    } else {
+      slots_.resize(std::bit_ceil(2 * entries));
+      shift_ = 64 - std::countr_zero(slots_.size());
+    }
+  }
 
   // Counts one occurrence; true when id was not counted before.
   bool Add(uint32_t id) {
-    Slot& slot = Find(id);
-    const bool added = slot.state == kEmpty;
-    slot.id = id;
-    slot.state = added ? 2 : slot.state + 1;
+    uint32_t& state = *State(id);
+    const bool added = state == kAbsent;
+    state = added ? 2 : state + 1;
     return added;
   }
 
-  bool Contains(uint32_t id) { return Find(id).state != kEmpty; }
+  bool Contains(uint32_t id) {
+    const uint32_t* state = State(id);
+    return state && *state != kAbsent;
+  }
 
   // Takes one occurrence away; false when none is left.
   bool Take(uint32_t id) {
-    Slot& slot = Find(id);
-    if (slot.state <= 1) return false;
-    --slot.state;
+    uint32_t* state = State(id);
+    if (!state || *state <= 1) return false;
+    --*state;
     return true;
   }
 
  private:
-  static constexpr uint32_t kEmpty = 0;
+  // kAbsent, or 1 + the number of occurrences not taken yet.
+  static constexpr uint32_t kAbsent = 0;
   struct Slot {
     uint32_t id = 0;
-    uint32_t state = kEmpty;  // kEmpty, or 1 + the number of occurrences left
+    uint32_t state = kAbsent;
   };
 
-  // The slot that holds id, or the empty slot where it belongs. Fibonacci hashing (the high bits
-  // of a multiplication) spreads runs and strides of identifiers alike.
-  Slot& Find(uint32_t id) {
+  // The state of id: its array entry or hash slot (claimed for id when absent); null for an
+  // identifier outside the array's span.
+  uint32_t* State(uint32_t id) {
+    if (slots_.empty()) {
+      const uint64_t index = uint64_t{id} - low_;
+      return id >= low_ && index < dense_.size() ? &dense_[index] : nullptr;
+    }
+    // Fibonacci hashing (the high bits of a product) spreads runs and strides of ids alike.
     const std::size_t mask = slots_.size() - 1;
     std::size_t index = static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_);
-    while (slots_[index].state != kEmpty && slots_[index].id != id) index = (index + 1) & mask;
-    return slots_[index];
+    while (slots_[index].state != kAbsent && slots_[index].id != id) index = (index + 1) & mask;
+    slots_[index].id = id;  // harmless for a slot that stays absent
+    return &slots_[index].state;
   }
 
+  uint32_t low_ = 0;
+  std::vector<uint32_t> dense_;
   std::vector<Slot> slots_;
-  int shift_;
+  int shift_ = 0;
 };
 
-IdCounts CountsOf(const TIDList& list, std::size_t room_for_more = 0) {
-  IdCounts counts(list.Count() + room_for_more);
+IdCounts CountsOf(const TIDList& list) {
+  IdCounts counts({&list});
   for (const uint32_t id : list) counts.Add(id);
   return counts;
 }
@@ -69,7 +103,8 @@ void Pack(TIDList& list) { std::erase(list.Items(), 0u); }
 
 void IDListUnion(TIDList& target, const TIDList& source) {
   if (&target == &source) return;  // every identifier is present already
-  IdCounts present = CountsOf(target, source.Count());
+  IdCounts present({&target, &source});
+  for (const uint32_t id : target) present.Add(id);
   for (const uint32_t id : source) {
     if (present.Add(id)) target.Add(id);
   }
