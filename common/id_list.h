@@ -4,8 +4,9 @@
 // entry that an operation struck out. The set operations keep the order of the list that survives,
 // so a query's outcome is deterministic: the union keeps the target's order and appends the
 // source's new identifiers in the source's order; intersection and subtraction keep the target's
-// order of the survivors and pack out every 0 entry. Membership is tested with a hash set, so each
-// operation is linear in the sizes of both lists. Any list may be passed as both arguments.
+// order of the survivors and pack out every 0 entry. Membership is tested in a table (an array
+// over a dense span of identifiers, a hash table otherwise), so each operation is linear in the
+// sizes of both lists. Any list may be passed as both arguments.
 //
 // IDListAt is the bounds-checked read through which the kernel and the word index walk a list. An
 // index beyond the last entry shows "TIDList:: Index out of bounds !" and yields 0; a caller that
