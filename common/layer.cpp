@@ -1,1 +1,0 @@
-// Filled by the common layer's first source.
