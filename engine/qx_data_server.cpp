@@ -1,0 +1,244 @@
+#include "engine/qx_data_server.h"
+
+#include <algorithm>
+
+#include "engine/block_list.h"
+#include "engine/result_codes.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+
+namespace qx {
+namespace {
+
+// Chunk file sizes below MaxChunkCacheSize at which a block counts as full: for opening with
+// "Flags" bit 0x08, and for starting a new block while indexing with open mode 0x08.
+constexpr int64_t kFullBlockMargin = 100000;
+constexpr int64_t kNewBlockMargin = 1000000;
+// Single terms are taken at most this long, as the words adapter takes them.
+constexpr size_t kLongestSingleTerm = TWordsAdapter::kMaxCollected;
+
+uint16_t FieldKey(const TRecString& field) {
+  return static_cast<uint16_t>((field.Group << 8) + field.Id);
+}
+
+// A word as the block can store it: cut to the longest word its records hold.
+std::string_view FitToBlock(std::string_view word, const BlockGeometry& geometry) {
+  return word.substr(0, geometry.LongestWord());
+}
+
+std::string SingleTerm(const std::string& value) {
+  return AnsiUpperCase(std::string_view(value).substr(0, kLongestSingleTerm));
+}
+
+}  // namespace
+
+TqxDataServer::TqxDataServer(std::string_view registry_root)
+    : TqxDataServer(registry_root, ReadDataServerSettings(registry_root)) {}
+
+TqxDataServer::TqxDataServer(std::string_view registry_root, const DataServerSettings& settings)
+    : settings_(settings), registry_key_(DataServerRegistryKey(registry_root)) {
+  BusyScope busy(Busy);
+  Name = std::string(kDataServerName);
+  Title = "QX Data Server v.1b";
+  Flags = settings_.Flags;
+  words_ = std::make_unique<TWordsAdapter>(settings_.Dictionary);
+  Words = words_.get();
+  geometry_.MaxWordLen = words_->MaxWordLen();
+  geometry_.RecordSize = RecordSizeFor(settings_.ChunkSize, geometry_.MaxWordLen);
+  Status = QX_OK;
+}
+
+TqxDataServer::~TqxDataServer() {
+  Busy = false;
+  Close();
+}
+
+std::string TqxDataServer::IniPath() const { return JoinPath(database_dir_, kDatabaseIniName); }
+
+int32_t TqxDataServer::Create() {
+  if (Opened) {
+    Status = QX_ALREADY_OPEN;
+    return Status;
+  }
+  BusyScope busy(Busy);
+  blocks_.clear();
+  Status = ClearBlockList(IniPath()) ? QX_OK : QX_FAILED;
+  return Status;
+}
+
+int32_t TqxDataServer::Open(const std::string& database_dir, int32_t mode) {
+  if (Opened) {
+    Status = QX_ALREADY_OPEN;
+    return 0;
+  }
+  BusyScope busy(Busy);
+  open_mode_ = mode;
+  database_dir_ = database_dir;
+  CloseBlock();
+  if ((mode & kOpenCreate) != 0) {
+    const int32_t created = Create();
+    if (created != QX_OK) return created;
+  }
+  blocks_ = ReadBlockList(IniPath());
+  if ((mode & kOpenIndex) != 0) {
+    bool opened = false;
+    for (const std::string& base_path : blocks_) {
+      if (OpenBlock(base_path) == 1) {
+        opened = true;
+        break;
+      }
+    }
+    // Full, unreadable or no blocks at all: indexing goes on in a new block.
+    if (!opened && AddBlock() != 1) {
+      Status = QX_BLOCK_NOT_ADDED;
+      return 0;
+    }
+  }
+  Opened = true;
+  Status = QX_OK;
+  return 1;
+}
+
+int32_t TqxDataServer::Close() {
+  if (Busy) {
+    Status = QX_BUSY;
+    ShowMessageBox("Can't close BUSY DataServer !", kEngineErrorTitle);
+    return 0;
+  }
+  messages_ = IndexMessages{};
+  CloseBlock();
+  Opened = false;
+  return 1;
+}
+
+int32_t TqxDataServer::OpenBlock(const std::string& base_path) {
+  if (block_) return 1;
+  const bool indexing = (open_mode_ & kOpenIndex) != 0;
+  auto block = std::make_unique<IndexBlock>(messages_, settings_.OffsetLimit);
+  if (!block->Open(base_path, indexing ? IndexBlock::Access::Indexing : IndexBlock::Access::Search,
+                   geometry_)) {
+    return 0;
+  }
+  if (indexing) {
+    if ((settings_.Flags & kSkipFullBlocks) != 0 &&
+        block->ChunkFileSize() >= settings_.MaxChunkCacheSize - kFullBlockMargin) {
+      return OB_CHUNKFULL;
+    }
+    block->LoadCaches(settings_.IndexCacheSize,
+                      settings_.ChunkCacheSize != 0 ? settings_.MaxChunkCacheSize : 0);
+  }
+  block_ = std::move(block);
+  return 1;
+}
+
+void TqxDataServer::CloseBlock() {
+  if (!block_) return;
+  block_->Close();
+  block_.reset();
+}
+
+int32_t TqxDataServer::AddBlock() {
+  // A list with skipped entries may already hold the next number: never reuse a listed block.
+  size_t number = blocks_.size();
+  std::string base_path = JoinPath(database_dir_, "Block_" + std::to_string(number));
+  while (std::find(blocks_.begin(), blocks_.end(), base_path) != blocks_.end()) {
+    base_path = JoinPath(database_dir_, "Block_" + std::to_string(++number));
+  }
+  if (!IndexBlock::CreateFiles(base_path, geometry_) || !AppendToBlockList(IniPath(), base_path)) {
+    return 0;
+  }
+  blocks_.push_back(base_path);
+  return OpenBlock(base_path) == 1 ? 1 : 0;
+}
+
+int32_t TqxDataServer::AddDocument(const TRecBlock& block, int32_t id) {
+  BusyScope busy(Busy);
+  messages_ = IndexMessages{};
+  if (!block_ || (open_mode_ & kOpenIndex) == 0 || id <= 0) {
+    Status = QX_FAILED;
+    return 0;
+  }
+  if ((open_mode_ & kOpenNewBlocks) != 0 &&
+      block_->ChunkFileSize() >= settings_.MaxChunkCacheSize - kNewBlockMargin) {
+    CloseBlock();
+    ShowMessageBox("Add block ! " + std::to_string(blocks_.size()));
+    if (AddBlock() != 1) {
+      Status = QX_BLOCK_NOT_ADDED;
+      ShowMessageBox("qxDataServer: Can't add BaseBlock !", kEngineErrorTitle);
+      return 0;
+    }
+  }
+  if (IndexDocument(block, id) == WordTrie::AddResult::NoRoom) {
+    // The block has reached the largest offset it can address: the document goes to a new block
+    // (what the full block already took of it stays there; searches merge the blocks).
+    CloseBlock();
+    if (AddBlock() != 1 || IndexDocument(block, id) == WordTrie::AddResult::NoRoom) {
+      Status = QX_BLOCK_NOT_ADDED;
+      return 0;
+    }
+  }
+  Status = QX_OK;
+  return 1;
+}
+
+WordTrie::AddResult TqxDataServer::IndexDocument(const TRecBlock& block, int32_t id) {
+  WordTrie trie(*block_, settings_.CircuitLen);
+  const BlockGeometry& geometry = block_->Geometry();
+  for (const auto& field : block.Items) {
+    if (!field || (field->Flags & RF_INDEXED) == 0) continue;
+    const uint16_t key = FieldKey(*field);
+    if ((field->Flags & RF_SINGLE_TERM) != 0) {
+      const std::string term = SingleTerm(field->Value);
+      if (!term.empty() &&
+          trie.AddWord(key, FitToBlock(term, geometry), id) == WordTrie::AddResult::NoRoom) {
+        return WordTrie::AddResult::NoRoom;
+      }
+      continue;
+    }
+    words_->SetText(field->Value);
+    while (words_->NextWord(field->Flags) > 0) {
+      const std::string word = words_->Normalize(words_->Word());
+      if (!word.empty() &&
+          trie.AddWord(key, FitToBlock(word, geometry), id) == WordTrie::AddResult::NoRoom) {
+        return WordTrie::AddResult::NoRoom;
+      }
+    }
+  }
+  return WordTrie::AddResult::Added;
+}
+
+int32_t TqxDataServer::Search(const TRecString& field, TIDList& list) {
+  BusyScope busy(Busy);
+  messages_ = IndexMessages{};
+  bool prefix = false;
+  const std::string term = (field.Flags & RF_SINGLE_TERM) != 0
+                               ? SingleTerm(field.Value)
+                               : words_->PrepareQueryWord(field.Value, prefix);
+  if (term.empty()) {
+    Status = QX_WORD_REJECTED;
+    return QX_WORD_REJECTED;
+  }
+  const uint16_t key = FieldKey(field);
+  IdCollector ids(list);
+  for (const std::string& base_path : blocks_) {
+    if (block_ && block_->BasePath() == base_path) {
+      SearchBlock(*block_, key, term, prefix, ids);
+      continue;
+    }
+    IndexBlock block(messages_, settings_.OffsetLimit);
+    if (block.Open(base_path, IndexBlock::Access::Search, geometry_)) {
+      SearchBlock(block, key, term, prefix, ids);
+    }
+  }
+  Status = QX_OK;
+  return static_cast<int32_t>(list.Count());
+}
+
+void TqxDataServer::SearchBlock(IndexBlock& block, uint16_t key, const std::string& term,
+                                bool prefix, IdCollector& ids) {
+  WordTrie trie(block, settings_.CircuitLen);
+  trie.LookUp(key, FitToBlock(term, block.Geometry()), prefix, ids);
+}
+
+}  // namespace qx

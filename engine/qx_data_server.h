@@ -1,0 +1,102 @@
+// TqxDataServer: the word index of one database — its settings, its list of blocks and the two
+// operations a database calls, adding a document and searching a term.
+//
+// The server is named "QXDataServer", titled "QX Data Server v.1b", and reads its settings from
+// the machine hive when it is made (engine/data_server_settings.h); it owns its words adapter
+// (`Words`), which others may borrow for the server's lifetime. A database's index is a list of
+// blocks (engine/block_list.h): "Block_" n files in the database folder, each a trie of words
+// (engine/word_trie.h) over an index file and a chunk file (engine/index_block.h).
+//
+// Open modes: kOpenIndex opens one block for appending with its caches loaded (the first block of
+// the list that opens and is not full, else a new block); kOpenSearch opens nothing until a
+// search. While indexing, new nodes and records stay in the caches and reach the disk when the
+// block is closed: the index is complete on disk only after Close.
+//
+// Results and `Status` (engine/result_codes.h): Open and Create while opened give 263; Close while
+// busy gives 262 with the box "Can't close BUSY DataServer !"; a block that cannot be added gives
+// 265; a rejected query word gives 145. `Busy` is set during Create, Open, AddDocument and Search.
+// Damaged block files never crash a call: their messages are shown once per call.
+// Single-threaded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/abstract_data_server.h"
+#include "engine/data_server_settings.h"
+#include "engine/index_block.h"
+#include "engine/word_trie.h"
+#include "engine/words_adapter.h"
+
+namespace qx {
+
+class TqxDataServer : public TAbstractDataServer {
+ public:
+  // The result of OpenBlock for a block that is too full to be opened for indexing.
+  static constexpr int32_t OB_CHUNKFULL = 2;
+
+  // Reads the settings under "<registry root>\QXDataServer" and builds the words adapter.
+  explicit TqxDataServer(std::string_view registry_root);
+  // The same with settings given by the caller.
+  TqxDataServer(std::string_view registry_root, const DataServerSettings& settings);
+  ~TqxDataServer() override;
+  TqxDataServer(const TqxDataServer&) = delete;
+  TqxDataServer& operator=(const TqxDataServer&) = delete;
+
+  int32_t Open(const std::string& database_dir, int32_t mode) override;
+  int32_t Create() override;
+  int32_t Close() override;
+  // Indexes the words of every field flagged RF_INDEXED under `id` (a positive document
+  // identifier) and the key Group * 256 + Id. Fields flagged RF_SINGLE_TERM are one term,
+  // upper-cased but not normalised. 1 when done; 0 when no block is open for indexing, the
+  // identifier is not positive, or (Status 265) no block could take the document.
+  int32_t AddDocument(const TRecBlock& block, int32_t id) override;
+  // Appends to `list` (each identifier once, after those it holds) the documents of the query
+  // field's term in every block: an exact word, a prefix (a query word with the wildcard), or for
+  // a field flagged RF_SINGLE_TERM the whole upper-cased value exactly. A field key whose low byte
+  // is 0 matches the whole group. Returns the list's count, or 145 when the words adapter rejects
+  // the word.
+  int32_t Search(const TRecString& field, TIDList& list) override;
+
+  // Opens a block for the current mode: 1, 0 when it cannot be opened, OB_CHUNKFULL when "Flags"
+  // bit 0x08 is set and its chunk file is within 100,000 bytes of MaxChunkCacheSize. 1 at once when
+  // a block is open already.
+  int32_t OpenBlock(const std::string& base_path);
+  // Writes back and closes the open block, if any.
+  void CloseBlock();
+  // Makes "Block_" n (n the number of listed blocks), lists it in "database.ini" and opens it.
+  int32_t AddBlock();
+
+  const std::string& RegistryKey() const { return registry_key_; }
+  const std::string& DatabaseDir() const { return database_dir_; }
+  int32_t OpenMode() const { return open_mode_; }
+  bool BlockOpen() const { return block_ != nullptr; }
+  const std::vector<std::string>& Blocks() const { return blocks_; }
+  const DataServerSettings& Settings() const { return settings_; }
+  int32_t MaxWordLen() const { return geometry_.MaxWordLen; }
+  int32_t RecordSize() const { return geometry_.RecordSize; }
+  int32_t SlotsPerContinuation() const { return geometry_.SlotsPerContinuation(); }
+  // The open block, null when none is open.
+  IndexBlock* CurrentBlock() { return block_.get(); }
+
+ private:
+  std::string IniPath() const;
+  WordTrie::AddResult IndexDocument(const TRecBlock& block, int32_t id);
+  void SearchBlock(IndexBlock& block, uint16_t key, const std::string& term, bool prefix,
+                   IdCollector& ids);
+
+  DataServerSettings settings_;
+  std::unique_ptr<TWordsAdapter> words_;
+  BlockGeometry geometry_;  // of new blocks, and of blocks that do not record their own
+  std::string registry_key_;
+  std::string database_dir_;
+  int32_t open_mode_ = 0;
+  std::vector<std::string> blocks_;
+  IndexMessages messages_;
+  std::unique_ptr<IndexBlock> block_;
+};
+
+}  // namespace qx
