@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/messages.h"
@@ -26,6 +27,7 @@ class TIDList {
  public:
   TIDList() = default;
   TIDList(std::initializer_list<uint32_t> ids) : items_(ids) {}
+  explicit TIDList(std::vector<uint32_t> ids) : items_(std::move(ids)) {}
 
   std::size_t Count() const { return items_.size(); }
   void Add(uint32_t id) { items_.push_back(id); }

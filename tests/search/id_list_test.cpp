@@ -26,12 +26,6 @@ struct SetCase {
 
 class IdListOperations : public ::testing::TestWithParam<SetCase> {};
 
-TIDList ListOf(const Ids& ids) {
-  TIDList list;
-  for (const uint32_t id : ids) list.Add(id);
-  return list;
-}
-
 void Apply(Op op, TIDList& target, const TIDList& other) {
   switch (op) {
     case Op::Union: IDListUnion(target, other); break;
@@ -42,8 +36,8 @@ void Apply(Op op, TIDList& target, const TIDList& other) {
 
 TEST_P(IdListOperations, KeepTheOrderOfTheSurvivingList) {
   const SetCase& c = GetParam();
-  TIDList target = ListOf(c.target);
-  Apply(c.op, target, ListOf(c.other));
+  TIDList target = TIDList(c.target);
+  Apply(c.op, target, TIDList(c.other));
   EXPECT_EQ(target.Items(), c.expected);
 }
 
@@ -144,14 +138,14 @@ TEST(IdList, MatchesTheLinearSearchDefinitionOnRandomLists) {
       for (uint32_t& id : b) id = pick(random);
       SCOPED_TRACE(::testing::Message() << "range " << range << " round " << round);
 
-      TIDList target = ListOf(a);
-      IDListUnion(target, ListOf(b));
+      TIDList target = TIDList(a);
+      IDListUnion(target, TIDList(b));
       ASSERT_EQ(target.Items(), ReferenceUnion(a, b));
-      target = ListOf(a);
-      IDListIntersect(target, ListOf(b));
+      target = TIDList(a);
+      IDListIntersect(target, TIDList(b));
       ASSERT_EQ(target.Items(), ReferenceIntersect(a, b));
-      target = ListOf(a);
-      IDListSubtract(target, ListOf(b));
+      target = TIDList(a);
+      IDListSubtract(target, TIDList(b));
       ASSERT_EQ(target.Items(), ReferenceSubtract(a, b));
     }
   }

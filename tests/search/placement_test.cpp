@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1,2,3,4,5", {1, 2, 3, 4}},
                       ParseCase{",,,", {0, 0, 0, 0}},
                       ParseCase{"", {0, 0, 0, 0}},
-                      ParseCase{"99999999999,-99999999999,1,1", {2147483647, -2147483647 - 1, 1, 1}}));
+                      ParseCase{"99999999999,-99999999999,1,1",
+                                {2147483647, -2147483647 - 1, 1, 1}}));
 
 TEST(Placement, SizeNeedsWidthAndHeight) {
   EXPECT_FALSE(ParsePlacement("10,20,0,300").HasSize());

@@ -22,9 +22,10 @@ TEST_F(SettingsIni, ListRoundTripReplacesTheCallersList) {
 }
 
 TEST_F(SettingsIni, ReadListSkipsEmptyEntriesAndIgnoresThoseBeyondCount) {
-  const std::string file = env.WriteFile("zone.ini",
-                                         "[List]\r\nCount = 4\r\nData0=a\r\nData1=\r\nData3 = d\r\n"
-                                         "Data4=beyond\r\nData9999999999=x\r\n[Other]\r\nData2=c\r\n");
+  const std::string file =
+      env.WriteFile("zone.ini",
+                    "[List]\r\nCount = 4\r\nData0=a\r\nData1=\r\nData3 = d\r\n"
+                    "Data4=beyond\r\nData9999999999=x\r\n[Other]\r\nData2=c\r\n");
   Strings list;
   EXPECT_EQ(IniReadList(file, "List", list), 4);
   EXPECT_EQ(list, (Strings{"a", "d"}));
@@ -32,7 +33,8 @@ TEST_F(SettingsIni, ReadListSkipsEmptyEntriesAndIgnoresThoseBeyondCount) {
 
 TEST_F(SettingsIni, ReadListOfHugeOrBrokenCount) {
   const std::string file = env.WriteFile(
-      "broken.ini", "[Huge]\nCount=2147483647\nData5=five\nData0=zero\n[Word]\nCount=many\nData0=x\n");
+      "broken.ini",
+      "[Huge]\nCount=2147483647\nData5=five\nData0=zero\n[Word]\nCount=many\nData0=x\n");
   Strings list;
   EXPECT_EQ(IniReadList(file, "Huge", list), 2147483647);
   EXPECT_EQ(list, (Strings{"zero", "five"}));
@@ -58,8 +60,8 @@ TEST_F(SettingsIni, AppendToANegativeCountStartsTheListAgain) {
 }
 
 TEST_F(SettingsIni, ClearListErasesOnlyItsSection) {
-  const std::string file =
-      env.WriteFile("clear.ini", "[Keep]\nName=value\n[List]\nCount=2\nData0=a\nData1=b\nExtra=x\n");
+  const std::string file = env.WriteFile(
+      "clear.ini", "[Keep]\nName=value\n[List]\nCount=2\nData0=a\nData1=b\nExtra=x\n");
   EXPECT_TRUE(IniClearList(file, "List"));
   EXPECT_EQ(IniReadString(file, "List", "Count"), "0");
   EXPECT_EQ(IniReadString(file, "List", "Data0"), "");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/test_env.h"
@@ -73,27 +74,50 @@ TEST_F(SettingsRegistry, ShorterListHidesTheEntriesOfALongerOne) {
   EXPECT_EQ(list, (Strings{"x"}));
 }
 
-TEST_F(SettingsRegistry, ReadListSkipsEmptyAndMissingEntries) {
-  RegWriteInt(RegRoot::CurrentUser, kHistory, "Count", 3);
-  RegWriteStr(RegRoot::CurrentUser, kHistory, "Data0", "zero");
-  RegWriteStr(RegRoot::CurrentUser, kHistory, "Data1", "");
-  RegWriteStr(RegRoot::CurrentUser, kHistory, "Data2", "two");
+struct StoredListCase {
+  const char* name;
+  int32_t count;
+  std::vector<std::pair<const char*, const char*>> values;  // as stored, in this order
+  Strings expected;
+};
+
+class StoredList : public SettingsRegistry, public ::testing::WithParamInterface<StoredListCase> {};
+
+TEST_P(StoredList, ReadsTheNonEmptyEntriesBelowCount) {
+  const StoredListCase& c = GetParam();
+  RegWriteInt(RegRoot::CurrentUser, kHistory, "Count", c.count);
+  for (const auto& [name, value] : c.values) {
+    RegWriteStr(RegRoot::CurrentUser, kHistory, name, value);
+  }
   Strings list;
-  EXPECT_EQ(RegReadList(RegRoot::CurrentUser, kHistory, list), 3);
-  EXPECT_EQ(list, (Strings{"zero", "two"}));
+  EXPECT_EQ(RegReadList(RegRoot::CurrentUser, kHistory, list), c.count);
+  EXPECT_EQ(list, c.expected);
 }
 
-TEST_F(SettingsRegistry, ReadListDoesNotTrustAHugeCount) {
-  // A damaged Count must not make the reader walk two billion names; only the stored entries
-  // below Count count, in index order.
-  RegWriteInt(RegRoot::CurrentUser, kHistory, "Count", 2000000000);
-  RegWriteStr(RegRoot::CurrentUser, kHistory, "Data7", "seven");
-  RegWriteStr(RegRoot::CurrentUser, kHistory, "Data007", "not an entry name");
-  RegWriteStr(RegRoot::CurrentUser, kHistory, "DATA1", "one");
-  Strings list;
-  EXPECT_EQ(RegReadList(RegRoot::CurrentUser, kHistory, list), 2000000000);
-  EXPECT_EQ(list, (Strings{"one", "seven"}));
+std::string StoredListName(const ::testing::TestParamInfo<StoredListCase>& param_info) {
+  return param_info.param.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredList,
+    ::testing::Values(
+        StoredListCase{"EmptyEntrySkipped",
+                       3,
+                       {{"Data0", "zero"}, {"Data1", ""}, {"Data2", "two"}},
+                       {"zero", "two"}},
+        StoredListCase{"MissingEntrySkipped",
+                       3,
+                       {{"Data2", "two"}, {"Data0", "zero"}},
+                       {"zero", "two"}},
+        StoredListCase{"EntriesBeyondCountIgnored", 1, {{"Data0", "a"}, {"Data1", "b"}}, {"a"}},
+        StoredListCase{"NegativeCountReadsNothing", -2, {{"Data0", "a"}}, {}},
+        // A damaged Count must not make the reader walk two billion names: only the stored
+        // entries below it count, in index order, named as the writer names them.
+        StoredListCase{"HugeCount",
+                       2000000000,
+                       {{"Data7", "seven"}, {"Data007", "not an entry"}, {"DATA1", "one"}},
+                       {"one", "seven"}}),
+    StoredListName);
 
 TEST_F(SettingsRegistry, UnwritableHiveShowsTheWriteTextAndChangesNothing) {
   ASSERT_TRUE(RegWriteStr(RegRoot::CurrentUser, kCommon, "CurrentBase", "old"));
@@ -129,10 +153,10 @@ TEST_F(SettingsRegistry, UnreadableHiveShowsTheReadTexts) {
 
   ExpectInUnprivilegedChild([&] {
     Strings list;
-    const bool answers_empty = RegReadString(RegRoot::CurrentUser, kCommon, "CurrentBase").empty() &&
-                               RegReadInt(RegRoot::CurrentUser, kCommon, "Options") == 0 &&
-                               RegReadList(RegRoot::CurrentUser, kHistory, list) == 0 &&
-                               list.empty();
+    const bool answers_empty =
+        RegReadString(RegRoot::CurrentUser, kCommon, "CurrentBase").empty() &&
+        RegReadInt(RegRoot::CurrentUser, kCommon, "Options") == 0 &&
+        RegReadList(RegRoot::CurrentUser, kHistory, list) == 0 && list.empty();
     const Strings expected{
         "ERROR_ACCESS_DENIED   RegReadString(" + kCommon + ")",
         "ERROR_ACCESS_DENIED   RegReadInt(" + kCommon + ")",
