@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qx {
@@ -45,17 +46,25 @@ class IniFile {
   void EraseSection(std::string_view section);
 
  private:
+  // Sections are numbered by name, without regard to case: the headers of a section that appears
+  // twice share one number. kNoSection marks the lines before the first header and those of a
+  // nameless section ("[]").
+  static constexpr size_t kNoSection = 0;
   struct Line {
-    std::string text;     // the line as read or written, without its line end
-    std::string section;  // the section the line belongs to ("" before the first one)
-    std::string key;      // the key of a key line, empty otherwise
+    std::string text;  // the line as read or written, without its line end
+    std::string key;   // the trimmed key of a key line, empty otherwise
+    size_t section = kNoSection;
     bool is_header = false;
   };
-  Line* FindKey(std::string_view section, std::string_view key);
-  const Line* FindKey(std::string_view section, std::string_view key) const;
+  size_t FindSection(std::string_view section) const;
+  size_t FindOrAddSection(std::string_view section);
+  // The index of the section's first line with the key, lines_.size() when there is none.
+  size_t FindKey(size_t section, std::string_view key) const;
 
   std::string path_;
   std::vector<Line> lines_;
+  std::vector<std::string> section_names_;  // by section number, as first written
+  std::unordered_map<std::string, size_t> section_by_name_;  // upper-cased name -> number
   bool crlf_ = false;
 };
 
