@@ -22,3 +22,16 @@ function(quarrix_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
+
+# quarrix_component(name SOURCES ... DEPENDS ...): a plug-in library loaded through the component
+# layer. Only its entry points are exported: its own code is hidden and the static layers it links
+# stay private to it, so each library keeps its own module count and state and never binds to the
+# copies in the program or in another library.
+function(quarrix_component name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
+endfunction()
