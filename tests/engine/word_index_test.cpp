@@ -595,14 +595,16 @@ TEST_F(WordIndexTest, ARejectedQueryWordGives145WithoutTouchingTheFiles) {
 // ---- damaged files ---------------------------------------------------------------------------
 
 TEST_F(WordIndexTest, DamagedOffsetsEndTheirWalkWithOneMessagePerOperation) {
-  Index({{1, "cat cab"}, {2, "cat dog"}, {3, "cat emu"}, {4, "cat"}, {5, "cat"}, {6, "cat"}});
+  Index({{1, "cat cab"}, {2, "cat dog"}, {3, "cat emu"}, {4, "cat gnu"}, {5, "cat"}, {6, "cat"}});
   std::string index = BlockFile(0, ".IND");
   std::string chunk = BlockFile(0, ".CNK");
-  const int32_t cat = kFirstRecord, cab = cat + kRecord, continuation = cat + 4 * kRecord;
+  const int32_t cat = kFirstRecord, cab = cat + kRecord, gnu = cat + 4 * kRecord;
+  const int32_t continuation = cat + 5 * kRecord;
   ASSERT_EQ(I32(chunk, cat + kRecord - 4), continuation);
   PutI32(chunk, cab, cat);  // the chain loops: "CAB" leads back to "CAT"
   for (int32_t i = 1; i < 9; ++i) PutI32(chunk, continuation + 4 * i, 6 + i);
   PutI32(chunk, continuation + kRecord - 4, continuation);             // a full record linking to itself
+  PutI32(chunk, gnu, 9999);                                             // beyond the chunk file
   PutI32(index, SlotAt(NodeOf('D'), 'O'), 999);                        // not a record
   PutI32(index, SlotAt(NodeOf('E'), 'M'), -(kFirstChild + 4 * kNodeSize));  // beyond the index
   PutI32(index, SlotAt(NodeOf('F'), 'A'), -NodeOf('F'));               // a node that is its own child
@@ -620,14 +622,17 @@ TEST_F(WordIndexTest, DamagedOffsetsEndTheirWalkWithOneMessagePerOperation) {
   EXPECT_TRUE(env.Messages().empty());
   EXPECT_EQ(Find(*server, "dog"), Ids{});
   EXPECT_EQ(Find(*server, "emu"), Ids{});
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Bad chunk offset 999", "Error : Read Index 38464"}));
+  EXPECT_EQ(Find(*server, "gnu"), Ids{4});
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Bad chunk offset 999", "Error : Read Index 38464",
+                                                      "Bad chunk offset 9999"}));
   ASSERT_EQ(server->Close(), 1);
 
   // Indexing never writes on the strength of a damaged walk, and one document shows a message once.
   env.ClearMessages();
   server = OpenServer(kOpenIndex);
-  ASSERT_EQ(server->AddDocument(Doc("cax dog dot emu"), 7), 1);
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Bad chunk offset 999", "Error : Read Index 38464"}));
+  ASSERT_EQ(server->AddDocument(Doc("cax dog dot emu gnat"), 7), 1);
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Bad chunk offset 999", "Error : Read Index 38464",
+                                                      "[1] Bad chunk Offset : 9999 GNAT GNU"}));
   ASSERT_EQ(server->Close(), 1);
   EXPECT_EQ(BlockFile(0, ".CNK"), chunk);
   EXPECT_EQ(BlockFile(0, ".IND"), index);
