@@ -168,6 +168,13 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
     unlink(temp.c_str());
     return false;
   }
+  // The rename itself must reach the disk too, or a power cut may bring the old file back.
+  const std::string folder = FileFolderPart(path).empty() ? "." : FileFolderPart(path);
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
   return true;
 }
 
