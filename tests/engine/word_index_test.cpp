@@ -578,6 +578,18 @@ TEST_F(WordIndexTest, OpenCreateCloseAndBusyFollowTheirResultCodes) {
   EXPECT_EQ(Find(*server, "cat"), Ids{});
 }
 
+TEST_F(WordIndexTest, AFolderThatCannotHoldBlocksFailsOpening) {
+  const std::string missing = env.Path("no such folder");
+  auto server = Server();
+  EXPECT_EQ(server->Open(missing, kOpenIndex), 0);
+  EXPECT_EQ(server->Status, QX_BLOCK_NOT_ADDED);
+  EXPECT_FALSE(server->Opened);
+  EXPECT_EQ(server->Open(missing, kOpenCreate | kOpenIndex), QX_FAILED);  // Create's result
+  EXPECT_FALSE(server->Busy);
+  EXPECT_EQ(server->Open(missing, kOpenSearch), 1);  // nothing to read: an empty index
+  EXPECT_EQ(Find(*server, "cat"), Ids{});
+}
+
 TEST_F(WordIndexTest, ARejectedQueryWordGives145WithoutTouchingTheFiles) {
   WriteDictionary(20, 3);
   Index({{1, "cat"}});
