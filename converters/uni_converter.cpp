@@ -1,0 +1,28 @@
+#include "converters/uni_converter.h"
+
+#include "converters/class_ids.h"
+
+namespace qx {
+namespace {
+
+constexpr TConverterIdentity kIdentity{.ProgId = kTUniConvProgId,
+                                       .Name = "UniConv",
+                                       .Title = "Universal Converter",
+                                       .Extensions = "",
+                                       .Version = "1.0.0.1",
+                                       .Flags = 256,
+                                       .DataSourceEntry = ""};
+
+std::string environment;  // the class's Environment
+
+}  // namespace
+
+TTUniConvImpl::TTUniConvImpl() : TAbstractConverter(kIdentity, environment) {}
+
+int32_t TTUniConvImpl::IsCorrectFormat(std::string_view) { return 1; }
+
+bool TTUniConvImpl::ReadDocument(const std::string&) {
+  return false;  // the universal conversion is not built yet
+}
+
+}  // namespace qx
