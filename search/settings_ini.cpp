@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/ini_file.h"
-#include "search/string_list_names.h"
+#include "platform/string_list_names.h"
 
 namespace qx {
 

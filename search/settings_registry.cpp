@@ -1,7 +1,7 @@
 #include "search/settings_registry.h"
 
 #include "platform/messages.h"
-#include "search/string_list_names.h"
+#include "platform/string_list_names.h"
 
 namespace qx {
 namespace {

@@ -1,4 +1,4 @@
-#include "search/string_list_names.h"
+#include "platform/string_list_names.h"
 
 #include <map>
 #include <optional>
