@@ -1,0 +1,153 @@
+#include "converters/uni_convert.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "converters/code_tables.h"
+#include "converters/document_file.h"
+#include "platform/files.h"
+
+namespace qx {
+namespace {
+
+constexpr size_t kTypeSampleSize = 1000;
+constexpr std::string_view kCompoundSignature = "\xD0\xCF\x11\xE0";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool StartsWith(const char* run, int length, std::string_view prefix) {
+  return static_cast<size_t>(length) >= prefix.size() &&
+         std::memcmp(run, prefix.data(), prefix.size()) == 0;
+}
+
+// 1 + the number of positions from `first` on that hold the character `c`.
+int Occurrences(const char* run, int length, int first, char c) {
+  return 1 + static_cast<int>(std::count(run + first, run + length, c));
+}
+
+// An "@" needs a "." after it; the first "@" ends these checks. Five equal characters in a row
+// are never text.
+bool PassesCharacterChecks(const char* run, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (run[i] == '@') return std::memchr(run + i + 1, '.', length - i - 1) != nullptr;
+    if (i + 4 < length && std::all_of(run + i + 1, run + i + 5, [&](char c) { return c == run[i]; }))
+      return false;
+  }
+  return true;
+}
+
+// Word documents and workbooks are full of field instructions, scanner marks and filler: runs
+// such as TOC1, REF2 or OCRUNCERTAIN001 are instructions, and a run made mostly of its first or
+// second character is filler.
+bool PassesDocumentChecks(const char* run, int length) {
+  if (length > 4 && IsDigit(run[3]) && (StartsWith(run, length, "TOC") || StartsWith(run, length, "REF")))
+    return false;
+  if (length > 12 && IsDigit(run[12]) && StartsWith(run, length, "OCRUNCERTAIN")) return false;
+  if (length <= 3) return true;
+  const int most = length < 10 ? 4 : length / 3;
+  return Occurrences(run, length, 1, run[0]) <= most && Occurrences(run, length, 2, run[1]) <= most;
+}
+
+}  // namespace
+
+bool IsBreakChar(unsigned char c) { return (c < 32 && c != '\r' && c != '\n') || c >= 128; }
+
+unsigned char ReadDosChar(TUniSource& file) {
+  const int c = file.Get();
+  if (c >= 0x20 && c <= 0x7A) return static_cast<unsigned char>(c);
+  if ((c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1)) return (*CodeTables[kDosCodeTable])[c];
+  return 0;
+}
+
+unsigned char ReadWideChar(TUniSource& file) {
+  const int c1 = file.Get();
+  if (c1 < 0) return 0;
+  const int c2 = file.Get();
+  if (c2 > 4) {
+    file.PutBack();  // c1 stands alone
+  } else if (c2 >= 1) {
+    return 0;  // a UTF-16 unit outside ASCII: Latin extensions, Greek, Cyrillic
+  }
+  // c2 == 0 ends a UTF-16 unit; at the end of the file the last byte is a character of its own.
+  return c1 >= 0x80 ? 0 : static_cast<unsigned char>(c1);
+}
+
+bool IsGoodRun(const char* run, int type, int length) {
+  if (length < 1) return false;
+  if (!PassesCharacterChecks(run, length)) return false;
+  if (type != kUniWordDocument && type != kUniExcelWorkbook) return true;
+  return PassesDocumentChecks(run, length);
+}
+
+int ReadNextRun(TUniSource& file, int type, char (&buffer)[kRunBufferSize]) {
+  bool in_tag = false;
+  while (!file.AtEnd()) {
+    int length = 0;
+    while (length < kMaxRunLength && !file.AtEnd()) {
+      const unsigned char ch = type == kUniDosText ? ReadDosChar(file) : ReadWideChar(file);
+      if (type == kUniHtmlPage) {
+        if (in_tag && ch == '>') {
+          in_tag = false;
+          break;
+        }
+        if (ch == '<') in_tag = true;
+      }
+      if (in_tag || ch == 0) continue;
+      if (length == 0 && (ch == '_' || ch == '-' || ch == '\'')) break;
+      if (IsBreakChar(ch)) break;
+      buffer[length++] = static_cast<char>(ch);
+    }
+    buffer[length] = '\0';
+    if (length < kMaxRunLength && IsGoodRun(buffer, type, length)) return length;
+  }
+  buffer[0] = '\0';
+  return 0;
+}
+
+int DetectFileTypeOf(std::string_view extension, std::string_view head) {
+  head = head.substr(0, std::min(head.size(), kTypeSampleSize));
+  if (head.starts_with(kCompoundSignature)) {
+    if (extension == ".DOC") return kUniWordDocument;
+    if (extension == ".XLS") return kUniExcelWorkbook;
+  }
+  if (extension == ".HTM" || extension == ".HTML" || extension == ".SHTML") return kUniHtmlPage;
+  int letters = 0;  // Windows-1251 letters
+  int dos = 0;      // DOS 866 letters that are not Windows-1251 letters
+  int zeros = 0;
+  for (const char ch : head) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0xC0) ++letters;
+    if (c >= 0x80 && c <= 0xAF) ++dos;
+    if (c == 0) ++zeros;
+  }
+  const int count = static_cast<int>(head.size());
+  return dos > letters / 2 && zeros <= count / 10 ? kUniDosText : kUniSingleByteText;
+}
+
+int DetectFileType(const std::string& path) {
+  std::string head;
+  if (!ReadDocumentPrefix(path, kTypeSampleSize, head)) return kUniUnreadable;
+  return DetectFileTypeOf(FileExtension(path), head);
+}
+
+std::string UniConvertBytes(std::string_view bytes, int type) {
+  std::string text(kUniConvHeader);
+  text += "\r\n";
+  TUniSource file(bytes);
+  char run[kRunBufferSize];
+  while (const int length = ReadNextRun(file, type, run)) {
+    text.append(run, static_cast<size_t>(length));
+    text += ' ';
+  }
+  return text;
+}
+
+std::string UniConvert(const std::string& path) {
+  const int type = DetectFileType(path);
+  if (type == kUniUnreadable) return {};
+  std::string bytes;
+  if (ReadDocumentFile(path, bytes) != DocumentRead::Ok) return {};
+  return UniConvertBytes(bytes, type);
+}
+
+}  // namespace qx
