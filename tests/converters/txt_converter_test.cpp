@@ -1,0 +1,76 @@
+// The plain text converter: the code page decision and Unicode files, through the component path.
+#include <string>
+
+#include "converters/class_ids.h"
+#include "tests/converters/converter_fixture.h"
+
+namespace qx::test {
+namespace {
+
+// "Привет" in the three encodings a Cyrillic text file comes in, and in ANSI (Windows-1251).
+const std::string kPrivetAnsi = "\xCF\xF0\xE8\xE2\xE5\xF2";
+const std::string kPrivetDos = "\x8F\xE0\xA8\xA2\xA5\xE2";
+const std::string kPrivetUtf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+
+std::string Repeat(std::string_view unit, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += unit;
+  return text;
+}
+
+using TxtConverterTest = ConverterTest;
+
+TEST_F(TxtConverterTest, CodePageDecision) {
+  const std::string dos_then_ascii = Repeat(kPrivetDos, 1280 / 6) + std::string(3000 - 1278, 'a');
+  std::string zeros_and_dos = Repeat(kPrivetDos, 899 / 6) + std::string(101, '\0');
+  zeros_and_dos.resize(1000, '\x80');
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty file", "", ""},
+      {"plain ASCII", "Hello, world\r\n", "Hello, world\r\n"},
+      {"Windows text", kPrivetAnsi + " 1251", kPrivetAnsi + " 1251"},
+      {"DOS text", kPrivetDos + " 866", kPrivetAnsi + " 866"},
+      // D = 3 bytes of 0x80-0xAF, W = 6 bytes of 0xC0-0xFF: 3 <= 6 / 2 keeps Windows text.
+      {"D 3, W 6", "\x80\x80\x80\xE0\xE0\xE0\xE0\xE0\xE0", "\x80\x80\x80\xE0\xE0\xE0\xE0\xE0\xE0"},
+      {"D 4, W 6", "\x80\x80\x80\x80\xE0\xE0\xE0\xE0\xE0\xE0",
+       "\xC0\xC0\xC0\xC0\xF0\xF0\xF0\xF0\xF0\xF0"},
+      // The sample starts at byte 1280 in a file of 2560 bytes or more.
+      {"DOS part before the sample", dos_then_ascii, dos_then_ascii},
+      {"DOS text ends at its first zero byte", kPrivetDos + Bytes("\0tail"), kPrivetAnsi},
+      {"more than a tenth zero bytes", zeros_and_dos, zeros_and_dos},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(ConvertFile(kTTxtConvProgId, "case.txt", test.content), test.text);
+  }
+}
+
+TEST_F(TxtConverterTest, UnicodeFilesAreRecodedToAnsi) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"UTF-8 with byte order mark", "\xEF\xBB\xBF" + kPrivetUtf8 + "!", kPrivetAnsi + "!"},
+      {"UTF-8 without mark", kPrivetUtf8 + " \xE2\x80\x94 ok", kPrivetAnsi + " \x97 ok"},
+      {"UTF-8 with a character ANSI lacks", "\xE4\xB8\xAD" + kPrivetUtf8, "?" + kPrivetAnsi},
+      {"UTF-16LE", Bytes("\xFF\xFEH\0i\0 \0\x1F\x04"), "Hi \xCF"},
+      {"UTF-16BE", Bytes("\xFE\xFF\0H\0i\0 \x04\x1F"), "Hi \xCF"},
+      {"UTF-16LE keeps its zero characters", Bytes("\xFF\xFE" "a\0\0\0b\0"),
+       Bytes("a\0b")},
+      // Not valid UTF-8 and no mark: the code page decision as before.
+      {"broken UTF-8", "\xD0 abc", "\xD0 abc"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(ConvertFile(kTTxtConvProgId, "case.txt", test.content), test.text);
+  }
+}
+
+}  // namespace
+}  // namespace qx::test
