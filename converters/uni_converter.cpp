@@ -1,6 +1,7 @@
 #include "converters/uni_converter.h"
 
 #include "converters/class_ids.h"
+#include "converters/uni_convert.h"
 
 namespace qx {
 namespace {
@@ -21,8 +22,16 @@ TTUniConvImpl::TTUniConvImpl() : TAbstractConverter(kIdentity, environment) {}
 
 int32_t TTUniConvImpl::IsCorrectFormat(std::string_view) { return 1; }
 
-bool TTUniConvImpl::ReadDocument(const std::string&) {
-  return false;  // the universal conversion is not built yet
+bool TTUniConvImpl::ReadDocument(const std::string& path) {
+  DocText = UniConvert(path);
+  return !DocText.empty();
+}
+
+void TTUniConvImpl::AddDataFields(TRecBlock& block) { AddTextField(block, DocText); }
+
+void TTUniConvImpl::ReleaseDocument() {
+  DocText.clear();
+  DocText.shrink_to_fit();
 }
 
 }  // namespace qx

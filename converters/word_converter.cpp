@@ -3,6 +3,7 @@
 #include "common/descriptor.h"
 #include "converters/class_ids.h"
 #include "converters/document_file.h"
+#include "converters/word_document.h"
 
 namespace qx {
 namespace {
@@ -17,6 +18,9 @@ constexpr TConverterIdentity kIdentity{.ProgId = kTMSWordConvProgId,
 
 constexpr std::string_view kCompoundFileSignature = "\xD0\xCF\x11\xE0";
 
+// Field instructions Word keeps in the text, in the order they are blanked: PAGEREF before PAGE.
+constexpr std::string_view kFieldKeywords[] = {"GOTOBUTTON", "PAGEREF", "EMBED", "PAGE", "TOC"};
+
 std::string environment;  // the class's Environment
 
 }  // namespace
@@ -29,8 +33,20 @@ int32_t TTMSWordConvImpl::IsCorrectFormat(std::string_view DataDesc) {
   return head.starts_with(kCompoundFileSignature) ? 1 : 0;
 }
 
-bool TTMSWordConvImpl::ReadDocument(const std::string&) {
-  return false;  // the Word document reader is not built yet
+bool TTMSWordConvImpl::ReadDocument(const std::string& path) {
+  if (!ReadWordDocument(path, DocText)) return false;
+  for (const std::string_view keyword : kFieldKeywords) StripFieldCodes(DocText, keyword);
+  return true;
+}
+
+void TTMSWordConvImpl::AddOpenFields(TRecBlock& block) {
+  AddTextField(block, DocText.substr(0, DocText.find('\0')));
+  ReleaseDocument();
+}
+
+void TTMSWordConvImpl::ReleaseDocument() {
+  DocText.clear();
+  DocText.shrink_to_fit();
 }
 
 }  // namespace qx
