@@ -1,0 +1,194 @@
+#include "engine/data_base.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/block_list.h"
+#include "engine/delete_files.h"
+#include "engine/path_component.h"
+#include "engine/result_codes.h"
+#include "platform/files.h"
+#include "platform/ini_file.h"
+#include "platform/messages.h"
+#include "platform/string_list_names.h"
+
+namespace qx {
+namespace {
+
+constexpr std::string_view kDataBaseSection = "DataBase";
+constexpr std::string_view kDataSourcesSection = "DataSources";
+
+// The files a database owns in its folder: settings, storage and word index blocks.
+constexpr std::string_view kOwnedMasks[] = {kDatabaseIniName, "index", "Stor_*.CNK", "Block_*.IND",
+                                            "Block_*.CNK"};
+
+// Database folders are private to their user, like the index folder they live in.
+constexpr unsigned kFolderMode = 0700;
+
+void ShowError(const std::string& text) { ShowMessageBox(text, kEngineErrorTitle); }
+
+// A value as one line of "database.ini": a line break inside it would start a line of its own.
+std::string OneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return line;
+}
+
+bool FolderIsEmpty(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::directory_iterator entries(path, error);
+  return !error && entries == std::filesystem::directory_iterator();
+}
+
+// Whether the folder holds the settings file of a database (one with a section "DataBase").
+bool HoldsDatabaseSettings(const std::string& folder) {
+  const std::string path = JoinPath(folder, kDatabaseIniName);
+  if (!FileExists(path)) return false;
+  IniFile ini(path);
+  return ini.Load() && ini.SectionExists(kDataBaseSection);
+}
+
+int DeleteOwnedFiles(const std::string& folder) {
+  int result = 1;
+  for (const std::string_view mask : kOwnedMasks) {
+    if (DeleteFiles(folder, mask) != 1) result = 0;
+  }
+  return result;
+}
+
+std::vector<std::string> ReadIniList(const IniFile& ini, std::string_view section) {
+  const int32_t count = ini.ReadInteger(section, kListCountName, 0);
+  std::vector<std::string> list;
+  for (const std::string& key : ListEntryNamesBelow(ini.ReadSectionKeys(section), count)) {
+    std::string entry = ini.ReadString(section, key);
+    if (!entry.empty()) list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+}  // namespace
+
+TDataBase::TDataBase(std::string_view database_root, std::string_view name, std::string_view title,
+                     std::string_view server_name) {
+  Name = name;
+  Title = title;
+  ServerName = server_name;
+  Status = QX_DATABASE_NOT_CREATED;
+  if (!IsSafePathComponent(name) || database_root.empty() || database_root.front() != '/') return;
+  DatabaseDir = JoinPath(database_root, name);
+  IniPath = JoinPath(DatabaseDir, kDatabaseIniName);
+  if (!PrepareFolder() || !WriteSettings(title, server_name)) return;
+  Storage = std::make_unique<TStorage>(DatabaseDir);
+  if (Storage->Status == QX_OK) Status = QX_OK;
+}
+
+TDataBase::TDataBase(std::string_view directory)
+    : IniPath(JoinPath(directory, kDatabaseIniName)), DatabaseDir(directory) {
+  IniFile ini(IniPath);
+  if (ini.Load()) Name = ini.ReadString(kDataBaseSection, "Name");
+  if (Name.empty()) {
+    Status = QX_DATABASE_NOT_OPENED;
+    return;
+  }
+  Title = ini.ReadString(kDataBaseSection, "Title");
+  ServerName = ini.ReadString(kDataBaseSection, "Server");
+  DataSources = ReadIniList(ini, kDataSourcesSection);
+  Storage = std::make_unique<TStorage>(DatabaseDir);
+  Status = Storage->Status == QX_OK ? QX_OK : QX_DATABASE_NOT_OPENED;
+}
+
+bool TDataBase::PrepareFolder() {
+  if (!DirectoryExists(DatabaseDir)) return MakeDirectories(DatabaseDir, kFolderMode);
+  // Only a folder that is ours or empty is taken: creating must never clear someone's files.
+  if (!HoldsDatabaseSettings(DatabaseDir) && !FolderIsEmpty(DatabaseDir)) return false;
+  return DeleteOwnedFiles(DatabaseDir) == 1;
+}
+
+bool TDataBase::WriteSettings(std::string_view title, std::string_view server_name) const {
+  const std::string text = "[DataBase]\r\nName = " + Name + "\r\nTitle = " + OneLine(title) +
+                           "\r\nServer = " + OneLine(server_name) +
+                           "\r\nStorage = " + OneLine(DatabaseDir) +
+                           "\r\n[Base]\r\n\r\n[Storage]\r\n";
+  return ReplaceFileAtomically(IniPath, text);
+}
+
+int32_t TDataBase::Open(int32_t mode) {
+  Status = QX_OK;
+  if (!Server || !Storage) {
+    Status = QX_SERVER_NOT_INSTALLED;
+    return Status;
+  }
+  const bool server_opened = Server->Open(DatabaseDir, mode) == 1;
+  const bool storage_opened = server_opened && Storage->Open(mode) == 1;
+  if (storage_opened) return QX_OK;
+  Status = QX_DATABASE_NOT_OPENED;
+  ShowError("DataServer: can't open database !");
+  // What was open before this call belongs to someone else's operation and stays open.
+  if (server_opened) Server->Close();
+  return Status;
+}
+
+int32_t TDataBase::Close() {
+  const bool server_closed = !Server || Server->Close() == 1;
+  const bool storage_closed = !Storage || Storage->Close() == 1;
+  if (server_closed && storage_closed) return QX_OK;
+  Status = QX_BUSY;
+  return Status;
+}
+
+uint32_t TDataBase::AddDocument(const std::string& descriptor, const TRecBlock& block) {
+  const TRecString* descriptor_field = block.FindByFlags(DESCRIPTOR_FIELD);
+  if (!descriptor_field || !Storage) return 0;
+  TRecBlock stored;
+  stored.Add(std::make_unique<TRecString>(*descriptor_field, std::string(), descriptor));
+  const uint32_t id = Storage->StoreDocument(stored);
+  if (id != 0 && Server) Server->AddDocument(block, static_cast<int32_t>(id));
+  return id;
+}
+
+int32_t TDataBase::Search(const TRecString& field, TIDList& list) {
+  return Server ? Server->Search(field, list) : 0;
+}
+
+int32_t TDataBase::ReadDocument(uint32_t id, TRecBlock& block) {
+  return Storage ? Storage->ReadDocument(id, block) : 0;
+}
+
+int32_t TDataBase::RemoveDocument(uint32_t id) { return Storage ? Storage->MarkRemoved(id) : 0; }
+
+int32_t TDataBase::AddDataSource(std::string_view name) {
+  if (std::find(DataSources.begin(), DataSources.end(), name) != DataSources.end()) return 1;
+  IniFile ini(IniPath);
+  if (!ini.Load()) return 0;
+  // The file's own count places the entry: skipped empty entries still hold their numbers.
+  const int32_t count = std::max(ini.ReadInteger(kDataSourcesSection, kListCountName, 0), 0);
+  if (count == INT32_MAX) return 0;
+  ini.WriteInteger(kDataSourcesSection, kListCountName, count + 1);
+  ini.WriteString(kDataSourcesSection, ListEntryName(static_cast<size_t>(count)), name);
+  if (!ini.Save()) return 0;
+  DataSources.emplace_back(name);
+  return 1;
+}
+
+int32_t TDataBase::Delete() {
+  if ((Storage && Storage->Busy) || (Server && Server->Busy)) {
+    Status = QX_BUSY;
+    ShowError("BASE_IS_BUSY");
+    return Status;
+  }
+  Status = QX_OK;
+  if (Storage) Storage->Close();
+  DeleteOwnedFiles(DatabaseDir);
+  if (rmdir(DatabaseDir.c_str()) != 0 && errno != ENOENT)
+    ShowError("Can't remove Data Base directory " + DatabaseDir);
+  return Status;
+}
+
+}  // namespace qx
