@@ -44,15 +44,19 @@ constexpr size_t kEntryStartOffset = 0x74;
 constexpr size_t kEntrySizeOffset = 0x78;
 constexpr uint8_t kRootObject = 5;
 
-uint32_t U32At(std::string_view bytes, size_t offset) { return DecodeFixed32(bytes.data() + offset); }
-uint16_t U16At(std::string_view bytes, size_t offset) { return DecodeFixed16(bytes.data() + offset); }
+uint32_t U32At(std::string_view bytes, size_t offset) {
+  return DecodeFixed32(bytes.data() + offset);
+}
+uint16_t U16At(std::string_view bytes, size_t offset) {
+  return DecodeFixed16(bytes.data() + offset);
+}
 
 // Follows a chain of units (sectors or mini sectors) through its allocation table from `start`:
 // exactly the units that `size` bytes need, or, without a size, up to the end-of-chain mark. A unit
 // outside the table or the file, a unit met twice and a chain shorter than the size are damage.
-CompoundResult ReadChainOf(const std::vector<uint32_t>& table, uint32_t unit_count,
-                                  uint32_t start, std::optional<uint64_t> size, uint32_t unit_size,
-                                  const auto& read_unit, std::string& out) {
+CompoundResult ReadChainOf(const std::vector<uint32_t>& table, uint32_t unit_count, uint32_t start,
+                           std::optional<uint64_t> size, uint32_t unit_size, const auto& read_unit,
+                           std::string& out) {
   out.clear();
   const uint64_t needed = size ? (*size + unit_size - 1) / unit_size : UINT64_MAX;
   if (size) out.reserve(static_cast<size_t>(needed * unit_size));
@@ -90,19 +94,20 @@ bool TCompoundFile::ReadSector(uint32_t sector, std::string& out) const {
 
 CompoundResult TCompoundFile::ReadChain(uint32_t start, std::optional<uint64_t> size,
                                         std::string& out) const {
-  return ReadChainOf(fat_, sector_count_, start, size, sector_size_,
-                     [this](uint32_t sector, std::string& dst) { return ReadSector(sector, dst); },
-                     out);
+  return ReadChainOf(
+      fat_, sector_count_, start, size, sector_size_,
+      [this](uint32_t sector, std::string& dst) { return ReadSector(sector, dst); }, out);
 }
 
 CompoundResult TCompoundFile::ReadMiniChain(uint32_t start, uint64_t size, std::string& out) const {
   const auto mini_sectors = static_cast<uint32_t>(mini_stream_.size() / kMiniSectorSize);
-  return ReadChainOf(mini_fat_, mini_sectors, start, size, kMiniSectorSize,
-                     [this](uint32_t sector, std::string& dst) {
-                       dst.append(mini_stream_, size_t{sector} * kMiniSectorSize, kMiniSectorSize);
-                       return true;
-                     },
-                     out);
+  return ReadChainOf(
+      mini_fat_, mini_sectors, start, size, kMiniSectorSize,
+      [this](uint32_t sector, std::string& dst) {
+        dst.append(mini_stream_, size_t{sector} * kMiniSectorSize, kMiniSectorSize);
+        return true;
+      },
+      out);
 }
 
 CompoundResult TCompoundFile::LoadAllocationTable(uint32_t fat_sectors, uint32_t first_difat,
@@ -164,7 +169,8 @@ CompoundResult TCompoundFile::LoadRootElements(const std::vector<DirectoryEntry>
 
 CompoundResult TCompoundFile::Open(std::string_view bytes) {
   *this = TCompoundFile{};
-  if (bytes.size() < kHeaderSize || !bytes.starts_with(kSignature)) return CompoundResult::NotCompound;
+  if (bytes.size() < kHeaderSize || !bytes.starts_with(kSignature))
+    return CompoundResult::NotCompound;
   const uint16_t major = U16At(bytes, kMajorVersionOffset);
   const uint16_t shift = U16At(bytes, kSectorShiftOffset);
   if (!((major == 3 && shift == 9) || (major == 4 && shift == 12)) ||
@@ -179,9 +185,9 @@ CompoundResult TCompoundFile::Open(std::string_view bytes) {
   sector_count_ = static_cast<uint32_t>(std::min<uint64_t>(
       bytes.size() > sector_size_ ? (bytes.size() - 1) / sector_size_ : 0, kEndOfChain));
 
-  CompoundResult result = LoadAllocationTable(U32At(bytes, kFatSectorsOffset),
-                                              U32At(bytes, kFirstDifatSectorOffset),
-                                              U32At(bytes, kDifatSectorsOffset));
+  CompoundResult result =
+      LoadAllocationTable(U32At(bytes, kFatSectorsOffset), U32At(bytes, kFirstDifatSectorOffset),
+                          U32At(bytes, kDifatSectorsOffset));
   std::string directory;
   if (result == CompoundResult::Ok)
     result = ReadChain(U32At(bytes, kFirstDirectorySectorOffset), std::nullopt, directory);
@@ -192,13 +198,14 @@ CompoundResult TCompoundFile::Open(std::string_view bytes) {
       const std::string_view raw = std::string_view(directory).substr(i * kEntrySize, kEntrySize);
       DirectoryEntry& entry = entries[i];
       // The name length counts bytes with the terminating zero unit.
-      const size_t name_bytes = std::min<size_t>(U16At(raw, kEntryNameLengthOffset), kEntryNameBytes);
+      const size_t name_bytes =
+          std::min<size_t>(U16At(raw, kEntryNameLengthOffset), kEntryNameBytes);
       entry.Element.Name = Utf16LeToAnsi(raw.substr(0, name_bytes >= 2 ? name_bytes - 2 : 0));
       entry.Element.Type = static_cast<uint8_t>(raw[kEntryTypeOffset]);
       entry.Element.StartSector = U32At(raw, kEntryStartOffset);
       // Version 3 files keep only the low 32 bits of a size; the high half may hold anything.
-      entry.Element.Size = major == 3 ? U32At(raw, kEntrySizeOffset)
-                                      : DecodeFixed64(raw.data() + kEntrySizeOffset);
+      entry.Element.Size =
+          major == 3 ? U32At(raw, kEntrySizeOffset) : DecodeFixed64(raw.data() + kEntrySizeOffset);
       entry.Left = U32At(raw, kEntryLeftOffset);
       entry.Right = U32At(raw, kEntryRightOffset);
       entry.Child = U32At(raw, kEntryChildOffset);
@@ -219,7 +226,8 @@ CompoundResult TCompoundFile::Open(std::string_view bytes) {
       ReadChain(root.StartSector, root.Size, mini_stream_) == CompoundResult::Ok &&
       ReadChain(U32At(bytes, kFirstMiniFatSectorOffset), std::nullopt, mini_fat_bytes) ==
           CompoundResult::Ok) {
-    for (size_t i = 0; i + 4 <= mini_fat_bytes.size(); i += 4) mini_fat_.push_back(U32At(mini_fat_bytes, i));
+    for (size_t i = 0; i + 4 <= mini_fat_bytes.size(); i += 4)
+      mini_fat_.push_back(U32At(mini_fat_bytes, i));
   } else {
     mini_stream_.clear();
   }

@@ -30,7 +30,8 @@ int Occurrences(const char* run, int length, int first, char c) {
 bool PassesCharacterChecks(const char* run, int length) {
   for (int i = 0; i < length; ++i) {
     if (run[i] == '@') return std::memchr(run + i + 1, '.', length - i - 1) != nullptr;
-    if (i + 4 < length && std::all_of(run + i + 1, run + i + 5, [&](char c) { return c == run[i]; }))
+    if (i + 4 < length &&
+        std::all_of(run + i + 1, run + i + 5, [&](char c) { return c == run[i]; }))
       return false;
   }
   return true;
@@ -40,7 +41,8 @@ bool PassesCharacterChecks(const char* run, int length) {
 // such as TOC1, REF2 or OCRUNCERTAIN001 are instructions, and a run made mostly of its first or
 // second character is filler.
 bool PassesDocumentChecks(const char* run, int length) {
-  if (length > 4 && IsDigit(run[3]) && (StartsWith(run, length, "TOC") || StartsWith(run, length, "REF")))
+  if (length > 4 && IsDigit(run[3]) &&
+      (StartsWith(run, length, "TOC") || StartsWith(run, length, "REF")))
     return false;
   if (length > 12 && IsDigit(run[12]) && StartsWith(run, length, "OCRUNCERTAIN")) return false;
   if (length <= 3) return true;

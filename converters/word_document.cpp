@@ -44,7 +44,8 @@ bool ConvertUnicodeRun(std::string_view units, std::string& out) {
   for (size_t i = 0; i + 1 < units.size(); i += 2)
     if (units[i] == '?' && units[i + 1] == '\0') ++question_marks_in;
   out = Utf16LeToAnsi(units);
-  if (static_cast<size_t>(std::count(out.begin(), out.end(), '?')) != question_marks_in) return false;
+  if (static_cast<size_t>(std::count(out.begin(), out.end(), '?')) != question_marks_in)
+    return false;
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\r') c = ' ';
   return true;
@@ -168,7 +169,8 @@ std::string TSDoc::GetText() {
   int32_t lcb_clx = 0;
   const bool fast_saved = ReadI16(kFibFlags, flags) && (flags & kFastSavedFlag) != 0 &&
                           ReadI32(kFibFcClx, fc_clx) && ReadI32(kFibLcbClx, lcb_clx) &&
-                          lcb_clx != 0 && static_cast<uint32_t>(fc_clx) < static_cast<uint32_t>(Size);
+                          lcb_clx != 0 &&
+                          static_cast<uint32_t>(fc_clx) < static_cast<uint32_t>(Size);
   if (!fast_saved) {
     int32_t fc_min = 0;
     int32_t fc_mac = 0;
@@ -209,7 +211,8 @@ void StripFieldCodes(std::string& text, std::string_view keyword) {
     size_t end = i + keyword.size() + 2;
     while (end < length && text[end] != ' ' && text[end] != '\r') ++end;
     const size_t last = std::min(end, length - 1);
-    std::fill(text.begin() + static_cast<ptrdiff_t>(i), text.begin() + static_cast<ptrdiff_t>(last) + 1, ' ');
+    std::fill(text.begin() + static_cast<ptrdiff_t>(i),
+              text.begin() + static_cast<ptrdiff_t>(last) + 1, ' ');
     // Blanks hold no keyword, so the next occurrence lies after them.
     from = last + 1;
   }

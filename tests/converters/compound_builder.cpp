@@ -40,7 +40,8 @@ std::string DirectoryEntry(const std::string& name, uint8_t type, uint32_t child
                            uint32_t start, uint64_t size) {
   std::string entry(128, '\0');
   for (size_t i = 0; i < name.size() && i < 31; ++i) entry[2 * i] = name[i];
-  EncodeFixed16(entry.data() + 0x40, static_cast<uint16_t>(name.empty() ? 0 : 2 * (name.size() + 1)));
+  EncodeFixed16(entry.data() + 0x40,
+                static_cast<uint16_t>(name.empty() ? 0 : 2 * (name.size() + 1)));
   entry[0x42] = static_cast<char>(type);
   entry[0x43] = 1;  // black
   EncodeFixed32(entry.data() + 0x44, kNoStream);
@@ -65,9 +66,10 @@ BuiltCompoundFile BuildCompoundFile(const std::vector<TestStream>& streams, int 
   std::vector<std::string> mini_sectors;
   std::vector<uint32_t> mini_fat;
   for (const TestStream& stream : streams) {
-    built.StreamStarts.push_back(stream.Data.size() < kMiniCutoff
-                                     ? list.AddChain(stream.Data, kMiniSector, mini_sectors, mini_fat)
-                                     : list.Add(stream.Data));
+    built.StreamStarts.push_back(
+        stream.Data.size() < kMiniCutoff
+            ? list.AddChain(stream.Data, kMiniSector, mini_sectors, mini_fat)
+            : list.Add(stream.Data));
   }
   std::string mini_stream;
   for (const std::string& s : mini_sectors) mini_stream += s;
@@ -86,7 +88,8 @@ BuiltCompoundFile BuildCompoundFile(const std::vector<TestStream>& streams, int 
     directory += DirectoryEntry(streams[i].Name, 2, kNoStream, i + 1 < count ? i + 2 : kNoStream,
                                 built.StreamStarts[i], streams[i].Data.size());
   }
-  while (directory.size() % built.SectorSize != 0) directory += DirectoryEntry("", 0, kNoStream, kNoStream, 0, 0);
+  while (directory.size() % built.SectorSize != 0)
+    directory += DirectoryEntry("", 0, kNoStream, kNoStream, 0, 0);
   built.DirectorySector = list.Add(directory);
 
   // Enough allocation table sectors for every sector, themselves and the DIFAT sectors included.
@@ -95,7 +98,8 @@ BuiltCompoundFile BuildCompoundFile(const std::vector<TestStream>& streams, int 
   uint32_t difat_sectors = 0;
   for (;;) {
     difat_sectors = fat_sectors > 109 ? (fat_sectors - 109 + per_sector - 2) / (per_sector - 1) : 0;
-    if (list.sectors.size() + fat_sectors + difat_sectors <= size_t{fat_sectors} * per_sector) break;
+    if (list.sectors.size() + fat_sectors + difat_sectors <= size_t{fat_sectors} * per_sector)
+      break;
     ++fat_sectors;
   }
   built.DifatSectors = difat_sectors;
@@ -130,7 +134,8 @@ BuiltCompoundFile BuildCompoundFile(const std::vector<TestStream>& streams, int 
   EncodeFixed32(header.data() + 0x30, built.DirectorySector);
   EncodeFixed32(header.data() + 0x38, kMiniCutoff);
   EncodeFixed32(header.data() + 0x3C, mini_fat_start);
-  EncodeFixed32(header.data() + 0x40, static_cast<uint32_t>(mini_fat_bytes.size() / built.SectorSize));
+  EncodeFixed32(header.data() + 0x40,
+                static_cast<uint32_t>(mini_fat_bytes.size() / built.SectorSize));
   EncodeFixed32(header.data() + 0x44, difat_sectors ? first_difat : kEndOfChain);
   EncodeFixed32(header.data() + 0x48, difat_sectors);
   for (uint32_t i = 0; i < 109; ++i)

@@ -20,8 +20,8 @@ struct TestStream {
 struct BuiltCompoundFile {
   std::string Bytes;
   uint32_t SectorSize = 512;
-  uint32_t DirectorySector = 0;   // the first sector of the directory
-  uint32_t FirstFatSector = 0;    // the allocation table's sectors follow each other from here
+  uint32_t DirectorySector = 0;  // the first sector of the directory
+  uint32_t FirstFatSector = 0;   // the allocation table's sectors follow each other from here
   uint32_t DifatSectors = 0;
   std::vector<uint32_t> StreamStarts;  // per stream: its first sector or mini sector
 
@@ -30,7 +30,8 @@ struct BuiltCompoundFile {
   size_t SectorOffset(uint32_t sector) const { return (size_t{sector} + 1) * SectorSize; }
   size_t EntryOffset(uint32_t entry) const { return SectorOffset(DirectorySector) + 128 * entry; }
   size_t FatEntryOffset(uint32_t sector) const {
-    return SectorOffset(FirstFatSector + sector / (SectorSize / 4)) + 4 * (sector % (SectorSize / 4));
+    return SectorOffset(FirstFatSector + sector / (SectorSize / 4)) +
+           4 * (sector % (SectorSize / 4));
   }
 };
 

@@ -23,7 +23,9 @@ std::string Pattern(size_t size, int seed) {
 }
 
 const std::vector<TestStream> kStreams = {
-    {"\x01" "CompObj", Pattern(100, 1)},
+    {"\x01"
+     "CompObj",
+     Pattern(100, 1)},
     {"WordDocument", Pattern(5000, 2)},
     {"1Table", Pattern(64, 3)},
     {"Data", ""},
@@ -89,8 +91,8 @@ TEST(CompoundFileTest, VersionThreeIgnoresTheHighHalfOfASize) {
 
 TEST(CompoundFileTest, DamagedStructuresGiveResultCodes) {
   const BuiltCompoundFile base = BuildCompoundFile(kStreams);
-  const uint32_t big = base.StreamStarts[1];     // WordDocument, in sectors of its own
-  const uint32_t small = base.StreamStarts[0];   // CompObj, in the mini stream
+  const uint32_t big = base.StreamStarts[1];    // WordDocument, in sectors of its own
+  const uint32_t small = base.StreamStarts[0];  // CompObj, in the mini stream
   struct Case {
     const char* name;
     std::function<void(std::string&)> damage;
@@ -103,33 +105,38 @@ TEST(CompoundFileTest, DamagedStructuresGiveResultCodes) {
   const auto not_compound = CompoundResult::NotCompound;
   const Case cases[] = {
       {"signature", [](std::string& b) { b[7] = 0; }, not_compound, ok, ok},
-      {"version 3 with 4096-byte sectors", [](std::string& b) { b[0x1E] = 12; }, not_compound, ok, ok},
+      {"version 3 with 4096-byte sectors", [](std::string& b) { b[0x1E] = 12; }, not_compound, ok,
+       ok},
       {"unknown version", [](std::string& b) { b[0x1A] = 5; }, not_compound, ok, ok},
       {"mini stream cutoff", [](std::string& b) { PutU32(b, 0x38, 512); }, not_compound, ok, ok},
-      {"allocation table sector outside the file",
-       [](std::string& b) { PutU32(b, 0x4C, 5000); }, damaged, ok, ok},
+      {"allocation table sector outside the file", [](std::string& b) { PutU32(b, 0x4C, 5000); },
+       damaged, ok, ok},
       {"more allocation table sectors than the file holds",
        [](std::string& b) { PutU32(b, 0x2C, 0xFFFFFFFF); }, damaged, ok, ok},
-      {"allocation table sectors listed as free",
-       [](std::string& b) { PutU32(b, 0x2C, 3); }, damaged, ok, ok},
-      {"directory outside the file", [](std::string& b) { PutU32(b, 0x30, 4000); }, damaged, ok, ok},
+      {"allocation table sectors listed as free", [](std::string& b) { PutU32(b, 0x2C, 3); },
+       damaged, ok, ok},
+      {"directory outside the file", [](std::string& b) { PutU32(b, 0x30, 4000); }, damaged, ok,
+       ok},
       {"directory chain in a cycle",
-       [&](std::string& b) { PutU32(b, base.FatEntryOffset(base.DirectorySector), base.DirectorySector); },
+       [&](std::string& b) {
+         PutU32(b, base.FatEntryOffset(base.DirectorySector), base.DirectorySector);
+       },
        damaged, ok, ok},
       {"first entry is not the root", [&](std::string& b) { b[base.EntryOffset(0) + 0x42] = 1; },
        damaged, ok, ok},
       {"child link outside the directory",
        [&](std::string& b) { PutU32(b, base.EntryOffset(0) + 0x4C, 1000); }, damaged, ok, ok},
-      {"sibling links in a cycle", [&](std::string& b) { PutU32(b, base.EntryOffset(2) + 0x48, 1); },
-       damaged, ok, ok},
-      {"sibling link back to the root", [&](std::string& b) { PutU32(b, base.EntryOffset(4) + 0x44, 0); },
-       damaged, ok, ok},
+      {"sibling links in a cycle",
+       [&](std::string& b) { PutU32(b, base.EntryOffset(2) + 0x48, 1); }, damaged, ok, ok},
+      {"sibling link back to the root",
+       [&](std::string& b) { PutU32(b, base.EntryOffset(4) + 0x44, 0); }, damaged, ok, ok},
       {"stream chain in a cycle", [&](std::string& b) { PutU32(b, base.FatEntryOffset(big), big); },
        ok, damaged, ok},
       {"stream chain ends early",
        [&](std::string& b) { PutU32(b, base.FatEntryOffset(big), 0xFFFFFFFE); }, ok, damaged, ok},
       {"stream chain leaves the file",
-       [&](std::string& b) { PutU32(b, base.FatEntryOffset(big + 2), 0x00FFFFFF); }, ok, damaged, ok},
+       [&](std::string& b) { PutU32(b, base.FatEntryOffset(big + 2), 0x00FFFFFF); }, ok, damaged,
+       ok},
       {"stream larger than the file",
        [&](std::string& b) { PutU32(b, base.EntryOffset(2) + 0x78, 0x7FFFFFFF); }, ok, damaged, ok},
       {"mini stream sector outside the mini stream",
@@ -155,7 +162,10 @@ TEST(CompoundFileTest, DamagedStructuresGiveResultCodes) {
     }
     std::string data;
     EXPECT_EQ(file.ReadStreamByName("WordDocument", data), c.read_word_document);
-    EXPECT_EQ(file.ReadStreamByName("\x01" "CompObj", data), c.read_comp_obj);
+    EXPECT_EQ(file.ReadStreamByName("\x01"
+                                    "CompObj",
+                                    data),
+              c.read_comp_obj);
   }
 }
 

@@ -20,13 +20,15 @@ TEST(UniConvertTest, RunsAreFilteredAndJoined) {
     int type;
     std::string runs;  // the text after the marker line
   };
-  const std::string sixty = "abcdefghij"s + "klmnopqrst" + "uvwxyzABCD" + "EFGHIJKLMN" + "OPQRSTUVWX" + "YZabcdefgh";
+  const std::string sixty =
+      "abcdefghij"s + "klmnopqrst" + "uvwxyzABCD" + "EFGHIJKLMN" + "OPQRSTUVWX" + "YZabcdefgh";
   const Case cases[] = {
       {"five equal characters reject the run", "Hello world!!!!!", kUniSingleByteText, ""},
       {"four equal characters pass, the last byte counts", "Hello world!!!!", kUniSingleByteText,
        "Hello world!!!! "},
       {"@ without a dot after it", "write to me@host now", kUniSingleByteText, ""},
-      {"@ with a dot after it", "write to me@host.org", kUniSingleByteText, "write to me@host.org "},
+      {"@ with a dot after it", "write to me@host.org", kUniSingleByteText,
+       "write to me@host.org "},
       {"a dot before the @ does not count", "a.b me@host", kUniSingleByteText, ""},
       {"CR and LF belong to a run, controls end it", "one\r\ntwo\x1Bthree", kUniSingleByteText,
        "one\r\ntwo three "},
@@ -35,14 +37,19 @@ TEST(UniConvertTest, RunsAreFilteredAndJoined) {
        "x dash under quote "},
       {"inside a run - _ and ' are kept", "well-known it's x_y", kUniSingleByteText,
        "well-known it's x_y "},
-      {"a run of 60 characters is dropped, the rest starts anew", sixty + " tail", kUniSingleByteText,
-       " tail "},
+      {"a run of 60 characters is dropped, the rest starts anew", sixty + " tail",
+       kUniSingleByteText, " tail "},
       {"a run of 59 characters is kept", sixty.substr(0, 59), kUniSingleByteText,
        sixty.substr(0, 59) + " "},
       {"UTF-16 units are characters", "H\0e\0l\0l\0o\0"s, kUniSingleByteText, "Hello "},
-      {"UTF-16 Cyrillic and high bytes are left out", "ab\x1F\x04\x30\x04" "cd\xE9xy"s,
+      {"UTF-16 Cyrillic and high bytes are left out",
+       "ab\x1F\x04\x30\x04"
+       "cd\xE9xy"s,
        kUniSingleByteText, "abcdxy "},
-      {"DOS letters end runs", "abc\x8F\x90" "def\xB0gh", kUniDosText, "abc defgh "},
+      {"DOS letters end runs",
+       "abc\x8F\x90"
+       "def\xB0gh",
+       kUniDosText, "abc defgh "},
       {"DOS text keeps printable ASCII up to z", "ab{cd}", kUniDosText, "abcd "},
       {"HTML tags are skipped and end runs", "<b>bold</b> text", kUniHtmlPage, "bold  text "},
       {"HTML text between tags", "<p class=x>Para one</p><p>two</p>", kUniHtmlPage,
@@ -78,11 +85,13 @@ TEST(UniConvertTest, ReadWideCharPairs) {
     std::string chars;  // every character read until the end, 0 included
   };
   const Case cases[] = {
-      {"ab", "ab"},                        // a byte above 4 is put back and read next
-      {"a\0"s, "a"},                       // a UTF-16 unit
-      {"a\x01" "b\x04"s, "\0\0"s},         // high bytes 1 to 4: not ASCII
-      {"\xC0\0"s, "\0"s},                  // a character above 0x7F
-      {"z", "z"},                          // the last byte alone is a character
+      {"ab", "ab"},   // a byte above 4 is put back and read next
+      {"a\0"s, "a"},  // a UTF-16 unit
+      {"a\x01"
+       "b\x04"s,
+       "\0\0"s},           // high bytes 1 to 4: not ASCII
+      {"\xC0\0"s, "\0"s},  // a character above 0x7F
+      {"z", "z"},          // the last byte alone is a character
   };
   for (const Case& c : cases) {
     TUniSource source(c.bytes);
@@ -138,9 +147,12 @@ TEST_F(UniConvertFileTest, ConvertsFilesByTheirType) {
   EXPECT_EQ(UniConvert(env.WriteFile("hello.txt", "Hello world!!!!!")), kMarker);
   EXPECT_EQ(UniConvert(env.WriteFile("empty.bin", "")), kMarker);
   EXPECT_EQ(UniConvert(env.WriteFile("page.HTM", "<b>bold</b> text")), kMarker + "bold  text ");
-  EXPECT_EQ(UniConvert(env.WriteFile("doc.DOC", "\xD0\xCF\x11\xE0\x1BTOC1x\x1B" "aaaaab\x1B words")),
+  EXPECT_EQ(UniConvert(env.WriteFile("doc.DOC",
+                                     "\xD0\xCF\x11\xE0\x1BTOC1x\x1B"
+                                     "aaaaab\x1B words")),
             kMarker + " words ");
-  EXPECT_EQ(DetectFileType(env.WriteFile("report.doc", "\xD0\xCF\x11\xE0 text")), kUniSingleByteText);
+  EXPECT_EQ(DetectFileType(env.WriteFile("report.doc", "\xD0\xCF\x11\xE0 text")),
+            kUniSingleByteText);
 }
 
 TEST_F(UniConvertFileTest, UnreadableFilesGiveTheEmptyText) {

@@ -27,7 +27,9 @@ TEST_F(UniConverterTest, DeliversTheRunsOfAnyFile) {
   const Case cases[] = {
       {"empty.bin", "", kMarker},
       {"hello.txt", "Hello world!!!!!", kMarker},
-      {"program.exe", "MZ\x90\0\x03\0\0\0This program cannot be run\0\0\x1B" "abc"s,
+      {"program.exe",
+       "MZ\x90\0\x03\0\0\0This program cannot be run\0\0\x1B"
+       "abc"s,
        kMarker + "MZ This program cannot be run abc "},
       {"page.HTM", "<b>bold</b> text", kMarker + "bold  text "},
       {"unicode.dat", "W\0i\0d\0e\0 \0t\0e\0x\0t\0"s, kMarker + "Wide text "},

@@ -122,7 +122,8 @@ std::string WordStream(std::string_view text) {
 
 TEST_F(WordConverterTest, ReadsBuiltCompoundFilesAndRefusesOthers) {
   const std::string document = WordStream(
-      "See chapter \x13 PAGEREF _Toc1234 \\h \x14" "12\x15 and the \x13 HYPERLINK \x14 site\x15 here");
+      "See chapter \x13 PAGEREF _Toc1234 \\h \x14"
+      "12\x15 and the \x13 HYPERLINK \x14 site\x15 here");
   struct Case {
     const char* name;
     std::string bytes;
@@ -132,13 +133,18 @@ TEST_F(WordConverterTest, ReadsBuiltCompoundFilesAndRefusesOthers) {
       {"a document", BuildCompoundFile({{"WordDocument", document}}).Bytes,
        "See chapter \r" + std::string(18, ' ') + "\\h \t12\r and the \r HYPERLINK \t site\r here"},
       {"a large document in sectors of its own",
-       BuildCompoundFile({{"\x01" "CompObj", "x"}, {"WordDocument", WordStream(std::string(5000, 'w'))}}, 4)
+       BuildCompoundFile({{"\x01"
+                           "CompObj",
+                           "x"},
+                          {"WordDocument", WordStream(std::string(5000, 'w'))}},
+                         4)
            .Bytes,
        std::string(5000, 'w')},
       {"an empty WordDocument stream", BuildCompoundFile({{"WordDocument", ""}}).Bytes, ""},
-      {"a stream without text", BuildCompoundFile({{"WordDocument", std::string(0x300, '\0')}}).Bytes,
-       ""},
-      {"no WordDocument stream", BuildCompoundFile({{"Workbook", document}}).Bytes, "<open failed>"},
+      {"a stream without text",
+       BuildCompoundFile({{"WordDocument", std::string(0x300, '\0')}}).Bytes, ""},
+      {"no WordDocument stream", BuildCompoundFile({{"Workbook", document}}).Bytes,
+       "<open failed>"},
       {"a storage named WordDocument is no stream",
        [&] {
          BuiltCompoundFile built = BuildCompoundFile({{"WordDocument", document}});

@@ -39,23 +39,31 @@ TEST(DecodeWordTextTest, MixedRuns) {
       {"a non-zero stop byte stays", "Hello\x01world\0\0"s, "Hello\x01world"},
       {"Cyrillic UTF-16 becomes Windows-1251 after a space", Utf16(u"Привет") + "\0\0\0\0"s,
        " \xCF\xF0\xE8\xE2\xE5\xF2\r"},
-      {"a UTF-16 run that cannot be held is dropped whole", Utf16(u"Hello\u0101World") + "\0\0\0\0"s,
-       " "},
+      {"a UTF-16 run that cannot be held is dropped whole",
+       Utf16(u"Hello\u0101World") + "\0\0\0\0"s, " "},
       {"question marks of the source are not losses", Utf16(u"Hello?World") + "\0\0\0\0"s,
        " Hello?World\r"},
       {"typographic quotes join a UTF-16 run", Utf16(u"\u201Cquoted\u201D") + "\0\0\0\0"s,
        " \x93quoted\x94\r"},
-      {"UTF-16 controls become spaces, TAB and CR stay", Utf16(u"ab\x01" u"cd\tef\rgh") + "\0\0\0\0"s,
+      {"UTF-16 controls become spaces, TAB and CR stay",
+       Utf16(u"ab\x01"
+             u"cd\tef\rgh") +
+           "\0\0\0\0"s,
        " ab cd\tef\rgh\r"},
       {"four UTF-16 units are not a run", Utf16(u"Abcd") + "\0\0\0\0"s, ""},
-      {"runs of 0xFE and above are skipped", "\xFE\xFF\xFF\xFE" "Hello\0\0"s, "Hello"},
+      {"runs of 0xFE and above are skipped",
+       "\xFE\xFF\xFF\xFE"
+       "Hello\0\0"s,
+       "Hello"},
       {"too short to decode", "Hell"s, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.text) << c.name;
 }
 
 TEST(DecodeWordTextTest, RewritesTheBytesItMaps) {
-  std::string bytes = "a\x07" "bcde\0\0\0"s;
+  std::string bytes =
+      "a\x07"
+      "bcde\0\0\0"s;
   DecodeWordText(bytes.data(), static_cast<int32_t>(bytes.size()));
   EXPECT_EQ(bytes, "a\tbcde\0\0\0"s);
 }
@@ -107,8 +115,8 @@ TEST(TSDocTest, RangesOutsideTheStreamGiveNothing) {
     int32_t fc_min;
     int32_t fc_mac;
   };
-  const Case cases[] = {{0x200, 0x400}, {0x400, 0x500}, {-5, 0x205}, {0x205, 0x200}, {0x200, 0x200},
-                        {0x7FFFFFFF, INT32_MIN}};
+  const Case cases[] = {{0x200, 0x400}, {0x400, 0x500}, {-5, 0x205},
+                        {0x205, 0x200}, {0x200, 0x200}, {0x7FFFFFFF, INT32_MIN}};
   for (const Case& c : cases) {
     WordStream stream;
     stream.I32(kFcMin, c.fc_min).I32(kFcMac, c.fc_mac).Put(0x200, "Hello world");
@@ -125,8 +133,8 @@ struct Piece {
 
 // A fast-saved document whose complex part at 0x400 holds the leading entries and then a piece
 // table of the pieces, the last character position being `cp_end`.
-WordStream FastSavedWith(const std::vector<Piece>& pieces, int32_t cp_end, std::string_view leading_entries,
-                         int32_t ccp_text, size_t size = 0x600) {
+WordStream FastSavedWith(const std::vector<Piece>& pieces, int32_t cp_end,
+                         std::string_view leading_entries, int32_t ccp_text, size_t size = 0x600) {
   WordStream stream(size);
   stream.I16(0x0A, 0x0004).I32(kCcpText, ccp_text);
   std::string table;
@@ -157,7 +165,10 @@ TEST(TSDocTest, FastSavedTextComesFromThePieceTable) {
   EXPECT_EQ(plain.Text(), "Hello world second piece");
 
   // Two property-modifier entries before the table are skipped.
-  WordStream modifiers = FastSaved("\x01\x03\x00" "abc" "\x01\x00\x00"s);
+  WordStream modifiers = FastSaved(
+      "\x01\x03\x00"
+      "abc"
+      "\x01\x00\x00"s);
   EXPECT_EQ(modifiers.Text(), "Hello world second piece");
   TSDoc doc(modifiers.Bytes().data(), static_cast<int32_t>(modifiers.Bytes().size()));
   EXPECT_EQ(doc.FindPieceTable(), 0x400 + 9 + 5 + 12);
@@ -199,7 +210,8 @@ TEST(TSDocTest, DamagedComplexPartsGiveEmptyOrPartialText) {
       {"piece outside the stream", [](WordStream& s) { s.I32(0x405 + 12 + 8 + 2, 0x7FFFFFF0); },
        "Hello world "},
       {"a piece running past the end of the stream",
-       [](WordStream& s) { s.I32(kCcpText, 0x7FFFFFFF).I32(0x405 + 8, 0x7FFFFFFF); }, "Hello world "},
+       [](WordStream& s) { s.I32(kCcpText, 0x7FFFFFFF).I32(0x405 + 8, 0x7FFFFFFF); },
+       "Hello world "},
   };
   for (const Case& c : cases) {
     WordStream stream = FastSaved("");
