@@ -484,14 +484,28 @@ class RtfReader {
     return code_page_;
   }
 
+  // A control character written as \'hh or \uN is no text: a tab stays a tab, the others
+  // (line ends included, which only \par and its kind make) are dropped.
+  static bool IsControl(char32_t character) { return character < 0x20; }
+
   void EmitByte(char byte) {
+    if (IsControl(static_cast<unsigned char>(byte))) {
+      if (byte == '\t') EmitAnsi('\t');
+      return;
+    }
     const int32_t code_page = CurrentCodePage();
     if (code_page != pending_code_page_) FlushBytes();
     pending_code_page_ = code_page;
     pending_.push_back(byte);
   }
 
-  void EmitUnicode(char32_t character) { EmitAnsi(static_cast<char>(UnicodeToAnsi(character))); }
+  void EmitUnicode(char32_t character) {
+    if (IsControl(character)) {
+      if (character == '\t') EmitAnsi('\t');
+      return;
+    }
+    EmitAnsi(static_cast<char>(UnicodeToAnsi(character)));
+  }
 
   void EmitAnsi(char character) {
     FlushBytes();

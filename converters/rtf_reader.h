@@ -21,7 +21,7 @@
 //
 // Any bytes are accepted. Nothing recurses: groups live on an explicit stack, and groups nested
 // more than kMaxRtfGroupDepth deep are skipped whole. Time is linear in the input, and the text
-// is never longer than twice the input.
+// is never longer than twice the input and a final CR LF.
 #pragma once
 
 #include <cstddef>

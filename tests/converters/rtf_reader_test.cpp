@@ -68,6 +68,7 @@ TEST(RtfReaderTest, CharactersAndCodePages) {
       {"plain text bytes of a code page", "{\\rtf1\\ansicpg1251 \xCF\xF0}", "\xCF\xF0\r\n"},
       {"double-byte code page", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0x}", "?x\r\n"},
       {"broken hex digits", "{\\rtf1 a\\'4gb\\'}", "agb\r\n"},
+      {"control characters are no text", "{\\rtf1\\uc0 a\\'0a\\'0d\\u10 \\u0 b\\'09c\\u9 d}", "ab\tc\td\r\n"},
   });
 }
 

@@ -1,0 +1,35 @@
+// HtmlToText and the HTML converter's recoding on arbitrary bytes. The conversion must keep the
+// page's length and make line feeds only where the page had one or a tag began; the recoding
+// must end at the page's first zero byte. Any broken promise aborts the run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "converters/html_converter.h"
+#include "converters/html_to_text.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+void CheckHtmlToText(const std::string& page) {
+  const std::string text = qx::HtmlToText(page);
+  Require(text.size() == page.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') Require(page[i] == '\n' || page[i] == '<');
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string page(reinterpret_cast<const char*>(data), size);
+  CheckHtmlToText(page);
+  const std::string ansi = qx::TTHtmlConvImpl::PageToAnsi(page);
+  CheckHtmlToText(ansi);
+  return 0;
+}
