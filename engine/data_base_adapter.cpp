@@ -61,10 +61,15 @@ int32_t TDataBaseAdapter::CreateDatabase(std::string_view name, std::string_view
   }
   database->Close();
   // A folder that was listed but did not load is this database now.
+  const std::vector<std::string> unloaded = UnloadedDirs;
   std::erase(UnloadedDirs, database->DatabaseDir);
   Databases.push_back(std::move(database));
-  SaveList();
-  return QX_OK;
+  if (SaveList()) return QX_OK;
+  // A database missing from the saved list would be lost at the next start.
+  UnloadedDirs = unloaded;
+  Databases.back()->Delete();
+  Databases.pop_back();
+  return QX_DATABASE_NOT_CREATED;
 }
 
 int32_t TDataBaseAdapter::DeleteDatabase(std::string_view name) {

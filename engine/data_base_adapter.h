@@ -36,8 +36,8 @@ class TDataBaseAdapter {
 
   // Creates the database <DbRoot>/<name> with its server's block list and its storage, lists and
   // saves it: 1; 257 when the name or its folder is taken by a listed database; 264 when the
-  // server is not installed (nothing is made); 258 or 259 when making or opening fails (what was
-  // made is removed again).
+  // server is not installed (nothing is made); 258 or 259 when making, opening or saving the list
+  // fails (what was made is removed again).
   int32_t CreateDatabase(std::string_view name, std::string_view title,
                          std::string_view server_name);
   // Deletes the database's files and folder and drops it from the list: 1; 256 for a name that is

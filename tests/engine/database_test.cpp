@@ -1,6 +1,8 @@
 // Databases and their registries: "database.ini" byte for byte, refused names and folders, opening
 // and closing, documents in and out, data source names, deletion, the "DataBases" list and the
 // installed data servers.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -434,6 +436,50 @@ TEST_F(DatabaseTest, ListedFoldersThatDoNotLoadStayListed) {
             (std::vector<std::string>{Dir("Good"), Dir("New"), Dir("NoName"), Dir("Missing")}));
   reloaded.reset();  // destroying writes nothing
   EXPECT_EQ(ReadRegistryList(RegRoot::CurrentUser, kListKey).size(), 4u);
+}
+
+TEST_F(DatabaseTest, DamagedSettingsFilesLoadOrFailCleanly) {
+  struct Case {
+    const char* what;
+    std::string ini;
+    int32_t status;
+    std::vector<std::string> sources;
+  };
+  const Case cases[] = {
+      {"binary bytes",
+       std::string("\0\xff[DataBase\x01\nName\0=\r\r\n\xfe", 23),
+       QX_DATABASE_NOT_OPENED,
+       {}},
+      {"empty", "", QX_DATABASE_NOT_OPENED, {}},
+      {"a name outside the section", "Name = Zone\n[DataBase]\n", QX_DATABASE_NOT_OPENED, {}},
+      {"LF and no last line end", "[DataBase]\nName=Zone", QX_OK, {}},
+      {"a list claiming two billion entries",
+       "[DataBase]\r\nName = Zone\r\n[DataSources]\r\nCount=2147483647\r\nData7=DS\r\n",
+       QX_OK,
+       {"DS"}},
+      {"a negative list count",
+       "[DataBase]\r\nName = Zone\r\n[DataSources]\r\nCount=-3\r\nData0=DS\r\n",
+       QX_OK,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.WriteFile("bases/Zone/database.ini", c.ini);
+    const TDataBase database(Dir("Zone"));
+    EXPECT_EQ(database.Status, c.status);
+    EXPECT_EQ(database.DataSources, c.sources);
+  }
+  EXPECT_EQ(TDataBase(Dir("Missing")).Status, QX_DATABASE_NOT_OPENED);
+}
+
+TEST_F(DatabaseTest, ADatabaseThatCannotBeListedIsNotCreated) {
+  auto adapter = Adapter();
+  ASSERT_EQ(adapter->CreateDatabase("First", "First", "QXDataServer"), QX_OK);
+  ASSERT_EQ(chmod(env.UserHive().c_str(), 0444), 0);
+  EXPECT_EQ(adapter->CreateDatabase("Zone", "Zone", "QXDataServer"), QX_DATABASE_NOT_CREATED);
+  EXPECT_FALSE(DirectoryExists(Dir("Zone")));
+  EXPECT_EQ(adapter->Find("Zone"), nullptr);
+  EXPECT_EQ(adapter->Databases.size(), 1u);
 }
 
 TEST_F(DatabaseTest, ADatabaseOfAServerThatIsNotInstalledCannotBeOpened) {
