@@ -70,7 +70,8 @@ class TAbstractDataSource : public IDispatch {
   // it cannot be read.
   virtual HRESULT GetData(const char* descriptor, TRecBlock** block) = 0;
   // Slot 13. Sets *out to what `what` asks for (see kInfo*): a `const TRecBlock*`, a
-  // `const TDataSourceInfo*` or a `const TConverterInfo*`. Not 0 when *out was set.
+  // `const TDataSourceInfo*` or a `const TConverterInfo*`. Not 0 when *out was set; 0, with *out
+  // null, for a request the data source cannot answer.
   virtual int32_t GetInfo(int32_t index, int32_t what, void** out) = 0;
   // Slot 14. Ends the object's work before its last reference goes.
   virtual HRESULT Finish() = 0;

@@ -242,6 +242,48 @@ TEST_F(DataSourceAdapterTest, TheTestDataSourceKeepsTheContractTheEngineRelies) 
   EXPECT_FALSE(Info(source)->Opened);
 }
 
+// The function in a table slot of an interface object.
+template <typename Function>
+Function* Slot(const void* object, int number) {
+  void* const* slots = *static_cast<void* const* const*>(object);
+  return reinterpret_cast<Function*>(slots[number]);
+}
+
+// The engine and the data source library meet at table slots: IUnknown 0-2, IDispatch 3-6, then
+// Initialize 7, Open 8, Next 9, FreeData 10, Close 11, GetData 12, GetInfo 13, Finish 14.
+TEST_F(DataSourceAdapterTest, TheDataSourceMethodsSitInSlots7To14) {
+  auto adapter = Adapter();
+  TAbstractDataSource* source = adapter->GetSource("DS_TEST");
+  ASSERT_NE(source, nullptr);
+  using InitializeSlot = HRESULT(void*, const char*, const char*, const char*);
+  using OpenSlot = int32_t(void*, const char*, TProgressCallback, const int32_t*);
+  using NextSlot = int32_t(void*, const char**);
+  using BlockSlot = HRESULT(void*, TRecBlock**);
+  using GetDataSlot = HRESULT(void*, const char*, TRecBlock**);
+  using GetInfoSlot = int32_t(void*, int32_t, int32_t, void**);
+  using PlainSlot = HRESULT(void*);
+
+  EXPECT_EQ(Slot<InitializeSlot>(source, 7)(source, "Slots", "/p", "c"), S_OK);
+  void* record = nullptr;
+  ASSERT_EQ(Slot<GetInfoSlot>(source, 13)(source, 0, kInfoRecord, &record), 1);
+  EXPECT_EQ(static_cast<const TDataSourceInfo*>(record)->Name, "Slots");
+  EXPECT_EQ(Slot<OpenSlot>(source, 8)(source, "gamma", nullptr, nullptr), 1);
+  const char* descriptor = nullptr;
+  EXPECT_EQ(Slot<NextSlot>(source, 9)(source, &descriptor), 0);
+  ASSERT_NE(descriptor, nullptr);
+  EXPECT_STREQ(descriptor, test::kFixedDocuments[2].Descriptor);
+  TRecBlock* block = nullptr;
+  EXPECT_EQ(Slot<GetDataSlot>(source, 12)(source, descriptor, &block), S_OK);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(Slot<BlockSlot>(source, 10)(source, &block), S_OK);
+  EXPECT_EQ(block, nullptr);
+  EXPECT_EQ(Slot<PlainSlot>(source, 11)(source), S_OK);
+  EXPECT_FALSE(static_cast<const TDataSourceInfo*>(record)->Opened);
+  const int32_t finished = Count("finish");
+  EXPECT_EQ(Slot<PlainSlot>(source, 14)(source), S_OK);
+  EXPECT_EQ(Count("finish"), finished + 1);
+}
+
 TEST_F(DataSourceAdapterTest, DocumentsOfTheDataSourceFeedADatabase) {
   test::InstallDataServer(env, kRoot);
   ASSERT_EQ(RegistryWriteString(RegRoot::CurrentUser, kRoot, "DBPath", env.Path("bases")),
