@@ -21,9 +21,10 @@ namespace qx {
 
 // The stream reader, made on one stream's bytes for one GetText. The bytes are not owned; decoding
 // rewrites them in place (each byte through the Word code table), so they must be writable.
+// The file information block is the start of the stream; its fields are read by offset.
 class TSDoc {
  public:
-  TSDoc(char* bytes, int32_t size) : Bytes(bytes), Size(size < 0 ? 0 : size), Fib(bytes) {}
+  TSDoc(char* bytes, int32_t size) : Bytes(bytes), Size(size < 0 ? 0 : size) {}
 
   // The document's text: the pieces of a fast-saved document, else the range fcMin..fcMac.
   std::string GetText();
@@ -40,7 +41,6 @@ class TSDoc {
   int32_t PlcSize = 0;   // byte size of the piece table
   int32_t PcdStart = 0;  // offset of the first piece descriptor
   int32_t PlcEnd = 0;    // offset just past the piece table
-  const char* Fib;       // the file information block: the start of the stream
 
  private:
   bool ReadI16(int64_t offset, int16_t& out) const;
