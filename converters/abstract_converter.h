@@ -1,4 +1,4 @@
-// TAbstractConverter: the base of every converter, holding the steps of Open that all of them share.
+// TAbstractConverter: the base of every converter, with the steps of Open that they all share.
 //
 // A converter turns one document, named by a descriptor ("first token|DOS date number|path"), into
 // a record block. The component object (converters/converter_object.h) owns one converter and
@@ -67,8 +67,8 @@ class TAbstractConverter {
   const TConverterIdentity& Identity() const { return identity_; }
   const std::string& Environment() const { return environment_; }
 
-  TConverterInfo ConvInfo;  // empty until Initialize
-  bool Opened = false;      // a document is open
+  TConverterInfo ConvInfo;           // empty until Initialize
+  bool Opened = false;               // a document is open
   std::unique_ptr<TRecBlock> Block;  // the open document's fields, null when none
 
  protected:

@@ -22,15 +22,15 @@ struct CodePageName {
 
 // Windows code pages that documents name, with the C library's names for them.
 constexpr CodePageName kCodePages[] = {
-    {437, "CP437"},       {737, "CP737"},         {775, "CP775"},        {850, "CP850"},
-    {852, "CP852"},       {855, "CP855"},         {857, "CP857"},        {860, "CP860"},
-    {861, "CP861"},       {862, "CP862"},         {863, "CP863"},        {864, "CP864"},
-    {865, "CP865"},       {869, "CP869"},         {874, "CP874"},        {932, "CP932"},
-    {936, "CP936"},       {949, "CP949"},         {950, "CP950"},        {1250, "CP1250"},
-    {1252, "CP1252"},     {1253, "CP1253"},       {1254, "CP1254"},      {1255, "CP1255"},
-    {1256, "CP1256"},     {1257, "CP1257"},       {1258, "CP1258"},      {1361, "JOHAB"},
-    {10000, "MACINTOSH"}, {10007, "MAC-CYRILLIC"}, {20866, "KOI8-R"},     {21866, "KOI8-U"},
-    {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"}, {28595, "ISO-8859-5"}, {28597, "ISO-8859-7"},
+    {437, "CP437"},         {737, "CP737"},          {775, "CP775"},        {850, "CP850"},
+    {852, "CP852"},         {855, "CP855"},          {857, "CP857"},        {860, "CP860"},
+    {861, "CP861"},         {862, "CP862"},          {863, "CP863"},        {864, "CP864"},
+    {865, "CP865"},         {869, "CP869"},          {874, "CP874"},        {932, "CP932"},
+    {936, "CP936"},         {949, "CP949"},          {950, "CP950"},        {1250, "CP1250"},
+    {1252, "CP1252"},       {1253, "CP1253"},        {1254, "CP1254"},      {1255, "CP1255"},
+    {1256, "CP1256"},       {1257, "CP1257"},        {1258, "CP1258"},      {1361, "JOHAB"},
+    {10000, "MACINTOSH"},   {10007, "MAC-CYRILLIC"}, {20866, "KOI8-R"},     {21866, "KOI8-U"},
+    {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},   {28595, "ISO-8859-5"}, {28597, "ISO-8859-7"},
     {28605, "ISO-8859-15"},
 };
 
@@ -40,9 +40,9 @@ struct CharsetName {
   int32_t code_page;
 };
 constexpr CharsetName kBuiltInCharsets[] = {
-    {"UTF-8", kUtf8CodePage},   {"UTF8", kUtf8CodePage},         {"WINDOWS-1251", kAnsiCodePage},
-    {"CP1251", kAnsiCodePage},  {"X-CP1251", kAnsiCodePage},     {"WIN-1251", kAnsiCodePage},
-    {"CP866", kOemCodePage},    {"IBM866", kOemCodePage},
+    {"UTF-8", kUtf8CodePage},  {"UTF8", kUtf8CodePage},     {"WINDOWS-1251", kAnsiCodePage},
+    {"CP1251", kAnsiCodePage}, {"X-CP1251", kAnsiCodePage}, {"WIN-1251", kAnsiCodePage},
+    {"CP866", kOemCodePage},   {"IBM866", kOemCodePage},
 };
 
 constexpr size_t kMaxCharsetName = 40;
@@ -69,8 +69,9 @@ CodePageDecoder::CodePageDecoder(int32_t code_page) {
   } else if (code_page == kUtf8CodePage) {
     kind_ = Kind::Utf8;
   } else {
-    const auto* found = std::find_if(std::begin(kCodePages), std::end(kCodePages),
-                                     [&](const CodePageName& entry) { return entry.number == code_page; });
+    const auto* found =
+        std::find_if(std::begin(kCodePages), std::end(kCodePages),
+                     [&](const CodePageName& entry) { return entry.number == code_page; });
     if (found != std::end(kCodePages)) OpenIconv(found->iconv_name);
   }
 }
@@ -103,20 +104,13 @@ void CodePageDecoder::OpenIconv(const char* name) {
 
 void CodePageDecoder::AppendAnsi(std::string_view bytes, std::string& out) const {
   switch (kind_) {
-    case Kind::Ansi:
-      out.append(bytes);
-      return;
-    case Kind::Oem:
-      out += OemToAnsi(bytes);
-      return;
-    case Kind::Utf8:
-      out += Utf8ToAnsi(bytes);
-      return;
+    case Kind::Ansi: out.append(bytes); return;
+    case Kind::Oem: out += OemToAnsi(bytes); return;
+    case Kind::Utf8: out += Utf8ToAnsi(bytes); return;
     case Kind::Unknown:
       for (const char c : bytes) out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
       return;
-    case Kind::Iconv:
-      break;
+    case Kind::Iconv: break;
   }
   iconv(converter_->handle, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
   char* in = const_cast<char*>(bytes.data());
@@ -128,7 +122,8 @@ void CodePageDecoder::AppendAnsi(std::string_view bytes, std::string& out) const
     const size_t done = iconv(converter_->handle, &in, &in_left, &to, &to_left);
     const int error = done == static_cast<size_t>(-1) ? errno : 0;
     const size_t produced = (sizeof buffer - to_left) / sizeof(char32_t);
-    for (size_t i = 0; i < produced; ++i) out.push_back(static_cast<char>(UnicodeToAnsi(buffer[i])));
+    for (size_t i = 0; i < produced; ++i)
+      out.push_back(static_cast<char>(UnicodeToAnsi(buffer[i])));
     if (error == EILSEQ) {
       out.push_back('?');  // a byte that is not valid here
       ++in;

@@ -17,13 +17,18 @@ struct MethodName {
 };
 
 constexpr MethodName kMethodNames[] = {
-    {"IsCorrectFormat", kDispIdIsCorrectFormat}, {"Open", kDispIdOpen},
-    {"Close", kDispIdClose},                     {"Initialize", kDispIdInitialize},
-    {"SetInfo", kDispIdSetInfo},                 {"GetData", kDispIdGetData},
+    {"IsCorrectFormat", kDispIdIsCorrectFormat},
+    {"Open", kDispIdOpen},
+    {"Close", kDispIdClose},
+    {"Initialize", kDispIdInitialize},
+    {"SetInfo", kDispIdSetInfo},
+    {"GetData", kDispIdGetData},
     {"GetInfo", kDispIdGetInfo},
 };
 
-std::string_view Text(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view Text(const char* text) {
+  return text ? std::string_view(text) : std::string_view();
+}
 
 // The arguments of one Invoke call, checked by kind; rgvarg holds them last first.
 class Arguments {
@@ -153,7 +158,8 @@ HRESULT ConverterMethods::GetIDsOfNames(const char* const* names, uint32_t count
 
 HRESULT ConverterMethods::Invoke(DISPID member, DISPPARAMS* params, VARIANT* result,
                                  EXCEPINFO* exception, uint32_t* argument_error) noexcept {
-  return GuardHResult([&] { return InvokeMethod(member, params, result, exception, argument_error); });
+  return GuardHResult(
+      [&] { return InvokeMethod(member, params, result, exception, argument_error); });
 }
 
 HRESULT ConverterMethods::InvokeMethod(DISPID member, DISPPARAMS* params, VARIANT* result,
@@ -201,8 +207,7 @@ HRESULT ConverterMethods::InvokeMethod(DISPID member, DISPPARAMS* params, VARIAN
       has_int_result = false;
       call_result = Initialize(text);
       break;
-    default:
-      return DISP_E_MEMBERNOTFOUND;
+    default: return DISP_E_MEMBERNOTFOUND;
   }
 
   if (last_error_.scode == S_OK && FAILED(call_result)) {

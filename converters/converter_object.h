@@ -70,8 +70,8 @@ class ConverterObject final : public ComObject<ConverterObject<Converter>, ITAbs
                         DISPID* ids) override {
     return methods_.GetIDsOfNames(names, count, ids);
   }
-  HRESULT Invoke(DISPID member, const IID&, uint32_t, uint16_t, DISPPARAMS* params,
-                 VARIANT* result, EXCEPINFO* exception, uint32_t* argument_error) override {
+  HRESULT Invoke(DISPID member, const IID&, uint32_t, uint16_t, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* exception, uint32_t* argument_error) override {
     return methods_.Invoke(member, params, result, exception, argument_error);
   }
 

@@ -41,7 +41,9 @@ bool TTRTFConvImpl::ReadDocument(const std::string& path) {
   return true;
 }
 
-void TTRTFConvImpl::AddDataFields(TRecBlock& block) { AddTextField(block, std::exchange(RichText, {})); }
+void TTRTFConvImpl::AddDataFields(TRecBlock& block) {
+  AddTextField(block, std::exchange(RichText, {}));
+}
 
 void TTRTFConvImpl::ReleaseDocument() {
   RichText.clear();

@@ -15,16 +15,16 @@ namespace {
 constexpr int32_t kAnsiCodePage = 1252;  // \ansi, and the document's code page until it says
 constexpr int32_t kMaxParameterDigits = 10;
 constexpr size_t kMaxControlWordLength = 32;
-constexpr size_t kMaxFonts = 4096;     // font table entries kept; real documents have dozens
-constexpr size_t kMaxDecoders = 16;    // code page decoders kept at once
+constexpr size_t kMaxFonts = 4096;   // font table entries kept; real documents have dozens
+constexpr size_t kMaxDecoders = 16;  // code page decoders kept at once
 
 enum class Action : uint8_t {
-  LineEnd,      // \par and the like
-  Tab,          // \tab, \cell
-  Character,    // a fixed Unicode character
-  Ignore,       // text nothing, like \zwj
-  Unicode,      // \uN
-  UnicodeSkip,  // \ucN
+  LineEnd,           // \par and the like
+  Tab,               // \tab, \cell
+  Character,         // a fixed Unicode character
+  Ignore,            // text nothing, like \zwj
+  Unicode,           // \uN
+  UnicodeSkip,       // \ucN
   DocumentCodePage,  // \ansicpgN
   CharacterSet,      // \ansi, \mac, \pc, \pca: a fixed document code page
   Font,              // \fN
@@ -190,29 +190,25 @@ const ControlWord* FindControlWord(std::string_view name) {
   return found != std::end(kControlWords) && found->name == name ? found : nullptr;
 }
 
-// The code page of a font character set; 0 for the document's own (ANSI and default charsets,
-// and those without a code page of their own).
+struct CharsetCodePageEntry {
+  int32_t charset;
+  int32_t code_page;
+};
+
+// The code pages of the font character sets that have their own.
+constexpr CharsetCodePageEntry kCharsetCodePages[] = {
+    {77, 10000}, {128, 932},  {129, 949},  {130, 1361}, {134, 936},  {136, 950},
+    {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257},
+    {204, 1251}, {222, 874},  {238, 1250}, {254, 437},  {255, 850},
+};
+
+// The code page of a font character set; 0 for the document's own (the ANSI and default
+// character sets, and those without a code page of their own).
 int32_t CharsetCodePage(int32_t charset) {
-  switch (charset) {
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return 437;
-    case 255: return 850;
-    default: return 0;
+  for (const CharsetCodePageEntry& entry : kCharsetCodePages) {
+    if (entry.charset == charset) return entry.code_page;
   }
+  return 0;
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -256,7 +252,9 @@ class RtfReader {
       case '{': OpenGroup(); break;
       case '}': CloseGroup(); break;
       case '\\': ControlSequence(); break;
-      case '\r': case '\n': case '\0': break;
+      case '\r':
+      case '\n':
+      case '\0': break;
       case '\t': TextCharacter([&] { EmitAnsi('\t'); }); break;
       default:
         if (static_cast<unsigned char>(c) >= 0x20) {
@@ -305,10 +303,13 @@ class RtfReader {
     switch (c) {
       case '\'': HexByte(); break;
       case '*': SkipGroup(); break;
-      case '\\': case '{': case '}': TextCharacter([&] { EmitByte(c); }); break;
+      case '\\':
+      case '{':
+      case '}': TextCharacter([&] { EmitByte(c); }); break;
       case '~': TextCharacter([&] { EmitUnicode(0x00A0); }); break;
       case '_': TextCharacter([&] { EmitAnsi('-'); }); break;
-      case '\r': case '\n': TextCharacter([&] { EndLine(); }); break;
+      case '\r':
+      case '\n': TextCharacter([&] { EndLine(); }); break;
       default: TextCharacter([] {}); break;  // \- and the other symbols show nothing
     }
   }
@@ -318,12 +319,10 @@ class RtfReader {
     while (pos_ < in_.size() && IsLetter(in_[pos_])) ++pos_;
     const std::string_view name = in_.substr(name_begin, pos_ - name_begin);
     std::optional<int32_t> parameter;
-    if (pos_ < in_.size() && (IsDigit(in_[pos_]) ||
-                              (in_[pos_] == '-' && pos_ + 1 < in_.size() && IsDigit(in_[pos_ + 1])))) {
-      parameter = Parameter();
-    }
+    if (AtParameter()) parameter = Parameter();
     if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;  // the delimiter belongs to the word
-    const ControlWord* word = name.size() <= kMaxControlWordLength ? FindControlWord(name) : nullptr;
+    const ControlWord* word =
+        name.size() <= kMaxControlWordLength ? FindControlWord(name) : nullptr;
     if (word && word->action == Action::Binary) {
       SkipBinary(parameter.value_or(0));
       return;
@@ -347,6 +346,11 @@ class RtfReader {
       return;
     }
     DocumentWord(*word, parameter);
+  }
+
+  bool AtParameter() const {
+    const size_t digit = pos_ < in_.size() && in_[pos_] == '-' ? pos_ + 1 : pos_;
+    return digit < in_.size() && IsDigit(in_[digit]);
   }
 
   // A decimal parameter with an optional minus sign; its value is clamped to 32 bits.
@@ -388,8 +392,7 @@ class RtfReader {
       case Action::FontCodePage:
         if (defined_font_) defined_font_->code_page = *parameter;
         break;
-      default:
-        break;
+      default: break;
     }
     code_page_font_.reset();
   }
@@ -542,14 +545,14 @@ class RtfReader {
 
   std::vector<GroupState> groups_;
   GroupState outside_{.destination = Destination::Skip};  // outside every group: no text
-  size_t overflow_depth_ = 0;  // groups open beyond kMaxRtfGroupDepth
+  size_t overflow_depth_ = 0;                             // groups open beyond kMaxRtfGroupDepth
   int32_t fallback_left_ = 0;  // characters of a \u fallback still to drop
   bool after_high_surrogate_ = false;
 
   int32_t document_code_page_ = kAnsiCodePage;
   int32_t default_font_ = 0;
   std::map<int32_t, FontEntry> fonts_;
-  FontEntry* defined_font_ = nullptr;  // the font table entry being read
+  FontEntry* defined_font_ = nullptr;      // the font table entry being read
   std::optional<int32_t> code_page_font_;  // the font whose code page is code_page_
   int32_t code_page_ = kAnsiCodePage;
 

@@ -31,8 +31,8 @@ int32_t TTTxtConvImpl::IsCorrectFormat(std::string_view) { return 1; }
 bool TTTxtConvImpl::IsWindowsSample(std::string_view file) {
   const int64_t n = static_cast<int64_t>(file.size());
   const int64_t start = n >= 2 * kSampleOffset ? kSampleOffset : 0;
-  const std::string_view sample =
-      file.substr(static_cast<size_t>(start), static_cast<size_t>(std::min(n - start, kSampleSize)));
+  const std::string_view sample = file.substr(
+      static_cast<size_t>(start), static_cast<size_t>(std::min(n - start, kSampleSize)));
   int64_t windows = 0;
   int64_t dos = 0;
   int64_t zeros = 0;

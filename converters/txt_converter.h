@@ -29,10 +29,10 @@ class TTTxtConvImpl final : public TAbstractConverter {
   // The Windows/DOS decision over the whole file's bytes.
   static bool IsWindowsSample(std::string_view file);
 
-  int64_t FileSize = 0;        // bytes of the open file
-  bool IsWindowsText = true;   // the code page decision, when the file is not Unicode
+  int64_t FileSize = 0;       // bytes of the open file
+  bool IsWindowsText = true;  // the code page decision, when the file is not Unicode
   UnicodeForm Unicode = UnicodeForm::None;
-  std::string DocText;         // the file's bytes, its byte order mark removed
+  std::string DocText;  // the file's bytes, its byte order mark removed
 
  protected:
   bool ReadDocument(const std::string& path) override;

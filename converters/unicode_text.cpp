@@ -15,17 +15,14 @@ ByteOrderMark DetectByteOrderMark(std::string_view bytes) {
 
 std::string UnicodeToAnsiText(UnicodeForm form, std::string_view bytes) {
   switch (form) {
-    case UnicodeForm::Utf8:
-      return Utf8ToAnsi(bytes);
-    case UnicodeForm::Utf16Le:
-      return Utf16LeToAnsi(bytes);
+    case UnicodeForm::Utf8: return Utf8ToAnsi(bytes);
+    case UnicodeForm::Utf16Le: return Utf16LeToAnsi(bytes);
     case UnicodeForm::Utf16Be: {
       std::string swapped(bytes.substr(0, bytes.size() & ~size_t{1}));
       for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
       return Utf16LeToAnsi(swapped);
     }
-    case UnicodeForm::None:
-      break;
+    case UnicodeForm::None: break;
   }
   return std::string(bytes);
 }

@@ -30,7 +30,7 @@ const ClassEntry kClasses[] = {
 std::string ReadClassesRoot(std::string_view key, std::string_view name = "") {
   std::string value;
   return RegistryReadString(RegRoot::ClassesRoot, key, name, value) == RegResult::Ok ? value
-                                                                                      : "<missing>";
+                                                                                     : "<missing>";
 }
 
 bool LibraryLoaded() {
@@ -47,7 +47,8 @@ std::vector<std::string> FieldNames(const TRecBlock& block) {
 
 using ConverterContractTest = ConverterTest;
 
-TEST_F(ConverterContractTest, RegistrationWritesEveryClassAndTheTypeLibraryAndUnregistrationRemovesThem) {
+TEST_F(ConverterContractTest,
+       RegistrationWritesEveryClassAndTheTypeLibraryAndUnregistrationRemovesThem) {
   const std::string library_id = FormatGuid(kQXConvLibraryId);
   for (const ClassEntry& entry : kClasses) {
     SCOPED_TRACE(entry.prog_id);
@@ -135,13 +136,13 @@ TEST_F(ConverterContractTest, EnvironmentDecidesWhetherTheHtmlConverterOpens) {
     int32_t opens;
   };
   const Case cases[] = {
-      {"DataSource|1.0.0.1", 0},                  // one line only
-      {"Quarrix\r\nDataSource|1.0.0.0", 0},       // lower version
+      {"DataSource|1.0.0.1", 0},             // one line only
+      {"Quarrix\r\nDataSource|1.0.0.0", 0},  // lower version
       {"Quarrix\nDataSource|1.0.0.1", 1},
-      {"Quarrix\rDataSource|2", 1},               // text comparison: "2" > "1.0.0.1"
+      {"Quarrix\rDataSource|2", 1},  // text comparison: "2" > "1.0.0.1"
       {"Quarrix\r\nDataSource|10", 1},
-      {"Quarrix\r\ndatasource|2", 0},             // the name's letter case counts
-      {"DataSource|2\r\nQuarrix", 0},             // the contract is the second line
+      {"Quarrix\r\ndatasource|2", 0},  // the name's letter case counts
+      {"DataSource|2\r\nQuarrix", 0},  // the contract is the second line
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.environment);
@@ -190,10 +191,10 @@ TEST_F(ConverterContractTest, FormatTests) {
   const Case cases[] = {
       {kTHtmlConvProgId, "/d/a.htm", 1},
       {kTHtmlConvProgId, "/d/a.HTML", 1},
-      {kTHtmlConvProgId, "/d/x.ht", 1},       // a substring of ".HTML|.HTM|"
+      {kTHtmlConvProgId, "/d/x.ht", 1},  // a substring of ".HTML|.HTM|"
       {kTHtmlConvProgId, "/d/x.htmlx", 0},
       {kTHtmlConvProgId, "/d/noextension", 0},
-      {kTHtmlConvProgId, "/d.htm/file", 0},   // the dot of a folder is no extension
+      {kTHtmlConvProgId, "/d.htm/file", 0},  // the dot of a folder is no extension
       {kTRTFConvProgId, "/d/report.Rtf", 1},
       {kTRTFConvProgId, "/d/report.rtf.bak", 0},
       {kTRTFConvProgId, "/d/report.rt", 0},
@@ -279,7 +280,7 @@ TEST_F(ConverterContractTest, GetDataAddsTextPerConverter) {
     EXPECT_EQ(converter->GetData("", nullptr), 0);
     EXPECT_EQ(converter->Close(), 1);
     EXPECT_EQ(Data(converter), nullptr);  // after Close
-    EXPECT_EQ(converter->Close(), 1);      // with nothing open
+    EXPECT_EQ(converter->Close(), 1);     // with nothing open
   }
 }
 

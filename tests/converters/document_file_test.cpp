@@ -58,15 +58,16 @@ TEST_F(DocumentFileTest, LimitComesFromTheMachineSetting) {
   ASSERT_EQ(RegistryWriteDword(RegRoot::LocalMachine, kConverterSettingsKey, kMaxFileSizeValue, 2),
             RegResult::Ok);
   EXPECT_EQ(DocumentSizeLimit(), int64_t{2} << 20);
-  ASSERT_EQ(
-      RegistryWriteDword(RegRoot::LocalMachine, kConverterSettingsKey, kMaxFileSizeValue, 0xFFFFFFFF),
-      RegResult::Ok);
+  ASSERT_EQ(RegistryWriteDword(RegRoot::LocalMachine, kConverterSettingsKey, kMaxFileSizeValue,
+                               0xFFFFFFFF),
+            RegResult::Ok);
   EXPECT_EQ(DocumentSizeLimit(), int64_t{0xFFFFFFFF} << 20);  // no overflow
   ASSERT_EQ(RegistryWriteDword(RegRoot::LocalMachine, kConverterSettingsKey, kMaxFileSizeValue, 0),
             RegResult::Ok);
   EXPECT_EQ(DocumentSizeLimit(), kDefaultMaxFileSize);
-  ASSERT_EQ(RegistryWriteString(RegRoot::LocalMachine, kConverterSettingsKey, kMaxFileSizeValue, "9"),
-            RegResult::Ok);
+  ASSERT_EQ(
+      RegistryWriteString(RegRoot::LocalMachine, kConverterSettingsKey, kMaxFileSizeValue, "9"),
+      RegResult::Ok);
   EXPECT_EQ(DocumentSizeLimit(), kDefaultMaxFileSize);  // a text is not a size
 }
 

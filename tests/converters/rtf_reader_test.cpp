@@ -41,7 +41,8 @@ TEST(RtfReaderTest, ParagraphsAndLines) {
       {"table cells and rows", "{\\rtf1 \\trowd a\\cell b\\cell\\row c}", "a\tb\t\r\nc\r\n"},
       {"backslash before a line feed", "{\\rtf1 a\\\nb}", "a\r\nb\r\n"},
       {"raw line ends are no text", "{\\rtf1 a\r\nb\nc}", "abc\r\n"},
-      {"formatting words and their delimiter", "{\\rtf1\\b bold\\b0  x\\i1\\fs24 y}", "bold xy\r\n"},
+      {"formatting words and their delimiter", "{\\rtf1\\b bold\\b0  x\\i1\\fs24 y}",
+       "bold xy\r\n"},
       {"cut off document", "{\\rtf1 abc", "abc\r\n"},
       {"text after the document", "{\\rtf1 a}junk", "a\r\n"},
       {"not rich text", "plain\nline two\r\nthree\rfour", "plain\r\nline two\r\nthree\r\nfour\r\n"},
@@ -51,7 +52,8 @@ TEST(RtfReaderTest, ParagraphsAndLines) {
 TEST(RtfReaderTest, CharactersAndCodePages) {
   ExpectTexts({
       {"symbols", "{\\rtf1 \\{\\}\\\\\\~\\-\\_}", "{}\\\xA0-\r\n"},
-      {"typographic words", "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}",
+      {"typographic words",
+       "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}",
        "\x97\x96\x95\x91\x92\x93\x94\r\n"},
       {"hex bytes in the document's code page", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}",
        "\xCF\xF0\xE8\r\n"},
@@ -60,7 +62,8 @@ TEST(RtfReaderTest, CharactersAndCodePages) {
       {"font character sets choose the code page",
        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
        "{\\f1\\froman\\fcharset204 Times CYR;}}\\f1 \\'cf\\'f0\\f0 caf\\'e9}",
-       "\xCF\xF0" "caf?\r\n"},
+       "\xCF\xF0"
+       "caf?\r\n"},
       {"default font", "{\\rtf1\\deff1{\\fonttbl\\f0 A;\\f1\\fcharset204 B;}\\'cf{\\f0\\'cf}}",
        "\xCF?\r\n"},
       {"font code page beats its character set",
@@ -68,7 +71,8 @@ TEST(RtfReaderTest, CharactersAndCodePages) {
       {"plain text bytes of a code page", "{\\rtf1\\ansicpg1251 \xCF\xF0}", "\xCF\xF0\r\n"},
       {"double-byte code page", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0x}", "?x\r\n"},
       {"broken hex digits", "{\\rtf1 a\\'4gb\\'}", "agb\r\n"},
-      {"control characters are no text", "{\\rtf1\\uc0 a\\'0a\\'0d\\u10 \\u0 b\\'09c\\u9 d}", "ab\tc\td\r\n"},
+      {"control characters are no text", "{\\rtf1\\uc0 a\\'0a\\'0d\\u10 \\u0 b\\'09c\\u9 d}",
+       "ab\tc\td\r\n"},
   });
 }
 
@@ -79,7 +83,9 @@ TEST(RtfReaderTest, UnicodeCharactersAndTheirFallbacks) {
       {"two fallback characters", "{\\rtf1\\uc2\\u1055\\'cf\\'cfX}", "\xCFX\r\n"},
       {"a control word counts as one", "{\\rtf1 \\u1055\\loch X}", "\xCFX\r\n"},
       {"no fallback", "{\\rtf1\\uc0\\u1055 x}", "\xCFx\r\n"},
-      {"fallback ends with its group", "{\\rtf1 {\\uc3\\u1055}abc}", "\xCF" "abc\r\n"},
+      {"fallback ends with its group", "{\\rtf1 {\\uc3\\u1055}abc}",
+       "\xCF"
+       "abc\r\n"},
       {"\\uc belongs to its group", "{\\rtf1{\\uc0}\\u1055 yz}", "\xCFz\r\n"},
       {"negative values count from 65536", "{\\rtf1 \\u-4064?}", "?\r\n"},
       {"surrogate pair is one character", "{\\rtf1 \\u-10179?\\u-8694?!}", "?!\r\n"},
@@ -90,7 +96,8 @@ TEST(RtfReaderTest, UnicodeCharactersAndTheirFallbacks) {
 TEST(RtfReaderTest, SkippedDestinationsFieldsAndBinaryData) {
   ExpectTexts({
       {"tables, information and pictures",
-       "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}{\\stylesheet{\\s0 Normal;}}"
+       "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}{\\stylesheet{\\s0 "
+       "Normal;}}"
        "{\\info{\\title T}{\\author A}}{\\*\\generator X;}Text{\\*\\bkmkstart b}"
        "{\\pict\\pngblip 89504e}\\par}",
        "Text\r\n"},
@@ -158,8 +165,8 @@ TEST_F(RtfConverterTest, WordProcessorDocumentsMatchTheirPlainTextExport) {
     SCOPED_TRACE(name);
     const std::string base = kTestData + "/" + name;
     const std::string export_utf8 = TestEnvironment::ReadFile(base + ".txt");
-    const std::string export_text =
-        UnicodeToAnsiText(UnicodeForm::Utf8, export_utf8.substr(DetectByteOrderMark(export_utf8).size));
+    const std::string export_text = UnicodeToAnsiText(
+        UnicodeForm::Utf8, export_utf8.substr(DetectByteOrderMark(export_utf8).size));
     ASSERT_FALSE(export_text.empty());
     ComPtr<ITAbstractConv> rtf = CreateInitialized(kTRTFConvProgId);
     ASSERT_TRUE(rtf);

@@ -61,7 +61,9 @@ TEST_F(TxtConverterTest, UnicodeFilesAreRecodedToAnsi) {
       {"UTF-8 with a character ANSI lacks", "\xE4\xB8\xAD" + kPrivetUtf8, "?" + kPrivetAnsi},
       {"UTF-16LE", Bytes("\xFF\xFEH\0i\0 \0\x1F\x04"), "Hi \xCF"},
       {"UTF-16BE", Bytes("\xFE\xFF\0H\0i\0 \x04\x1F"), "Hi \xCF"},
-      {"UTF-16LE keeps its zero characters", Bytes("\xFF\xFE" "a\0\0\0b\0"),
+      {"UTF-16LE keeps its zero characters",
+       Bytes("\xFF\xFE"
+             "a\0\0\0b\0"),
        Bytes("a\0b")},
       // Not valid UTF-8 and no mark: the code page decision as before.
       {"broken UTF-8", "\xD0 abc", "\xD0 abc"},
