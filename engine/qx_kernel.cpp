@@ -1,0 +1,443 @@
+#include "engine/qx_kernel.h"
+
+#include <utility>
+
+#include "common/descriptor.h"
+#include "engine/abstract_data_server.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+
+namespace qx {
+namespace {
+
+const TRecBlock* SchemaOf(TAbstractDataSource& source) {
+  void* out = nullptr;
+  return source.GetInfo(0, kInfoSchema, &out) != 0 ? static_cast<const TRecBlock*>(out) : nullptr;
+}
+
+const TDataSourceInfo* InfoOf(TAbstractDataSource& source) {
+  void* out = nullptr;
+  return source.GetInfo(0, kInfoRecord, &out) != 0 ? static_cast<const TDataSourceInfo*>(out)
+                                                    : nullptr;
+}
+
+bool IsOpened(TAbstractDataSource& source) {
+  const TDataSourceInfo* info = InfoOf(source);
+  return info && info->Opened;
+}
+
+// A copy of a schema that keeps each field's name, number, group and flags.
+TRecBlock CopySchema(const TRecBlock& schema) {
+  TRecBlock copy;
+  for (const auto& field : schema.Items) {
+    if (field) copy.Add(std::make_unique<TRecString>(*field, field->Attribute, field->Value));
+  }
+  return copy;
+}
+
+}  // namespace
+
+// Marks the kernel busy for one operation; refuses (Status 262) while another runs, and (Status
+// 128) when the kernel has no registries.
+class TqxKernel::Operation {
+ public:
+  explicit Operation(TqxKernel& kernel) : kernel_(kernel) {
+    if (!kernel_.ServerRegistry) {
+      kernel_.Status = QX_KERNEL_NOT_CONFIGURED;
+    } else if (kernel_.Busy) {
+      kernel_.Status = QX_BUSY;
+    } else {
+      entered_ = true;
+      kernel_.Busy = true;
+      kernel_.Status = QX_OK;
+    }
+  }
+  ~Operation() {
+    if (entered_) kernel_.Busy = false;
+  }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+  explicit operator bool() const { return entered_; }
+
+ private:
+  TqxKernel& kernel_;
+  bool entered_ = false;
+};
+
+// The data source object of one operation, released when the operation ends: always, or only when
+// this operation made it (an object that PrepareSources left opened is kept for its IndexData).
+class TqxKernel::SourceLease {
+ public:
+  enum class Release { Always, IfMadeHere };
+
+  SourceLease(TqxKernel& kernel, std::string_view name, Release release)
+      : kernel_(kernel), name_(name) {
+    const bool existed = kernel_.SourceRegistry->FindCreated(name_) != nullptr;
+    source_ = kernel_.GetDataSource(name_);
+    release_ = source_ && (release == Release::Always || !existed);
+  }
+  ~SourceLease() {
+    if (release_) kernel_.SourceRegistry->Delete(name_);
+  }
+  SourceLease(const SourceLease&) = delete;
+  SourceLease& operator=(const SourceLease&) = delete;
+
+  TAbstractDataSource* Get() const { return source_; }
+  void Keep() { release_ = false; }
+
+ private:
+  TqxKernel& kernel_;
+  std::string name_;
+  TAbstractDataSource* source_ = nullptr;
+  bool release_ = false;
+};
+
+TqxKernel::TqxKernel(std::string_view name, std::string_view source_dir,
+                     std::string_view registry_root, QueryTranslator translator)
+    : SourceDir(source_dir), RegistryRoot(registry_root), translator_(std::move(translator)) {
+  Name = name;
+  Status = QX_OK;
+  if (SourceDir.empty() || RegistryRoot.empty()) {
+    Status = QX_KERNEL_NOT_CONFIGURED;
+    return;
+  }
+  ServerRegistry = std::make_unique<TDataServerAdapter>(RegistryRoot);
+  DatabaseRegistry = std::make_unique<TDataBaseAdapter>(RegistryRoot, *ServerRegistry);
+  SourceRegistry = std::make_unique<TDataSourceAdapter>(RegistryRoot, SourceDir);
+}
+
+TqxKernel::~TqxKernel() {
+  DatabaseRegistry.reset();
+  SourceRegistry.reset();
+  ServerRegistry.reset();
+}
+
+bool TqxKernel::StopRequested() const { return StopFlag && *StopFlag != 0; }
+
+TDataBase* TqxKernel::GetDatabase(std::string_view name) {
+  Status = QX_OK;
+  TDataBase* database = DatabaseRegistry->Find(name);
+  if (!database) Status = QX_NOT_FOUND;
+  return database;
+}
+
+TAbstractDataSource* TqxKernel::GetDataSource(std::string_view name) {
+  Status = QX_OK;
+  TAbstractDataSource* source = SourceRegistry->GetSource(name);
+  if (!source) {
+    ShowMessageBox("Missing DataSource name : " + std::string(name), kEngineErrorTitle);
+    Status = QX_NOT_FOUND;
+  }
+  return source;
+}
+
+const std::string* TqxKernel::FeedingSource(const TDataBase& database) {
+  if (database.DataSources.empty()) {
+    Status = QX_NOT_FOUND;
+    return nullptr;
+  }
+  return &database.DataSources.front();
+}
+
+int32_t TqxKernel::CreateDataBase(std::string_view name, std::string_view title,
+                                  std::string_view server_name) {
+  const Operation operation(*this);
+  if (!operation) return 0;
+  if (DatabaseRegistry->Find(name)) {
+    Status = QX_DATABASE_EXISTS;
+    return 0;
+  }
+  const bool created = DatabaseRegistry->CreateDatabase(name, title, server_name) == QX_OK;
+  Status = created ? QX_OK : QX_DATABASE_NOT_CREATED;
+  return created ? 1 : 0;
+}
+
+int32_t TqxKernel::DeleteDataBase(std::string_view name) {
+  const Operation operation(*this);
+  if (!operation) return Status;
+  Status = DatabaseRegistry->DeleteDatabase(name);
+  return Status;
+}
+
+int32_t TqxKernel::PrepareSources(std::string_view source_name,
+                                  const std::vector<std::string>& zones,
+                                  TProgressCallback callback, const int32_t* stop_flag) {
+  const Operation operation(*this);
+  if (!operation) return 0;
+  StopFlag = stop_flag;
+  prepared_.reset();
+  SourceLease lease(*this, source_name, SourceLease::Release::Always);
+  TAbstractDataSource* source = lease.Get();
+  if (!source) return 0;
+  if (IsOpened(*source)) source->Close();
+  for (const std::string& zone : zones) {
+    if (source->Open(zone.c_str(), callback, StopFlag) != 0 && callback) {
+      const TDataSourceInfo* info = InfoOf(*source);
+      if (info) callback(info->DocumentCount, info->TotalSize, nullptr);
+    }
+    if (StopRequested()) break;
+  }
+  if (StopRequested()) {
+    source->Close();
+  } else {
+    lease.Keep();
+    prepared_ = PreparedSource{std::string(source_name), zones};
+  }
+  Status = QX_OK;
+  return 1;
+}
+
+uint32_t TqxKernel::IndexData(std::string_view database_name, std::string_view source_name,
+                              const std::vector<std::string>& zones, TProgressCallback callback,
+                              const int32_t* stop_flag) {
+  const Operation operation(*this);
+  if (!operation) return 0;
+  StopFlag = stop_flag;
+  // A data source left opened by PrepareSources is used only for the zone texts it was opened on.
+  const bool prepared_here =
+      prepared_ && prepared_->Name == source_name && prepared_->Zones == zones;
+  prepared_.reset();
+  uint32_t counter = 0;
+  uint32_t last_added = 0;
+  TDataBase* database = GetDatabase(database_name);
+  if (!database) return 0;
+  SourceLease lease(*this, source_name, SourceLease::Release::Always);
+  TAbstractDataSource* source = lease.Get();
+  if (!source) return 0;
+  database->AddDataSource(source_name);
+  const int32_t opened = database->Open(kOpenIndex);
+  if (opened != QX_OK) {
+    Status = opened;
+    return 0;
+  }
+  int32_t run = QX_FAILED;  // stays so when no zone text opens
+  if (prepared_here && IsOpened(*source)) {
+    run = IndexDocuments(*database, *source, counter, callback, last_added);
+    source->Close();
+  } else {
+    if (IsOpened(*source)) source->Close();
+    for (const std::string& zone : zones) {
+      if (source->Open(zone.c_str(), nullptr, StopFlag) != 0) {
+        run = IndexDocuments(*database, *source, counter, callback, last_added);
+        source->Close();
+        if (run != QX_OK) break;
+      }
+      if (StopRequested()) break;
+    }
+  }
+  database->Close();
+  Status = run;
+  return last_added;
+}
+
+int32_t TqxKernel::IndexDocuments(TDataBase& database, TAbstractDataSource& source,
+                                  uint32_t& counter, TProgressCallback callback,
+                                  uint32_t& last_added) {
+  const TRecBlock* schema = SchemaOf(source);
+  const TDataSourceInfo* info = InfoOf(source);
+  while (!StopRequested()) {
+    const char* next = nullptr;
+    if (source.Next(&next) == kNoMoreDocuments || !next) break;
+    const std::string descriptor = next;
+    ++counter;
+    if (callback) callback(counter, info ? info->DocumentCount : 0, descriptor.c_str());
+    ProcessMessages();
+    if (FindDocument(database, schema, descriptor) != 0) continue;
+    TRecBlock* block = nullptr;
+    source.GetData(descriptor.c_str(), &block);
+    if (!block) continue;  // a document that cannot be read is skipped
+    // A block without a descriptor field is the data source's fault for one document; any other
+    // refusal is storage failing, which would fail every later document too.
+    const bool storable = block->FindByFlags(DESCRIPTOR_FIELD) != nullptr;
+    const uint32_t id = storable ? database.AddDocument(descriptor, *block) : 0;
+    source.FreeData(&block);
+    if (id != 0) {
+      last_added = id;
+    } else if (storable) {
+      const int32_t failure = database.Storage ? database.Storage->Status : QX_FAILED;
+      return failure != QX_OK ? failure : QX_FAILED;
+    }
+  }
+  return QX_OK;
+}
+
+uint32_t TqxKernel::FindDocument(TDataBase& database, const TRecBlock* schema,
+                                 const std::string& descriptor) {
+  const TRecString* key_field = schema ? schema->FindByFlags(KEY_FIELD) : nullptr;
+  if (!key_field) return 0;
+  const TRecString key(*key_field, std::string(), MakeDocumentKey(descriptor));
+  TIDList candidates;
+  database.Search(key, candidates);
+  const TRecString* descriptor_field = schema->FindByFlags(DESCRIPTOR_FIELD);
+  if (candidates.Count() == 0 || !descriptor_field) return 0;
+  TRecBlock stored;
+  for (const uint32_t id : candidates) {
+    stored.Clear();
+    if (database.ReadDocument(id, stored) != 1) continue;
+    const TRecString* field = stored.FindById(descriptor_field->Id);
+    if (field && field->Value == descriptor) return id;
+  }
+  return 0;
+}
+
+int32_t TqxKernel::Search(std::string_view database_name, std::string_view query,
+                          std::string_view default_field, std::vector<std::string>& terms,
+                          std::vector<std::string>& results, const int32_t* stop_flag) {
+  const Operation operation(*this);
+  if (!operation) return Status == QX_BUSY ? QX_BUSY : 0;
+  StopFlag = stop_flag;
+  TDataBase* database = GetDatabase(database_name);
+  if (!database) return 0;
+  const std::string* source_name = FeedingSource(*database);
+  if (!source_name) return 0;
+  SourceLease lease(*this, *source_name, SourceLease::Release::IfMadeHere);
+  if (!lease.Get()) return 0;
+  const TRecBlock* schema = SchemaOf(*lease.Get());
+  if (!schema) {
+    Status = QX_FAILED;
+    return 0;
+  }
+  const int32_t opened = database->Open(kOpenSearch);
+  if (opened != QX_OK) {
+    Status = opened;
+    return 0;
+  }
+  std::unique_ptr<TQueryTranslation> translation =
+      translator_ ? translator_(query, terms) : nullptr;
+  const int32_t outcome = !translation || translation->ErrorCode() != 0
+                              ? QX_QUERY_SYNTAX
+                              : LookUpTerms(*database, *schema, *translation, default_field, terms,
+                                            results);
+  database->Close();
+  Status = outcome;
+  return Status;
+}
+
+int32_t TqxKernel::LookUpTerms(TDataBase& database, const TRecBlock& schema,
+                               const TQueryTranslation& query, std::string_view default_field,
+                               std::vector<std::string>& terms,
+                               std::vector<std::string>& results) {
+  // One entry per term as the translator produced it (null for a rejected word), so that the
+  // indices of the translated expression still line up; `terms` keeps the survivors only.
+  const std::vector<std::string> translated = std::move(terms);
+  terms.clear();
+  std::vector<std::unique_ptr<TIDList>> lists;
+  bool any_accepted = false;
+  for (const std::string& term : translated) {
+    const std::string upper = AnsiUpperCase(term);
+    const size_t colon = upper.find(':');
+    const std::string field_name =
+        colon == std::string::npos ? std::string(default_field) : upper.substr(0, colon);
+    const std::string word = colon == std::string::npos ? upper : upper.substr(colon + 1);
+    const TRecString* field = schema.FindByName(field_name);
+    if (!field || word.find(':') != std::string::npos) return QX_UNKNOWN_FIELD;
+    auto list = std::make_unique<TIDList>();
+    const int32_t found = database.Search(TRecString(*field, std::string(), word), *list);
+    // A rejection is 145 with nothing found; a word with exactly 145 hits also answers 145.
+    if (found == QX_WORD_REJECTED && list->Count() == 0) {
+      lists.push_back(nullptr);
+      continue;
+    }
+    lists.push_back(std::move(list));
+    terms.push_back(field_name + ":" + word);
+    any_accepted = true;
+  }
+  if (!any_accepted) return QX_ALL_WORDS_REJECTED;
+  std::vector<const TIDList*> views;
+  views.reserve(lists.size());
+  for (const auto& list : lists) views.push_back(list.get());
+  TIDList hits;
+  query.Evaluate(views, hits);
+  lists.clear();
+  TRecBlock stored;
+  for (const uint32_t id : hits) {
+    stored.Clear();
+    if (database.ReadDocument(id, stored) != 1) continue;
+    if (const TRecString* descriptor = stored.FindByFlags(DESCRIPTOR_FIELD)) {
+      results.push_back(descriptor->Value);
+    }
+  }
+  return QX_OK;
+}
+
+std::unique_ptr<TRecBlock> TqxKernel::GetDocument(std::string_view database_name,
+                                                  std::string_view descriptor) {
+  const Operation operation(*this);
+  if (!operation) return nullptr;
+  TDataBase* database = GetDatabase(database_name);
+  if (!database) return nullptr;
+  const std::string* source_name = FeedingSource(*database);
+  if (!source_name) return nullptr;
+  SourceLease lease(*this, *source_name, SourceLease::Release::IfMadeHere);
+  if (!lease.Get()) return nullptr;
+  TRecBlock* block = nullptr;
+  lease.Get()->GetData(std::string(descriptor).c_str(), &block);
+  if (!block) return nullptr;
+  auto copy = std::make_unique<TRecBlock>(TRecBlock::CopyFields(block->Items));
+  lease.Get()->FreeData(&block);
+  Status = QX_OK;
+  return copy;
+}
+
+uint32_t TqxKernel::RemoveDocument(std::string_view database_name, std::string_view descriptor) {
+  const Operation operation(*this);
+  if (!operation) return 0;
+  TDataBase* database = GetDatabase(database_name);
+  if (!database) return 0;
+  const std::string* source_name = FeedingSource(*database);
+  if (!source_name) return 0;
+  SourceLease lease(*this, *source_name, SourceLease::Release::IfMadeHere);
+  if (!lease.Get()) return 0;
+  const int32_t opened = database->Open(kOpenSearch);
+  if (opened != QX_OK) {
+    Status = opened;
+    return 0;
+  }
+  uint32_t id = FindDocument(*database, SchemaOf(*lease.Get()), std::string(descriptor));
+  if (id != 0 && database->RemoveDocument(id) != 1) id = 0;
+  database->Close();
+  Status = QX_OK;
+  return id;
+}
+
+int32_t TqxKernel::Enumerate(int32_t index, int32_t what, EnumeratedObject& out) {
+  out = EnumeratedObject{};
+  if (!ServerRegistry || index < 0) return 0;
+  const auto position = static_cast<size_t>(index);
+  if ((what & kEnumerateServers) != 0) {
+    if (position >= ServerRegistry->Servers.size()) return 0;
+    out.Server = ServerRegistry->Servers[position].get();
+    return 1;
+  }
+  if ((what & kEnumerateDatabases) != 0) {
+    if (position >= DatabaseRegistry->Databases.size()) return 0;
+    out.Database = DatabaseRegistry->Databases[position].get();
+    return 1;
+  }
+  if ((what & kEnumerateSources) == 0) return 0;
+  const Operation operation(*this);
+  if (!operation || position >= SourceRegistry->SourceNames.size()) return 0;
+  SourceLease lease(*this, SourceRegistry->SourceNames[position],
+                    SourceLease::Release::IfMadeHere);
+  TAbstractDataSource* source = lease.Get();
+  if (!source) return 0;
+  // The data source gets its own request code, without the kernel's selector bits.
+  const int32_t request = what & ~(kEnumerateServers | kEnumerateSources | kEnumerateDatabases);
+  if ((request & kInfoConverters) != 0) {
+    void* record = nullptr;
+    for (int32_t k = 0; source->GetInfo(k, request, &record) != 0; ++k) {
+      if (record) out.Converters.push_back(*static_cast<const TConverterInfo*>(record));
+      record = nullptr;
+    }
+    return 1;
+  }
+  if (request == kInfoSchema) {
+    if (const TRecBlock* schema = SchemaOf(*source)) out.Schema = CopySchema(*schema);
+  } else if (request == kInfoRecord) {
+    if (const TDataSourceInfo* info = InfoOf(*source)) out.SourceInfo = *info;
+  }
+  return out.Schema || out.SourceInfo ? 1 : 0;
+}
+
+}  // namespace qx

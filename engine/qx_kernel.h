@@ -1,0 +1,165 @@
+// TqxKernel: the front of the index engine. The search interface calls it and nothing else of the
+// engine: it creates and deletes databases, indexes the documents of a data source into a
+// database, answers queries, reads a document's current fields, removes a document and lists the
+// engine's objects.
+//
+// The kernel owns three registries: the installed data servers, the user's databases and the
+// installed data sources (engine/data_server_adapter.h, data_base_adapter.h,
+// data_source_adapter.h). Every operation opens the database it needs and closes it again, and
+// releases the data source object it used; the one exception is PrepareSources, whose opened data
+// source is kept for the IndexData that follows it on the same zone texts.
+//
+// One operation at a time: operations pump window events (IndexData between documents, data
+// sources and callbacks while they walk a zone), so a window may call back in while one runs.
+// Every entry point that opens a database or uses or releases a data source then refuses with
+// `Status` QX_BUSY (262) and changes nothing; `Busy` is set while an operation runs, and the
+// running operation sets its own code in `Status` when it ends.
+//
+// Result codes in `Status` (engine/result_codes.h); those of databases, storage and data servers
+// pass through: 1 success; 128 the kernel was made without a data source folder or registry root
+// (then no registry exists and every operation fails with 128); 144 a query term names a field the
+// schema lacks or holds a second ":"; 146 every query word was rejected; 147 query syntax error;
+// 256 no such database or data source, or a database that no data source has fed yet; 257 the
+// database exists already; 258 it cannot be created; 262 busy. The only message shown by the
+// kernel itself is "Missing DataSource name : " + name, titled "Quarrix Error".
+// Single thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/data_source_interface.h"
+#include "common/rec_block.h"
+#include "engine/data_base.h"
+#include "engine/data_base_adapter.h"
+#include "engine/data_provider_info.h"
+#include "engine/data_server_adapter.h"
+#include "engine/data_source_adapter.h"
+#include "engine/query_translation.h"
+
+namespace qx {
+
+// What Enumerate lists ("what" bits); kInfoConverters (0x8000) asks a data source for copies of
+// its converter records.
+inline constexpr int32_t kEnumerateServers = 0x01;
+inline constexpr int32_t kEnumerateSources = 0x02;
+inline constexpr int32_t kEnumerateDatabases = 0x04;
+
+// The answer of Enumerate; one member is set. Servers and databases stay owned by their
+// registries; the copies belong to the caller.
+struct EnumeratedObject {
+  TAbstractDataServer* Server = nullptr;
+  TDataBase* Database = nullptr;
+  std::vector<TConverterInfo> Converters;  // a data source's converter records
+  std::optional<TDataSourceInfo> SourceInfo;  // a data source's information record
+  std::optional<TRecBlock> Schema;            // a data source's schema (names, numbers, flags)
+};
+
+class TqxKernel : public TDataProviderInfo {
+ public:
+  // The name is the product name ("Quarrix"); the data source folder holds the data sources'
+  // settings files; the registry root is the settings key in both hives; the translator is the
+  // query language that Search uses (without one every query fails with 147).
+  TqxKernel(std::string_view name, std::string_view source_dir, std::string_view registry_root,
+            QueryTranslator translator);
+  // Destroys the database registry, then the data source registry, then the data servers.
+  ~TqxKernel();
+  TqxKernel(const TqxKernel&) = delete;
+  TqxKernel& operator=(const TqxKernel&) = delete;
+
+  // 1 when the database was created (with its title and data server), else 0 with `Status` 257
+  // when it exists already and 258 when it cannot be created.
+  int32_t CreateDataBase(std::string_view name, std::string_view title,
+                         std::string_view server_name);
+  // The database registry's DeleteDatabase: 1, 256 unknown, 262 busy.
+  int32_t DeleteDataBase(std::string_view name);
+
+  // Opens the data source on each zone text in order, calling the callback with the data source's
+  // two progress figures after each text that opened (the data source itself calls it while it
+  // walks). When the stop flag ends the walk the data source is released; otherwise it stays
+  // opened for the IndexData on the same data source and zone texts. 1 when the data source
+  // exists, else 0.
+  int32_t PrepareSources(std::string_view source_name, const std::vector<std::string>& zones,
+                         TProgressCallback callback, const int32_t* stop_flag);
+
+  // Indexes every document of the zone texts that the database does not hold yet (same document
+  // key and the same stored descriptor), calling the callback with (running count, documents
+  // found, descriptor) and pumping window events after each document. The stop flag ends the run
+  // after the current document; what was added stays. Returns the identifier of the last document
+  // added in this run (0 when none was). `Status` 1 when the run took place (also when stopped);
+  // otherwise the failure: 256 no database or data source, the database's Open result, 0 when no
+  // zone text opened, or the storage code of a document that could not be stored (which ends
+  // the run).
+  uint32_t IndexData(std::string_view database_name, std::string_view source_name,
+                     const std::vector<std::string>& zones, TProgressCallback callback,
+                     const int32_t* stop_flag);
+
+  // Runs a query of the query language on the database. The term list receives the terms that
+  // took part, each as field name, ":" and word (a term without a field gets the default field);
+  // the result list gets the descriptor of each hit that is not removed, in hit order. Returns
+  // `Status` (1, 144, 146, 147, 262), or 0 when the database, its data source, the schema or the
+  // opening failed (`Status` tells which).
+  int32_t Search(std::string_view database_name, std::string_view query,
+                 std::string_view default_field, std::vector<std::string>& terms,
+                 std::vector<std::string>& results, const int32_t* stop_flag);
+
+  // The document's fields, converted afresh by the database's data source, as a new block owned
+  // by the caller (names, values and data only); null when it cannot be read.
+  std::unique_ptr<TRecBlock> GetDocument(std::string_view database_name,
+                                         std::string_view descriptor);
+
+  // Marks the document of that descriptor removed in the database: its identifier, or 0 when it
+  // is not indexed or cannot be marked.
+  uint32_t RemoveDocument(std::string_view database_name, std::string_view descriptor);
+
+  // Lists the engine's objects: with kEnumerateServers the data server at that index, else with
+  // kEnumerateDatabases the database at that index, else with kEnumerateSources the data source
+  // registered at that index: with kInfoConverters copies of all its converter records, otherwise
+  // a copy of its schema (kInfoSchema) or information record (kInfoRecord). 1 when `out` got an
+  // answer, 0 otherwise. `out` is cleared first.
+  int32_t Enumerate(int32_t index, int32_t what, EnumeratedObject& out);
+
+  std::string SourceDir;
+  std::string RegistryRoot;
+  std::unique_ptr<TDataServerAdapter> ServerRegistry;
+  std::unique_ptr<TDataBaseAdapter> DatabaseRegistry;
+  std::unique_ptr<TDataSourceAdapter> SourceRegistry;
+  const int32_t* StopFlag = nullptr;  // owned by the user interface; not 0 means "stop"
+
+ private:
+  class Operation;
+  class SourceLease;
+
+  // The zone texts a data source was opened on by PrepareSources and left open.
+  struct PreparedSource {
+    std::string Name;
+    std::vector<std::string> Zones;
+  };
+
+  TDataBase* GetDatabase(std::string_view name);
+  TAbstractDataSource* GetDataSource(std::string_view name);
+  // The first data source that fed the database; `Status` 256 when there is none.
+  const std::string* FeedingSource(const TDataBase& database);
+  bool StopRequested() const;
+
+  // Takes documents from an opened data source until none is left or the stop flag is set;
+  // `last_added` receives each new identifier. 1, or the storage code that ended the run.
+  int32_t IndexDocuments(TDataBase& database, TAbstractDataSource& source, uint32_t& counter,
+                         TProgressCallback callback, uint32_t& last_added);
+  // The identifier of the indexed document with that descriptor (removed ones included), or 0.
+  uint32_t FindDocument(TDataBase& database, const TRecBlock* schema,
+                        const std::string& descriptor);
+  // Looks the query terms up and combines their lists into `results`: 1, 144 or 146.
+  int32_t LookUpTerms(TDataBase& database, const TRecBlock& schema,
+                      const TQueryTranslation& query, std::string_view default_field,
+                      std::vector<std::string>& terms, std::vector<std::string>& results);
+
+  QueryTranslator translator_;
+  std::optional<PreparedSource> prepared_;
+};
+
+}  // namespace qx

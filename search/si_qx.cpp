@@ -1,0 +1,250 @@
+#include "search/si_qx.h"
+
+#include <utility>
+
+#include "common/descriptor.h"
+#include "search/program_state.h"
+#include "search/ql_translation.h"
+#include "search/trace.h"
+#include "search/zone_status_hook.h"
+
+namespace qx {
+namespace {
+
+// The interface whose zone job is running: the data source's callbacks carry no context, so they
+// report to it.
+TSI_QX* running_job = nullptr;
+
+// Counting: one more document found.
+int32_t CountingCallback(int64_t, int64_t, const char*) {
+  if (running_job) ++running_job->TotalDocs;
+  return 1;
+}
+
+// Indexing: one more document handled; the status display shows its path.
+int32_t IndexingCallback(int64_t, int64_t, const char* descriptor) {
+  if (running_job) ++running_job->DoneDocs;
+  ShowZoneStatus("", ParseDescriptor(descriptor ? descriptor : "").Path);
+  return 1;
+}
+
+std::string JobTrace(std::string_view job, std::string_view zone, std::string_view file_types,
+                     std::string_view dirs) {
+  std::string text = "SI_QX::";
+  text += job;
+  text += ' ';
+  text += zone;
+  text += '|';
+  text += file_types;
+  text += '|';
+  text += dirs;
+  return text;
+}
+
+}  // namespace
+
+// One operation on the stack at a time: a second entry point refuses while this one runs.
+class TSI_QX::Operation {
+ public:
+  explicit Operation(TSI_QX& si) : si_(si), entered_(!si.in_operation_) {
+    if (entered_) si_.in_operation_ = true;
+  }
+  ~Operation() {
+    if (entered_) si_.in_operation_ = false;
+  }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+  explicit operator bool() const { return entered_; }
+
+ private:
+  TSI_QX& si_;
+  bool entered_;
+};
+
+// A zone job: an operation during which `Busy` is set and the callbacks report to this interface.
+class TSI_QX::Job {
+ public:
+  explicit Job(TSI_QX& si) : operation_(si), si_(si) {
+    if (!operation_) return;
+    si_.Busy = 1;
+    previous_ = std::exchange(running_job, &si_);
+  }
+  ~Job() {
+    if (!operation_) return;
+    running_job = previous_;
+    si_.Busy = 0;
+  }
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+
+  explicit operator bool() const { return static_cast<bool>(operation_); }
+
+ private:
+  Operation operation_;
+  TSI_QX& si_;
+  TSI_QX* previous_ = nullptr;
+};
+
+TSI_QX::TSI_QX(std::string program_path, std::string settings_key)
+    : ProgramPath(std::move(program_path)), SettingsKey(std::move(settings_key)) {
+  Busy = 1;
+  Kernel = MakeKernel();
+  StartStatus = Kernel->Status;
+  TrainList = std::make_unique<TTrainList>(SettingsKey);
+  Busy = 0;
+}
+
+TSI_QX::~TSI_QX() {
+  Kernel.reset();
+  TrainList.reset();
+  Converters.clear();
+}
+
+std::unique_ptr<TqxKernel> TSI_QX::MakeKernel() const {
+  return std::make_unique<TqxKernel>(kProductName, ProgramPath, SettingsKey, TranslateQuery);
+}
+
+int32_t TSI_QX::RecreateKernel() {
+  const Operation operation(*this);
+  if (!operation) return QX_BUSY;
+  Kernel.reset();
+  Kernel = MakeKernel();
+  return Kernel->Status;
+}
+
+int32_t TSI_QX::Search(std::string_view zone, std::string_view query,
+                       std::vector<std::string>& words, std::vector<std::string>& hits) {
+  const Operation operation(*this);
+  if (!operation) return QX_BUSY;
+  SearchZone = zone;
+  return Kernel->Search(zone, query, kDefaultSearchField, words, hits, &StopRequested);
+}
+
+TWordsAdapter* TSI_QX::WordsAdapter() {
+  EnumeratedObject first;
+  if (Kernel->Enumerate(0, kEnumerateServers, first) != 1 || !first.Server) return nullptr;
+  return first.Server->Words;
+}
+
+std::unique_ptr<TRecBlock> TSI_QX::GetDocumentFields(std::string_view descriptor) {
+  const Operation operation(*this);
+  if (!operation) return nullptr;
+  return Kernel->GetDocument(SearchZone, descriptor);
+}
+
+uint32_t TSI_QX::RemoveDocument(std::string_view descriptor) {
+  const Operation operation(*this);
+  if (!operation) return 0;
+  return Kernel->RemoveDocument(SearchZone, descriptor);
+}
+
+bool TSI_QX::SelectZone(std::string_view zone) { return TrainList->Select(zone); }
+
+std::string TSI_QX::StatusText() const {
+  if (!TrainList || !TrainList->Loaded) return {};
+  return TrainList->StatusText(DoneDocs, TotalDocs);
+}
+
+int32_t TSI_QX::CountDocuments(std::string_view zone, std::string_view file_types,
+                               std::string_view dirs, std::string_view dirs_exclude,
+                               TProgressCallback callback) {
+  const Job job(*this);
+  if (!job) return QX_BUSY;
+  return CountZone(file_types, dirs, dirs_exclude, callback);
+}
+
+int32_t TSI_QX::CountZone(std::string_view file_types, std::string_view dirs,
+                          std::string_view dirs_exclude, TProgressCallback callback) {
+  return Kernel->PrepareSources(kZoneDataSource, {ZoneSourceText(file_types, dirs, dirs_exclude)},
+                                callback, &StopRequested);
+}
+
+int32_t TSI_QX::CreateBase(std::string_view zone, std::string_view file_types,
+                           std::string_view dirs, std::string_view dirs_exclude) {
+  const Job job(*this);
+  if (!job) return QX_BUSY;
+  Trace(JobTrace("CreateBase", zone, file_types, dirs));
+  if (Kernel->CreateDataBase(zone, zone, kZoneDataServer) != 1) return Kernel->Status;
+  TrainList->AddZone(zone, std::string(file_types), std::string(dirs), std::string(dirs_exclude));
+  IndexZone(zone, file_types, dirs, dirs_exclude);
+  TrainList->Save();
+  return QX_OK;
+}
+
+int32_t TSI_QX::AppendBase(std::string_view zone, std::string_view file_types,
+                           std::string_view dirs, std::string_view dirs_exclude) {
+  const Job job(*this);
+  if (!job) return QX_BUSY;
+  const int32_t state = IndexZone(zone, file_types, dirs, dirs_exclude);
+  TrainList->Save();
+  return state;
+}
+
+int32_t TSI_QX::IndexZone(std::string_view zone, std::string_view file_types,
+                          std::string_view dirs, std::string_view dirs_exclude) {
+  Trace(JobTrace("AppendBase", zone, file_types, dirs));
+  StopRequested = 0;
+  DoneDocs = 0;
+  TrainList->SetZoneLists(zone, std::string(file_types), std::string(dirs),
+                          std::string(dirs_exclude));
+  if (TrainList->GetStatus(zone) != kZoneCreating) TrainList->SetStatus(zone, kZoneUpdating);
+  Kernel->IndexData(zone, kZoneDataSource, {ZoneSourceText(file_types, dirs, dirs_exclude)},
+                    IndexingCallback, &StopRequested);
+  const int32_t state = Kernel->Status;
+  TrainList->SetStatus(zone, kZoneReady);
+  // A run that took place counts as an update, also when the user stopped it; a database or data
+  // source that could not be opened does not.
+  if (state == QX_OK) TrainList->MarkUpdated(zone);
+  return state;
+}
+
+int32_t TSI_QX::UpdateZone(std::string_view zone) {
+  const Job job(*this);
+  if (!job) return QX_BUSY;
+  const TTrain* train = TrainList->Find(zone);
+  if (!train) return QX_NOT_FOUND;
+  const std::string file_types = train->FileTypes;
+  const std::string dirs = train->Dirs;
+  const std::string dirs_exclude = train->DirsExclude;
+  TotalDocs = 0;
+  DoneDocs = 0;
+  TrainList->SetStatus(zone, kZoneCounting);
+  ShowZoneStatus(zone, "");
+  CountZone(file_types, dirs, dirs_exclude, CountingCallback);
+  TrainList->SetStatus(zone, kZoneReady);
+  ShowZoneStatus(zone, "");
+  ShowZoneStatus(zone, kZoneStatusOn);
+  if (StopRequested == 0) IndexZone(zone, file_types, dirs, dirs_exclude);
+  ShowZoneStatus(zone, kZoneStatusOff);
+  TrainList->Save();
+  return QX_OK;
+}
+
+int32_t TSI_QX::DeleteZone(std::string_view zone) {
+  const Job job(*this);
+  if (!job) return QX_BUSY;
+  const int32_t status = TrainList->GetStatus(zone);
+  if (status == kZoneUnknown) return QX_NOT_FOUND;
+  if (status != kZoneReady) return QX_BUSY;
+  const int32_t deleted = Kernel->DeleteDataBase(zone);
+  if (deleted != QX_OK) return deleted;
+  TrainList->Delete(zone);
+  TrainList->Save();
+  return QX_OK;
+}
+
+int32_t TSI_QX::ReloadConverters() {
+  const Operation operation(*this);
+  if (!operation) return QX_BUSY;
+  Converters.clear();
+  EnumeratedObject converters;
+  if (Kernel->Enumerate(0, kEnumerateSources | kInfoConverters, converters) == 1) {
+    for (const TConverterInfo& info : converters.Converters) {
+      Converters.push_back(info.Name + "|" + info.Extensions);
+    }
+  }
+  return QX_OK;
+}
+
+}  // namespace qx

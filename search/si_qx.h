@@ -1,0 +1,121 @@
+// TSI_QX: the search interface, the one object through which the windows and the terminal front
+// reach the index engine. It owns the kernel and the zone list, answers queries, serves the
+// results browser (words adapter, a document's fields, removal of a vanished document) and runs
+// the zone jobs: counting, creating, extending, updating and deleting a zone.
+//
+// Fixed names: the kernel is "Quarrix", new databases use the data server "QXDataServer", zones
+// are walked by the data source "DS_QX", and queries search the field "TXT" by default. A zone's
+// data source text is its file types, folders and excluded folders joined by "|"
+// (search/train.h, ZoneSourceText).
+//
+// Jobs pump window events, so a window may call in while one runs. One operation at a time: while
+// an operation is on the stack every other entry point that would reach the engine (search,
+// document services, zone jobs, ReloadConverters, RecreateKernel) refuses with QX_BUSY (262) and
+// changes nothing; the zone list, the status text and the words adapter stay available. `Busy` is
+// set for the whole of a zone job (and during construction): the front must not destroy the
+// interface while it is set. Jobs poll the program-wide `StopRequested` (search/program_state.h)
+// and report progress through ShowZoneStatus (search/zone_status_hook.h). The zone list is saved
+// after every job. Result codes are those of engine/result_codes.h. Single thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/data_source_interface.h"
+#include "common/rec_block.h"
+#include "engine/qx_kernel.h"
+#include "engine/words_adapter.h"
+#include "search/train_list.h"
+
+namespace qx {
+
+inline constexpr std::string_view kProductName = "Quarrix";
+inline constexpr std::string_view kZoneDataServer = "QXDataServer";
+inline constexpr std::string_view kZoneDataSource = "DS_QX";
+inline constexpr std::string_view kDefaultSearchField = "TXT";
+
+class TSI_QX {
+ public:
+  // Makes the kernel ("Quarrix", program folder, settings key) and the zone list. `StartStatus`
+  // is the kernel's state: 1 when the engine started.
+  TSI_QX(std::string program_path, std::string settings_key);
+  // Frees the kernel, then the zone list (which saves the zones).
+  ~TSI_QX();
+  TSI_QX(const TSI_QX&) = delete;
+  TSI_QX& operator=(const TSI_QX&) = delete;
+
+  // Makes the kernel anew (after plug-ins were installed or removed): its state, or 262.
+  int32_t RecreateKernel();
+
+  // Runs a query on the zone (remembered in `SearchZone`), searching "TXT" for words without a
+  // field. 1: `hits` received one descriptor per hit and `words` the words that took part, each
+  // as field name, ":" and word. Otherwise 0 (the database cannot be opened), 144, 146, 147 or
+  // 262.
+  int32_t Search(std::string_view zone, std::string_view query, std::vector<std::string>& words,
+                 std::vector<std::string>& hits);
+  // The words adapter of the first data server, borrowed from the kernel; null when none.
+  TWordsAdapter* WordsAdapter();
+  // The document's fields converted afresh by the data source of `SearchZone`; the caller owns the
+  // block. Null when it cannot be read or while another operation runs.
+  std::unique_ptr<TRecBlock> GetDocumentFields(std::string_view descriptor);
+  // Removes the document from the index of `SearchZone`: its identifier, 0 when it was not found.
+  uint32_t RemoveDocument(std::string_view descriptor);
+  // Makes the zone current; false when there is no such zone.
+  bool SelectZone(std::string_view zone);
+  // The current zone's status text with the progress of the running job; "" before the zone list
+  // is loaded.
+  std::string StatusText() const;
+  uint32_t TotalCount() const { return TotalDocs; }
+
+  // Lets the data source walk the zone's lists without indexing; the callback hears of every
+  // document found and once more at the end. The kernel's answer (1 when the data source exists,
+  // else 0), or 262.
+  int32_t CountDocuments(std::string_view zone, std::string_view file_types, std::string_view dirs,
+                         std::string_view dirs_exclude, TProgressCallback callback);
+  // Creates the zone's database, adds the zone (status "Creating") and indexes it: 1, or the
+  // kernel's state when the database cannot be created (257 when it exists), or 262.
+  int32_t CreateBase(std::string_view zone, std::string_view file_types, std::string_view dirs,
+                     std::string_view dirs_exclude);
+  // Stores the lists in the zone and indexes what is not indexed yet; the zone becomes ready and,
+  // when the indexing ran (also when stopped), updated today. The kernel's state (1 when the
+  // indexing ran), or 262.
+  int32_t AppendBase(std::string_view zone, std::string_view file_types, std::string_view dirs,
+                     std::string_view dirs_exclude);
+  // Counts the zone's documents, then, unless stopped meanwhile, indexes what is new. 1; 256 for
+  // a zone that does not exist (nothing done); 262.
+  int32_t UpdateZone(std::string_view zone);
+  // Deletes a ready zone and its database: 1; 256 for a zone that does not exist; 262 while the
+  // zone or the interface is busy; the kernel's answer when the database is not deleted.
+  int32_t DeleteZone(std::string_view zone);
+  // Refills `Converters` with "Name|Extensions" of each converter of the first data source: 1,
+  // or 262 (list unchanged).
+  int32_t ReloadConverters();
+
+  std::unique_ptr<TqxKernel> Kernel;
+  std::vector<std::string> Converters;
+  std::string ProgramPath;
+  std::string SettingsKey;
+  uint32_t TotalDocs = 0;
+  uint32_t DoneDocs = 0;
+  int32_t Busy = 0;
+  std::unique_ptr<TTrainList> TrainList;
+  std::string SearchZone;
+  int32_t StartStatus = 0;
+
+ private:
+  class Operation;
+  class Job;
+
+  std::unique_ptr<TqxKernel> MakeKernel() const;
+  int32_t CountZone(std::string_view file_types, std::string_view dirs,
+                    std::string_view dirs_exclude, TProgressCallback callback);
+  int32_t IndexZone(std::string_view zone, std::string_view file_types, std::string_view dirs,
+                    std::string_view dirs_exclude);
+
+  bool in_operation_ = false;
+};
+
+}  // namespace qx

@@ -1,0 +1,76 @@
+// TTrain: one search zone — an index database together with what it covers (document types,
+// folders to scan, folders to leave out), its update schedule and the day of its last update.
+//
+// A zone's settings live in section "DataBase" of "database.ini" in its database folder, next to
+// the database's own keys; "Name" is written by the database and only read here. Lists are held
+// with CR LF between entries and stored with "|" between entries. `Status` is never stored: a
+// job cut short by a crash leaves no trace in the file. Single thread; the zone list
+// (search/train_list.h) owns every TTrain.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// Zone statuses.
+inline constexpr int32_t kZoneReady = 0;
+inline constexpr int32_t kZoneCreating = 1;
+inline constexpr int32_t kZoneUpdating = 2;      // being updated or extended
+inline constexpr int32_t kZoneUnknown = 3;       // only as the answer for a zone that is missing
+inline constexpr int32_t kZoneCounting = 4;      // "Make statistic"
+inline constexpr int32_t kZoneNotLoadable = 5;   // never kept in the zone list
+
+// Schedule codes, in the order the schedule dialog offers them.
+inline constexpr int32_t kEveryDay = 0;
+inline constexpr int32_t kEveryWeek = 1;
+inline constexpr int32_t kEveryMonth = 2;
+inline constexpr int32_t kNever = 3;
+
+// "LastUpdate" of a file that has none: 6 December 1999, so a scheduled zone is due at once.
+inline constexpr int32_t kDefaultLastUpdate = 36500;
+
+// The text the zone data source walks: file types, folders and excluded folders, each in its
+// CR LF separated form, joined by "|".
+std::string ZoneSourceText(std::string_view file_types, std::string_view dirs,
+                           std::string_view dirs_exclude);
+
+class TTrain {
+ public:
+  // Loads the zone of a database folder: `Status` kZoneReady when "database.ini" gives a name,
+  // else kZoneNotLoadable. "Shedule" that is not a number reads as kEveryWeek, a number outside
+  // 0..3 as kNever.
+  explicit TTrain(std::string dir);
+  // A new zone over a database that has just been created (its "Name" is written already): loads
+  // it, then takes the three lists, `LastUpdate` today, `Shedule` kEveryWeek and `Status`
+  // kZoneCreating; kZoneNotLoadable when the folder does not load.
+  TTrain(std::string dir, std::string file_types, std::string dirs, std::string dirs_exclude);
+
+  // Writes "FileTypes", "Dirs", "DirsExclude", "Shedule" and "LastUpdate" into "database.ini",
+  // keeping every other key. False when the file is missing (a deleted zone is never recreated as
+  // a nameless file) or cannot be written.
+  bool Store() const;
+
+  // Whether the schedule asks for an update on the given day (a day number, search/day_number.h):
+  // never for kNever; otherwise when at least 1, 7 or 30 whole days have passed since LastUpdate.
+  bool IsDue(int32_t today) const;
+
+  // ZoneSourceText of the zone's own lists.
+  std::string SourceText() const;
+
+  std::string Dir;
+  std::string Name;
+  int32_t Status = kZoneNotLoadable;
+  std::string FileTypes;
+  std::string Dirs;
+  std::string DirsExclude;
+  int32_t Shedule = kEveryWeek;
+  int32_t LastUpdate = kDefaultLastUpdate;  // day number
+
+ private:
+  std::string IniPath() const;
+  void Load();
+};
+
+}  // namespace qx
