@@ -81,6 +81,11 @@ std::string TTHtmlConvImpl::PageToAnsi(std::string_view page) {
   page = page.substr(0, page.find('\0'));
   if (mark.form == UnicodeForm::Utf8) return UnicodeToAnsiText(UnicodeForm::Utf8, page);
   const std::string charset = DeclaredCharset(page);
+  // A page that still has 8-bit text after the zero-byte cut is not in UTF-16 or UTF-32,
+  // whatever it declares: browsers read such a page as UTF-8, and so does this converter.
+  if (charset.starts_with("UTF-16") || charset.starts_with("UTF-32")) {
+    return UnicodeToAnsiText(UnicodeForm::Utf8, page);
+  }
   if (!charset.empty()) {
     const CodePageDecoder decoder = CodePageDecoder::ForCharset(charset);
     if (decoder.Known()) return decoder.ToAnsi(page);

@@ -9,8 +9,10 @@
 //
 // Recoding: a UTF-16 page with its byte order mark is recoded whole; every other page ends at its
 // first zero byte and is then recoded from UTF-8 when it has a UTF-8 byte order mark, else from
-// the charset its head declares (a "charset=" inside a <meta> tag of the first 8192 bytes), else
-// from UTF-8 when it is valid UTF-8 with multi-byte sequences; otherwise it is ANSI already.
+// the charset its head declares (a "charset=" inside a <meta> tag of the first 8192 bytes; a
+// declared UTF-16 or UTF-32 means UTF-8, as browsers take it), else from UTF-8 when it is valid
+// UTF-8 with multi-byte sequences; otherwise it is ANSI already. A declared charset that no
+// converter provides counts as none.
 #pragma once
 
 #include <cstdint>

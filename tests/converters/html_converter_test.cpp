@@ -71,6 +71,7 @@ TEST_F(HtmlConverterTest, PagesAreRecodedToAnsiBeforeConversion) {
   const std::string koi8_meta = "http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\"";
   const std::string latin_meta = "charset='iso-8859-1'";
   const std::string unknown_meta = "charset=x-no-such-charset";
+  const std::string utf16_meta = "charset=utf-16le";
   const Case cases[] = {
       {"zero byte ends the page", Bytes("ab\0<b>cd"), "ab"},
       {"ANSI page", "<b>" + privet_ansi + "</b>", Blanks(3) + privet_ansi + Blanks(4)},
@@ -85,6 +86,8 @@ TEST_F(HtmlConverterTest, PagesAreRecodedToAnsiBeforeConversion) {
       {"meta charset Latin-1", with_meta(latin_meta, "caf\xE9"), blanked_meta(latin_meta) + "caf?"},
       {"unknown charset: valid UTF-8 still counts", with_meta(unknown_meta, privet_utf8),
        blanked_meta(unknown_meta) + privet_ansi},
+      {"declared UTF-16 on an 8-bit page means UTF-8", with_meta(utf16_meta, privet_utf8 + "\xFF"),
+       blanked_meta(utf16_meta) + privet_ansi + "\xFF"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
