@@ -22,7 +22,6 @@ enum class Action : uint8_t {
   LineEnd,           // \par and the like
   Tab,               // \tab, \cell
   Character,         // a fixed Unicode character
-  Ignore,            // text nothing, like \zwj
   Unicode,           // \uN
   UnicodeSkip,       // \ucN
   DocumentCodePage,  // \ansicpgN
@@ -178,10 +177,6 @@ constexpr ControlWord kControlWords[] = {
     {"userprops", Action::SkipDestination},
     {"xe", Action::SkipDestination},
     {"xmlnstbl", Action::SkipDestination},
-    {"zwbo", Action::Ignore},
-    {"zwj", Action::Ignore},
-    {"zwnbo", Action::Ignore},
-    {"zwnj", Action::Ignore},
 };
 static_assert(std::ranges::is_sorted(kControlWords, {}, &ControlWord::name));
 
@@ -341,11 +336,11 @@ class RtfReader {
       if (State().destination == Destination::Text) State().destination = Destination::FontTable;
       return;
     }
-    if (State().destination == Destination::FontTable) {
-      FontTableWord(word->action, parameter);
-      return;
+    switch (State().destination) {
+      case Destination::Text: DocumentWord(*word, parameter); break;
+      case Destination::FontTable: FontTableWord(word->action, parameter); break;
+      case Destination::Skip: break;
     }
-    DocumentWord(*word, parameter);
   }
 
   bool AtParameter() const {
@@ -402,7 +397,6 @@ class RtfReader {
       case Action::LineEnd: TextCharacter([&] { EndLine(); }); break;
       case Action::Tab: TextCharacter([&] { EmitAnsi('\t'); }); break;
       case Action::Character: TextCharacter([&] { EmitUnicode(word.value); }); break;
-      case Action::Ignore: TextCharacter([] {}); break;
       case Action::Unicode:
         if (parameter) UnicodeCharacter(*parameter);
         break;
@@ -439,7 +433,6 @@ class RtfReader {
   }
 
   void UnicodeCharacter(int32_t parameter) {
-    if (Skipping()) return;
     const char32_t unit = static_cast<char32_t>(parameter < 0 ? parameter + 65536 : parameter);
     if (unit >= 0xDC00 && unit <= 0xDFFF && after_high_surrogate_) {
       after_high_surrogate_ = false;  // the pair's "?" is out already
