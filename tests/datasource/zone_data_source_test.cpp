@@ -1,0 +1,403 @@
+// The zone data source through the component layer, as the engine drives it: DS_QX and QXConv are
+// registered from their build paths into the test's machine hive, the data source is made by its
+// ProgID and initialised on a program folder whose "DS_QX.ini" lists the converters.
+#include "datasource/zone_data_source.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/descriptor.h"
+#include "common/rec_block.h"
+#include "datasource/class_ids.h"
+#include "datasource/zone_descriptor.h"
+#include "platform/codepage.h"
+#include "platform/com_client.h"
+#include "platform/com_ptr.h"
+#include "platform/files.h"
+#include "tests/support/test_env.h"
+
+namespace qx {
+namespace {
+
+const std::string kDataSourceLibrary = QX_DS_QX_LIBRARY_PATH;
+const std::string kConverterLibrary = QX_CONV_LIBRARY_PATH;
+const std::string kWordDocument = std::string(QX_CONVERTERS_TEST_DATA) + "/word/plain.doc";
+
+const std::vector<std::string> kAllConverters = {
+    "MSWordConv|QXConv.TMSWordConv", "HtmlConv|QXConv.THtmlConv", "TxtConv|QXConv.TTxtConv",
+    "UniConv|QXConv.TUniConv", "RTFConv|QXConv.TRTFConv"};
+constexpr char kFileTypes[] =
+    "MSWordConv.DOC\r\nHtmlConv.HTM\r\nHtmlConv.HTML\r\nTxtConv.TXT\r\nRTFConv.RTF";
+
+// What the progress callback heard.
+struct Progress {
+  int64_t documents;
+  int64_t bytes;
+  std::string path;
+};
+std::vector<Progress> heard;
+int32_t stop_flag = 0;
+size_t stop_after = 0;  // sets the stop flag after this many calls; 0: never
+
+int32_t RecordProgress(int64_t documents, int64_t bytes, const char* path) {
+  heard.push_back({documents, bytes, path ? path : ""});
+  if (stop_after != 0 && heard.size() >= stop_after) stop_flag = 1;
+  return 1;
+}
+
+class ZoneDataSourceTest : public test::QuarrixTest {
+ protected:
+  void SetUp() override {
+    heard.clear();
+    stop_flag = 0;
+    stop_after = 0;
+    ASSERT_EQ(RegisterServerLibrary(kConverterLibrary), S_OK);
+    ASSERT_EQ(RegisterServerLibrary(kDataSourceLibrary), S_OK);
+    program_ = env.Path("program");
+    WriteSettings(kAllConverters);
+    docs_ = env.Path("docs");
+    env.WriteFile("docs/note.txt", "plain words alpha");
+    env.WriteFile("docs/page.htm", "<html><body><p>hypertext bravo</p></body></html>");
+    env.WriteFile("docs/more/page.HTML", "<html><body>second page</body></html>");
+    env.WriteFile("docs/letter.rtf", "{\\rtf1\\ansi charlie \\par}");
+    env.WriteFile("docs/data.xyz", "unknown type");
+    env.WriteFile("docs/old/skip.txt", "excluded");
+    env.WriteFile("docs/.hidden.txt", "hidden");
+    env.WriteFile("docs/\xD0\xB7\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB0.txt", "delta");
+    std::filesystem::copy_file(kWordDocument, docs_ + "/report.doc");
+    ASSERT_EQ(mkfifo((docs_ + "/pipe.txt").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(docs_.c_str(), (docs_ + "/loop").c_str()), 0);
+    source_ = Create();
+    ASSERT_TRUE(source_);
+  }
+
+  void TearDown() override {
+    if (source_) source_->Finish();
+    source_.Reset();
+    FreeUnusedLibraries();
+  }
+
+  void WriteSettings(const std::vector<std::string>& converters) {
+    std::string ini = "[DataSource]\r\nObject=DS_QX.TZoneDataSource\r\n\r\n[Converters]\r\n";
+    ini += "Count=" + std::to_string(converters.size()) + "\r\n";
+    for (size_t i = 0; i < converters.size(); ++i) {
+      ini += "Data" + std::to_string(i) + "=" + converters[i] + "\r\n";
+    }
+    env.WriteFile("program/DS_QX.ini", ini);
+  }
+
+  ComPtr<TAbstractDataSource> Create() {
+    ComPtr<IDispatch> dispatch;
+    ComPtr<TAbstractDataSource> source;
+    if (!CreateByProgID(kZoneDataSourceProgId, dispatch.Receive()) ||
+        dispatch.As(source) != S_OK) {
+      ADD_FAILURE() << "no data source";
+      return source;
+    }
+    EXPECT_EQ(source->Initialize("DS_QX", program_.c_str(), "Quarrix|3.21.1"), S_OK);
+    return source;
+  }
+
+  std::string Zone(std::string_view file_types = kFileTypes) const {
+    return std::string(file_types) + "|" + docs_ + "|" + docs_ + "/old";
+  }
+
+  const TDataSourceInfo& Info() const {
+    void* out = nullptr;
+    EXPECT_EQ(source_->GetInfo(0, kInfoRecord, &out), 1);
+    static const TDataSourceInfo kNone;
+    return out ? *static_cast<const TDataSourceInfo*>(out) : kNone;
+  }
+
+  // Every descriptor Next hands out, in order.
+  std::vector<std::string> Drain() const {
+    std::vector<std::string> descriptors;
+    const char* descriptor = nullptr;
+    while (source_->Next(&descriptor) != kNoMoreDocuments) descriptors.emplace_back(descriptor);
+    EXPECT_EQ(descriptor, nullptr);
+    return descriptors;
+  }
+
+  std::string DescriptorOf(std::string_view converter, const std::string& path) const {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return MakeZoneDescriptor(converter, DosTimeStamp(info.st_mtim.tv_sec), path);
+  }
+
+  // The value of a field of the converted document, "<none>" without the field, "<no block>"
+  // when GetData gives none.
+  std::string Field(const std::string& descriptor, std::string_view name) {
+    TRecBlock* block = nullptr;
+    source_->GetData(descriptor.c_str(), &block);
+    if (!block) return "<no block>";
+    const TRecString* field = block->FindByName(name);
+    std::string value = field ? field->Value : "<none>";
+    EXPECT_EQ(source_->FreeData(&block), S_OK);
+    return value;
+  }
+
+  std::string program_;
+  std::string docs_;
+  ComPtr<TAbstractDataSource> source_;
+};
+
+TEST_F(ZoneDataSourceTest, DescribesItselfItsSchemaAndItsConverters) {
+  const TDataSourceInfo& info = Info();
+  EXPECT_EQ(info.Name, "DS_QX");
+  EXPECT_EQ(info.ProgId, kZoneDataSourceProgId);
+  EXPECT_FALSE(info.Opened);
+  EXPECT_EQ(info.DocumentCount, 0);
+
+  void* out = nullptr;
+  ASSERT_EQ(source_->GetInfo(0, kInfoSchema, &out), 1);
+  const auto* schema = static_cast<const TRecBlock*>(out);
+  struct Expected {
+    const char* name;
+    uint16_t id;
+    uint16_t flags;
+  };
+  const Expected expected[] = {{"TXT", 1, 0x0001}, {"NAME", 2, 0x0001}, {"DATE", 3, 0x0001},
+                               {"DD", 4, 0x0022},  {"SD", 5, 0x0051}};
+  ASSERT_EQ(schema->Items.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(schema->Items[i]->Name, expected[i].name);
+    EXPECT_EQ(schema->Items[i]->Id, expected[i].id) << expected[i].name;
+    EXPECT_EQ(schema->Items[i]->Flags, expected[i].flags) << expected[i].name;
+    EXPECT_EQ(schema->Items[i]->Group, 0) << expected[i].name;
+  }
+  EXPECT_EQ(schema->FindByFlags(DESCRIPTOR_FIELD)->Name, "DD");
+  EXPECT_EQ(schema->FindByFlags(KEY_FIELD)->Name, "SD");
+
+  std::vector<std::string> names;
+  for (int32_t k = 0; source_->GetInfo(k, kInfoConverters | 0x0003, &out) != 0; ++k) {
+    names.push_back(static_cast<const TConverterInfo*>(out)->Name);
+  }
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(names, (std::vector<std::string>{"MSWordConv", "HtmlConv", "TxtConv", "UniConv",
+                                             "RTFConv"}));
+  for (const auto& [index, what] : {std::pair{1, kInfoSchema}, {1, kInfoRecord}, {0, 0x2000},
+                                     {-1, kInfoConverters}}) {
+    out = &out;
+    EXPECT_EQ(source_->GetInfo(index, what, &out), 0) << index << " " << what;
+    EXPECT_EQ(out, nullptr);
+  }
+}
+
+TEST_F(ZoneDataSourceTest, OpenTakesTheZonesDocumentsOnce) {
+  const std::string cyrillic = docs_ + "/\xD0\xB7\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB0.txt";
+  // The zone folder twice and a subfolder of it: each document still comes once.
+  const std::string zone = std::string(kFileTypes) + "|" + docs_ + "\r\n" + docs_ + "/more\r\n" +
+                           docs_ + "/loop|" + docs_ + "/old";
+  ASSERT_NE(source_->Open(zone.c_str(), RecordProgress, &stop_flag), 0);
+  const std::vector<std::string> expected = {
+      DescriptorOf("HtmlConv", docs_ + "/page.htm"),
+      DescriptorOf("MSWordConv", docs_ + "/report.doc"),
+      DescriptorOf("TxtConv", cyrillic),
+      DescriptorOf("RTFConv", docs_ + "/letter.rtf"),
+      DescriptorOf("TxtConv", docs_ + "/note.txt"),
+      DescriptorOf("HtmlConv", docs_ + "/more/page.HTML"),
+  };
+  std::set<std::string> sorted_expected(expected.begin(), expected.end());
+  const std::vector<std::string> found = Drain();
+  EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), sorted_expected);
+  EXPECT_EQ(found.size(), expected.size());
+
+  const TDataSourceInfo& info = Info();
+  EXPECT_TRUE(info.Opened);
+  EXPECT_EQ(info.DocumentCount, 6);
+  int64_t bytes = 0;
+  for (const std::string& descriptor : expected) bytes += FileSize64(ParseDescriptor(descriptor).Path);
+  EXPECT_EQ(info.TotalSize, bytes);
+  ASSERT_EQ(heard.size(), 6u);
+  EXPECT_EQ(heard.back().documents, 6);
+  EXPECT_EQ(heard.back().bytes, bytes);
+  EXPECT_EQ(heard.front().documents, 1);
+  EXPECT_EQ(heard.front().path, ParseDescriptor(found.front()).Path);
+}
+
+TEST_F(ZoneDataSourceTest, FileTypesChooseTheFilesAndTheirConverters) {
+  struct Case {
+    std::string file_types;
+    std::vector<std::string> converters;  // in DS_QX.ini
+    std::set<std::string> found;
+  };
+  const std::vector<Case> cases = {
+      // Extensions compare without regard to case; a file type names its converter.
+      {"TxtConv.txt\r\nRTFConv.RTF", kAllConverters,
+       {DescriptorOf("TxtConv", docs_ + "/note.txt"),
+        DescriptorOf("RTFConv", docs_ + "/letter.rtf")}},
+      // A file type whose converter is not in the set takes nothing.
+      {"TxtConv.TXT\r\nHtmlConv.HTM", {"HtmlConv|QXConv.THtmlConv"},
+       {DescriptorOf("HtmlConv", docs_ + "/page.htm")}},
+      {"NoConv.XYZ\r\nUniConv", kAllConverters, {}},
+  };
+  for (const Case& c : cases) {
+    source_->Finish();
+    WriteSettings(c.converters);
+    source_ = Create();
+    ASSERT_NE(source_->Open(Zone(c.file_types).c_str(), nullptr, nullptr), 0);
+    std::vector<std::string> found = Drain();
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [](const std::string& d) {
+                                 return d.find("\xD0\xB7") != std::string::npos;
+                               }),
+                found.end());
+    EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), c.found) << c.file_types;
+  }
+}
+
+TEST_F(ZoneDataSourceTest, OpensAddUpUntilClose) {
+  const std::string notes = "TxtConv.TXT|" + docs_ + "|" + docs_ + "/old";
+  const std::string pages = "HtmlConv.HTM|" + docs_ + "|";
+  ASSERT_NE(source_->Open(notes.c_str(), nullptr, nullptr), 0);
+  ASSERT_NE(source_->Open(pages.c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(Info().DocumentCount, 3);
+  EXPECT_EQ(Drain().size(), 3u);
+  ASSERT_NE(source_->Open(notes.c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(source_->Close(), S_OK);
+  EXPECT_FALSE(Info().Opened);
+  EXPECT_EQ(Info().DocumentCount, 0);
+  EXPECT_EQ(Info().TotalSize, 0);
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(source_->Open("TxtConv.TXT", nullptr, nullptr), 0);
+  EXPECT_EQ(source_->Open(nullptr, nullptr, nullptr), 0);
+  EXPECT_FALSE(Info().Opened);
+}
+
+TEST_F(ZoneDataSourceTest, StopFlagEndsTheWalk) {
+  stop_after = 2;
+  ASSERT_NE(source_->Open(Zone().c_str(), RecordProgress, &stop_flag), 0);
+  EXPECT_EQ(heard.size(), 2u);
+  EXPECT_EQ(Info().DocumentCount, 2);
+  EXPECT_EQ(Drain().size(), 2u);
+  // Set before the walk, it finds nothing.
+  ASSERT_NE(source_->Open(Zone().c_str(), RecordProgress, &stop_flag), 0);
+  EXPECT_EQ(Info().DocumentCount, 2);
+}
+
+TEST_F(ZoneDataSourceTest, GetDataGivesTheSchemasFields) {
+  const std::string cyrillic = docs_ + "/\xD0\xB7\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB0.txt";
+  const std::string descriptor = DescriptorOf("TxtConv", cyrillic);
+  TRecBlock* block = nullptr;
+  ASSERT_EQ(source_->GetData(descriptor.c_str(), &block), S_OK);  // no Open needed
+  ASSERT_NE(block, nullptr);
+  struct Expected {
+    const char* name;
+    uint16_t id;
+    uint16_t flags;
+    std::string value;
+  };
+  const Expected expected[] = {
+      {"TXT", 1, RF_INDEXED, "delta"},
+      {"NAME", 2, RF_INDEXED, Utf8ToAnsi(cyrillic)},
+      {"DD", 4, DESCRIPTOR_FIELD, descriptor},
+      {"SD", 5, KEY_FIELD, MakeDocumentKey(descriptor)},
+  };
+  for (const Expected& field : expected) {
+    const TRecString* found = block->FindByName(field.name);
+    ASSERT_NE(found, nullptr) << field.name;
+    EXPECT_EQ(found->Id, field.id) << field.name;
+    EXPECT_EQ(found->Flags, field.flags) << field.name;
+    EXPECT_EQ(found->Value, field.value) << field.name;
+  }
+  EXPECT_EQ(Utf8ToAnsi(cyrillic).substr(docs_.size() + 1, 7), "\xE7\xE0\xEC\xE5\xF2\xEA\xE0");
+  const TRecString* date = block->FindByName("DATE");
+  ASSERT_NE(date, nullptr);
+  EXPECT_EQ(date->Id, 3);
+
+  EXPECT_EQ(source_->FreeData(&block), S_OK);
+  EXPECT_EQ(block, nullptr);
+  TRecBlock foreign;
+  block = &foreign;
+  EXPECT_EQ(source_->FreeData(&block), E_INVALIDARG);
+  EXPECT_EQ(block, &foreign);
+  EXPECT_EQ(source_->FreeData(nullptr), E_POINTER);
+}
+
+TEST_F(ZoneDataSourceTest, ChoosesTheConverterByNameExtensionAndFormat) {
+  env.WriteFile("docs/fake.doc", "not a compound file but echo words");
+  struct Case {
+    std::string descriptor;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {DescriptorOf("HtmlConv", docs_ + "/page.htm"), "hypertext bravo"},
+      // An unknown first token: the extension chooses.
+      {DescriptorOf("XX", docs_ + "/page.htm"), "hypertext bravo"},
+      {DescriptorOf("RTFConv", docs_ + "/letter.rtf"), "charlie"},
+      {DescriptorOf("MSWordConv", docs_ + "/report.doc"), "Quarterly report"},
+      // The Word converter refuses a file that is no compound file: the universal one reads it.
+      {DescriptorOf("MSWordConv", docs_ + "/fake.doc"), "echo words"},
+      // Any other type, by first token or by extension, goes to the universal converter.
+      {DescriptorOf("UniConv", docs_ + "/data.xyz"), "unknown type"},
+      {DescriptorOf("XX", docs_ + "/data.xyz"), "unknown type"},
+      // The current file is converted whatever the date in the descriptor.
+      {"TxtConv|0|" + docs_ + "/note.txt", "plain words alpha"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(Field(c.descriptor, "TXT").find(c.text), std::string::npos) << c.descriptor;
+  }
+  for (const std::string& missing :
+       {"TxtConv|0|" + docs_ + "/gone.txt", "TxtConv|0|" + docs_ + "/pipe.txt",
+        "TxtConv|0|" + docs_, std::string("garbage"), std::string()}) {
+    EXPECT_EQ(Field(missing, "TXT"), "<no block>") << missing;
+  }
+  TRecBlock sentinel;
+  TRecBlock* block = &sentinel;
+  EXPECT_EQ(source_->GetData(nullptr, &block), S_FALSE);
+  EXPECT_EQ(block, nullptr);
+  EXPECT_EQ(source_->GetData("", nullptr), E_POINTER);
+}
+
+TEST_F(ZoneDataSourceTest, WithoutTheUniversalConverterARefusedFileGivesNoBlock) {
+  env.WriteFile("docs/fake.doc", "not a compound file");
+  source_->Finish();
+  WriteSettings({"MSWordConv|QXConv.TMSWordConv", "TxtConv|QXConv.TTxtConv"});
+  source_ = Create();
+  EXPECT_EQ(Field(DescriptorOf("MSWordConv", docs_ + "/fake.doc"), "TXT"), "<no block>");
+  EXPECT_EQ(Field(DescriptorOf("XX", docs_ + "/data.xyz"), "TXT"), "<no block>");
+  EXPECT_EQ(Field(DescriptorOf("XX", docs_ + "/note.txt"), "TXT"), "plain words alpha");
+}
+
+TEST_F(ZoneDataSourceTest, OneDocumentPerConverterAtATime) {
+  const std::string note = DescriptorOf("TxtConv", docs_ + "/note.txt");
+  TRecBlock* first = nullptr;
+  TRecBlock* second = nullptr;
+  TRecBlock* page = nullptr;
+  ASSERT_EQ(source_->GetData(note.c_str(), &first), S_OK);
+  EXPECT_EQ(source_->GetData(note.c_str(), &second), S_FALSE);
+  EXPECT_EQ(second, nullptr);
+  // Another converter is free.
+  ASSERT_EQ(source_->GetData(DescriptorOf("HtmlConv", docs_ + "/page.htm").c_str(), &page), S_OK);
+  EXPECT_EQ(source_->FreeData(&first), S_OK);
+  ASSERT_EQ(source_->GetData(note.c_str(), &second), S_OK);
+  EXPECT_EQ(source_->FreeData(&second), S_OK);
+  EXPECT_EQ(source_->FreeData(&page), S_OK);
+}
+
+TEST_F(ZoneDataSourceTest, WithoutSettingsItHasNoConvertersAndFindsNothing) {
+  source_->Finish();
+  std::filesystem::remove(program_ + "/DS_QX.ini");
+  source_ = Create();
+  void* out = nullptr;
+  EXPECT_EQ(source_->GetInfo(0, kInfoConverters, &out), 0);
+  ASSERT_NE(source_->Open(Zone().c_str(), nullptr, nullptr), 0);
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(Field(DescriptorOf("TxtConv", docs_ + "/note.txt"), "TXT"), "<no block>");
+}
+
+TEST_F(ZoneDataSourceTest, FinishReleasesTheConverters) {
+  EXPECT_EQ(source_->Finish(), S_OK);
+  void* out = nullptr;
+  EXPECT_EQ(source_->GetInfo(0, kInfoConverters, &out), 0);
+  EXPECT_EQ(Field(DescriptorOf("TxtConv", docs_ + "/note.txt"), "TXT"), "<no block>");
+}
+
+}  // namespace
+}  // namespace qx
