@@ -113,7 +113,7 @@ TqxKernel::~TqxKernel() {
   ServerRegistry.reset();
 }
 
-bool TqxKernel::StopRequested() const { return StopFlag && *StopFlag != 0; }
+bool TqxKernel::Stopped() const { return StopFlag && *StopFlag != 0; }
 
 TDataBase* TqxKernel::GetDatabase(std::string_view name) {
   Status = QX_OK;
@@ -132,12 +132,15 @@ TAbstractDataSource* TqxKernel::GetDataSource(std::string_view name) {
   return source;
 }
 
-const std::string* TqxKernel::FeedingSource(const TDataBase& database) {
-  if (database.DataSources.empty()) {
+TDataBase* TqxKernel::GetFedDatabase(std::string_view name, std::optional<SourceLease>& lease) {
+  TDataBase* database = GetDatabase(name);
+  if (!database) return nullptr;
+  if (database->DataSources.empty()) {
     Status = QX_NOT_FOUND;
     return nullptr;
   }
-  return &database.DataSources.front();
+  lease.emplace(*this, database->DataSources.front(), SourceLease::Release::IfMadeHere);
+  return lease->Get() ? database : nullptr;
 }
 
 int32_t TqxKernel::CreateDataBase(std::string_view name, std::string_view title,
@@ -176,9 +179,9 @@ int32_t TqxKernel::PrepareSources(std::string_view source_name,
       const TDataSourceInfo* info = InfoOf(*source);
       if (info) callback(info->DocumentCount, info->TotalSize, nullptr);
     }
-    if (StopRequested()) break;
+    if (Stopped()) break;
   }
-  if (StopRequested()) {
+  if (Stopped()) {
     source->Close();
   } else {
     lease.Keep();
@@ -223,7 +226,7 @@ uint32_t TqxKernel::IndexData(std::string_view database_name, std::string_view s
         source->Close();
         if (run != QX_OK) break;
       }
-      if (StopRequested()) break;
+      if (Stopped()) break;
     }
   }
   database->Close();
@@ -236,7 +239,7 @@ int32_t TqxKernel::IndexDocuments(TDataBase& database, TAbstractDataSource& sour
                                   uint32_t& last_added) {
   const TRecBlock* schema = SchemaOf(source);
   const TDataSourceInfo* info = InfoOf(source);
-  while (!StopRequested()) {
+  while (!Stopped()) {
     const char* next = nullptr;
     if (source.Next(&next) == kNoMoreDocuments || !next) break;
     const std::string descriptor = next;
@@ -287,13 +290,10 @@ int32_t TqxKernel::Search(std::string_view database_name, std::string_view query
   const Operation operation(*this);
   if (!operation) return Status == QX_BUSY ? QX_BUSY : 0;
   StopFlag = stop_flag;
-  TDataBase* database = GetDatabase(database_name);
+  std::optional<SourceLease> lease;
+  TDataBase* database = GetFedDatabase(database_name, lease);
   if (!database) return 0;
-  const std::string* source_name = FeedingSource(*database);
-  if (!source_name) return 0;
-  SourceLease lease(*this, *source_name, SourceLease::Release::IfMadeHere);
-  if (!lease.Get()) return 0;
-  const TRecBlock* schema = SchemaOf(*lease.Get());
+  const TRecBlock* schema = SchemaOf(*lease->Get());
   if (!schema) {
     Status = QX_FAILED;
     return 0;
@@ -365,17 +365,14 @@ std::unique_ptr<TRecBlock> TqxKernel::GetDocument(std::string_view database_name
                                                   std::string_view descriptor) {
   const Operation operation(*this);
   if (!operation) return nullptr;
-  TDataBase* database = GetDatabase(database_name);
+  std::optional<SourceLease> lease;
+  TDataBase* database = GetFedDatabase(database_name, lease);
   if (!database) return nullptr;
-  const std::string* source_name = FeedingSource(*database);
-  if (!source_name) return nullptr;
-  SourceLease lease(*this, *source_name, SourceLease::Release::IfMadeHere);
-  if (!lease.Get()) return nullptr;
   TRecBlock* block = nullptr;
-  lease.Get()->GetData(std::string(descriptor).c_str(), &block);
+  lease->Get()->GetData(std::string(descriptor).c_str(), &block);
   if (!block) return nullptr;
   auto copy = std::make_unique<TRecBlock>(TRecBlock::CopyFields(block->Items));
-  lease.Get()->FreeData(&block);
+  lease->Get()->FreeData(&block);
   Status = QX_OK;
   return copy;
 }
@@ -383,18 +380,15 @@ std::unique_ptr<TRecBlock> TqxKernel::GetDocument(std::string_view database_name
 uint32_t TqxKernel::RemoveDocument(std::string_view database_name, std::string_view descriptor) {
   const Operation operation(*this);
   if (!operation) return 0;
-  TDataBase* database = GetDatabase(database_name);
+  std::optional<SourceLease> lease;
+  TDataBase* database = GetFedDatabase(database_name, lease);
   if (!database) return 0;
-  const std::string* source_name = FeedingSource(*database);
-  if (!source_name) return 0;
-  SourceLease lease(*this, *source_name, SourceLease::Release::IfMadeHere);
-  if (!lease.Get()) return 0;
   const int32_t opened = database->Open(kOpenSearch);
   if (opened != QX_OK) {
     Status = opened;
     return 0;
   }
-  uint32_t id = FindDocument(*database, SchemaOf(*lease.Get()), std::string(descriptor));
+  uint32_t id = FindDocument(*database, SchemaOf(*lease->Get()), std::string(descriptor));
   if (id != 0 && database->RemoveDocument(id) != 1) id = 0;
   database->Close();
   Status = QX_OK;

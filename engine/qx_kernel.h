@@ -142,9 +142,10 @@ class TqxKernel : public TDataProviderInfo {
 
   TDataBase* GetDatabase(std::string_view name);
   TAbstractDataSource* GetDataSource(std::string_view name);
-  // The first data source that fed the database; `Status` 256 when there is none.
-  const std::string* FeedingSource(const TDataBase& database);
-  bool StopRequested() const;
+  // The database of that name with the first data source that fed it in `lease`; null when either
+  // is missing (`Status` 256, also for a database that no data source has fed yet).
+  TDataBase* GetFedDatabase(std::string_view name, std::optional<SourceLease>& lease);
+  bool Stopped() const;
 
   // Takes documents from an opened data source until none is left or the stop flag is set;
   // `last_added` receives each new identifier. 1, or the storage code that ended the run.
