@@ -161,6 +161,14 @@ TEST_F(SearchInterfaceTest, QueriesFindWordsFieldsAndPrefixesAndAnswerTheirCodes
   EXPECT_EQ(Search("fizz", "Nowhere").code, 0);
 }
 
+TEST_F(SearchInterfaceTest, AWordWithAsManyHitsAsTheRejectionCodeIsStillAHit) {
+  CreateDocs(435);  // "fizz" is in every third document: 145 of them
+  const Answer answer = Search("fizz");
+  EXPECT_EQ(answer.code, QX_OK);
+  EXPECT_EQ(answer.hits.size(), 145u);
+  EXPECT_EQ(answer.words, std::vector<std::string>{"TXT:FIZZ"});
+}
+
 TEST_F(SearchInterfaceTest, UpdatingAgainAddsNothingAndExtendingAddsTheNewDocuments) {
   CreateDocs(30);
   calls_.clear();
@@ -236,6 +244,19 @@ TEST_F(SearchInterfaceTest, AStopWhileCountingSkipsTheIndexingAndLeavesTheZoneDu
   EXPECT_EQ(Search("common").hits.size(), 5u);
   EXPECT_EQ(si_->TrainList->Find("Docs")->LastUpdate, 1000);
   EXPECT_EQ(si_->TrainList->GetStatus("Docs"), kZoneReady);
+}
+
+TEST_F(SearchInterfaceTest, AnIndexingThatCannotStartLeavesTheLastUpdate) {
+  CreateDocs(3);
+  si_->TrainList->Find("Docs")->LastUpdate = 1000;
+  std::remove((program_ + "/DS_QX.ini").c_str());  // the zone data source is gone
+  ASSERT_EQ(si_->RecreateKernel(), QX_OK);
+  EXPECT_EQ(si_->AppendBase("Docs", kTypes, test::ZoneFolder(kFolder, 5), ""), QX_NOT_FOUND);
+  ASSERT_FALSE(env.Messages().empty());
+  EXPECT_EQ(env.Messages().back().text, "Missing DataSource name : DS_QX");
+  EXPECT_EQ(si_->TrainList->Find("Docs")->LastUpdate, 1000);
+  EXPECT_EQ(si_->TrainList->GetStatus("Docs"), kZoneReady);
+  EXPECT_EQ(si_->TrainList->Find("Docs")->Dirs, test::ZoneFolder(kFolder, 5));
 }
 
 TEST_F(SearchInterfaceTest, CountDocumentsReportsEachDocumentToTheCallersCallback) {
