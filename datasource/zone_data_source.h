@@ -27,13 +27,11 @@
 
 #include "common/data_source_interface.h"
 #include "common/rec_block.h"
+#include "datasource/class_ids.h"
 #include "datasource/converter_set.h"
 #include "platform/com_server.h"
 
 namespace qx {
-
-// The data source contract the converters are told about.
-inline constexpr std::string_view kDataSourceContract = "DataSource|1.0.0.1";
 
 class ZoneDataSource final : public ComObject<ZoneDataSource, TAbstractDataSource> {
  public:
