@@ -16,8 +16,11 @@ struct SchemaEntry {
 
 // Frozen once indexes exist: see the header.
 constexpr SchemaEntry kZoneSchema[] = {
-    {"TXT", 1, RF_INDEXED},        {"NAME", 2, RF_INDEXED}, {"DATE", 3, RF_INDEXED},
-    {"DD", 4, DESCRIPTOR_FIELD},   {"SD", 5, KEY_FIELD},
+    {"TXT", 1, RF_INDEXED},
+    {"NAME", 2, RF_INDEXED},
+    {"DATE", 3, RF_INDEXED | RF_SINGLE_TERM},
+    {"DD", 4, DESCRIPTOR_FIELD},
+    {"SD", 5, KEY_FIELD},
 };
 constexpr uint16_t kZoneGroup = 0;
 constexpr std::string_view kNameField = "NAME";

@@ -4,7 +4,11 @@
 // stored in the word index and in document storage, so they must never change once indexes exist.
 //   "TXT"  Id 1, RF_INDEXED        the document's text
 //   "NAME" Id 2, RF_INDEXED        the file's path (ANSI), for NAME: queries
-//   "DATE" Id 3, RF_INDEXED        the date text "year.month.day", for DATE: queries
+//   "DATE" Id 3, RF_INDEXED | RF_SINGLE_TERM
+//                                  the date text "year.month.day", indexed whole, so that a DATE:
+//                                  query takes the date as the results show it (split into words,
+//                                  month and day would be too short to index and a full date
+//                                  would never match)
 //   "DD"   Id 4, DESCRIPTOR_FIELD  the descriptor, stored
 //   "SD"   Id 5, KEY_FIELD         the document key, indexed as one term
 // All fields are in group 0.

@@ -162,7 +162,7 @@ TEST_F(ZoneDataSourceTest, DescribesItselfItsSchemaAndItsConverters) {
     uint16_t id;
     uint16_t flags;
   };
-  const Expected expected[] = {{"TXT", 1, 0x0001}, {"NAME", 2, 0x0001}, {"DATE", 3, 0x0001},
+  const Expected expected[] = {{"TXT", 1, 0x0001}, {"NAME", 2, 0x0001}, {"DATE", 3, 0x0011},
                                {"DD", 4, 0x0022},  {"SD", 5, 0x0051}};
   ASSERT_EQ(schema->Items.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
