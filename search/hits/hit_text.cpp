@@ -1,0 +1,92 @@
+#include "search/hits/hit_text.h"
+
+#include <algorithm>
+
+#include "platform/codepage.h"
+
+namespace qx {
+
+std::string CleanText(std::string_view text, int32_t mode, const int32_t* stop) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (stop != nullptr && *stop != 0) {
+      out.append(text.substr(i));
+      break;
+    }
+    char c = text[i];
+    if (static_cast<unsigned char>(c) < 32) {
+      c = (mode == kCleanPreview && (c == '\r' || c == '\n')) ? '\r' : ' ';
+    }
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+TQueryWordFinder::TQueryWordFinder(const TWordsAdapter& adapter,
+                                   const std::vector<std::string>& words, const int32_t* stop)
+    : adapter_(adapter), stop_(stop) {
+  for (const std::string& entry : words) {
+    Term term;
+    std::string word;
+    if (!TWordsAdapter::SplitField(entry, term.Field, word)) continue;
+    term.Text = AnsiUpperCase(adapter_.PrepareQueryWord(word, term.Prefix));
+    if (!term.Text.empty()) terms_.push_back(std::move(term));
+  }
+}
+
+template <typename Found>
+void TQueryWordFinder::Scan(const std::string& upper, const Term& term, size_t from,
+                            Found found) const {
+  for (size_t at = upper.find(term.Text, from); at != std::string::npos && !Stopped();
+       at = upper.find(term.Text, at + 1)) {
+    if (at > 0 && adapter_.CharClass(upper[at - 1]) == TWordsAdapter::kLetter) continue;
+    size_t end = at;
+    while (end < upper.size() && adapter_.CharClass(upper[end]) != TWordsAdapter::kSeparator) ++end;
+    const std::string_view word(upper.data() + at, end - at);
+    bool prefix = false;
+    const bool matches = term.Prefix ? word.starts_with(term.Text)
+                                     : AnsiUpperCase(adapter_.PrepareQueryWord(word, prefix)) ==
+                                           term.Text;
+    if (matches && !found(at, end - at)) return;
+  }
+}
+
+int32_t TQueryWordFinder::Find(std::string_view text, std::string_view field,
+                               int32_t start) const {
+  const size_t from = static_cast<size_t>(std::max(start, 1) - 1);
+  if (from >= text.size()) return 0;
+  const std::string upper = AnsiUpperCase(text);
+  size_t best = std::string::npos;
+  for (const Term& term : terms_) {
+    if (term.Field != field) continue;
+    Scan(upper, term, from, [&best](size_t at, size_t) {
+      best = std::min(best, at);
+      return false;
+    });
+  }
+  return best == std::string::npos ? 0 : static_cast<int32_t>(best) + 1;
+}
+
+std::vector<TTextBlock> TQueryWordFinder::Mark(std::string_view text,
+                                               std::string_view field) const {
+  const std::string upper = AnsiUpperCase(text);
+  std::vector<TTextBlock> marks;
+  for (const Term& term : terms_) {
+    if (term.Field != field) continue;
+    Scan(upper, term, 0, [&](size_t at, size_t length) {
+      marks.push_back({static_cast<int32_t>(at) + 1, static_cast<int32_t>(length),
+                       std::string(text.substr(at, length))});
+      return true;
+    });
+  }
+  std::stable_sort(marks.begin(), marks.end(),
+                   [](const TTextBlock& a, const TTextBlock& b) { return a.Pos < b.Pos; });
+  marks.erase(std::unique(marks.begin(), marks.end(),
+                          [](const TTextBlock& a, const TTextBlock& b) { return a.Pos == b.Pos; }),
+              marks.end());
+  return marks;
+}
+
+}  // namespace qx

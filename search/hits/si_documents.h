@@ -1,0 +1,22 @@
+// TSI_QXDocuments: the documents of the search interface's current zone as a hit view sees them
+// (fields converted afresh, removal of a vanished document, whether the zone's data source can be
+// created). Borrows the interface, which must outlive it.
+#pragma once
+
+#include "search/hits/hit_view.h"
+#include "search/si_qx.h"
+
+namespace qx {
+
+class TSI_QXDocuments : public THitDocuments {
+ public:
+  explicit TSI_QXDocuments(TSI_QX& si) : si_(si) {}
+  std::unique_ptr<TRecBlock> GetDocumentFields(std::string_view descriptor) override;
+  uint32_t RemoveDocument(std::string_view descriptor) override;
+  bool SourceAvailable() override;
+
+ private:
+  TSI_QX& si_;
+};
+
+}  // namespace qx
