@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
 # Installs Quarrix: the packages it needs, a release build, the installation under the prefix
-# (default /usr/local; QUARRIX_PREFIX to change), then starts the program when a display is there.
+# (default ~/.local, so that no root is needed to use it; QUARRIX_PREFIX to change) and its set-up
+# (quarrix-setup: plug-in registration and machine settings). Then it starts the program when a
+# display is there, or, without one, indexes the sample documents in a scratch folder and answers a
+# sample query to show that the installation works. Running it again updates the installation.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/deps.sh
 . "$root/scripts/deps.sh"
 quarrix_require_packages "${QUARRIX_BUILD_PACKAGES[@]}"
 
-prefix="${QUARRIX_PREFIX:-/usr/local}"
+prefix="${QUARRIX_PREFIX:-${HOME:?}/.local}"
 build="${QUARRIX_RELEASE_BUILD:-$root/build/release}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARRIX_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
 cmake --build "$build" -j "$(nproc)"
-quarrix_as_root cmake --install "$build" >/dev/null
+
+# The prefix's owner installs; root only for a prefix this user cannot write.
+as_owner=()
+if ! mkdir -p "$prefix" 2>/dev/null || [ ! -w "$prefix" ]; then as_owner=(quarrix_as_root); fi
+"${as_owner[@]}" cmake --install "$build" >/dev/null
+"${as_owner[@]}" "$prefix/bin/quarrix-setup"
 echo "Quarrix installed under $prefix"
 
 program="$prefix/bin/quarrix"
 if [ -x "$program" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   nohup "$program" >/dev/null 2>&1 &
   echo "Quarrix started"
+else
+  QUARRIX_MACHINE_HIVE="$prefix/etc/quarrix/machine.reg" \
+    "$build/installer/quarrix-sample-search" "${QUARRIX_SAMPLE_QUERY:-lighthouse}"
 fi
