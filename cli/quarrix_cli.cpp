@@ -1,0 +1,422 @@
+// quarrix-cli: the terminal front of Quarrix. It uses the search interface with the same hives and
+// index folders as the window program (running the user's first-run setup when needed) and offers
+// the zone jobs, queries with the results browser's extracts and marks, and the query translator.
+// Exit status: 0 success (a search with hits), 1 a search without hits, 2 an error.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/hit_output.h"
+#include "engine/result_codes.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "platform/number.h"
+#include "search/first_run.h"
+#include "search/hits/hit_sort.h"
+#include "search/hits/page_list.h"
+#include "search/hits/si_documents.h"
+#include "search/program_state.h"
+#include "search/ql_translator.h"
+#include "search/settings_registry.h"
+#include "search/si_qx.h"
+#include "search/train.h"
+#include "search/zone_status_hook.h"
+
+namespace qx::cli {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitNoHits = 1;
+constexpr int kExitError = 2;
+
+constexpr const char* kUsage =
+    "Usage: quarrix-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "  zones                              list the search zones\n"
+    "  types                              list the converters and their extensions\n"
+    "  create NAME --type T... --dir D... [--exclude X...]\n"
+    "                                     make a zone and index it (T: an extension such as\n"
+    "                                     txt, or \"all\")\n"
+    "  extend NAME [--type T...] [--dir D...] [--exclude X...]\n"
+    "                                     add types and folders to a zone and index what is new\n"
+    "  update NAME | update --due         bring a zone (or every zone that is due) up to date\n"
+    "  delete NAME                        delete a zone and its index\n"
+    "  schedule NAME daily|weekly|monthly|never\n"
+    "  search NAME QUERY [--page N] [--sort folder|date|name] [--desc] [--json]\n"
+    "  translate QUERY                    show how a query is read\n"
+    "\n"
+    "Exit status: 0 done (a search found documents), 1 a search found nothing, 2 an error.\n"
+    "Ctrl-C stops a running job; the index keeps what was added.\n";
+
+void Fail(const std::string& text) { std::fprintf(stderr, "quarrix-cli: %s\n", text.c_str()); }
+
+extern "C" void OnInterrupt(int) { StopRequested = 1; }
+
+// Hooks that turn the program's messages into lines on stderr and show a job's progress there when
+// stderr is a terminal.
+void InstallTerminalHooks() {
+  SetMessageBoxHook([](std::string_view text, std::string_view title) {
+    std::fprintf(stderr, "%s: %s\n", std::string(title).c_str(), AnsiToUtf8(text).c_str());
+  });
+  SetProcessMessagesHook([] {});
+  if (isatty(STDERR_FILENO)) {
+    SetZoneStatusHook([](std::string_view, std::string_view) {
+      if (si_qx == nullptr) return;
+      std::fprintf(stderr, "\r\033[K%s", AnsiToUtf8(si_qx->StatusText()).c_str());
+      std::fflush(stderr);
+    });
+  }
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void EndProgressLine() {
+  if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r\033[K");
+}
+
+std::string JoinLines(const std::vector<std::string>& entries) {
+  std::string joined;
+  for (const std::string& entry : entries) joined += (joined.empty() ? "" : "\r\n") + entry;
+  return joined;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> entries;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) entries.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return entries;
+}
+
+void AddNew(std::vector<std::string>& entries, const std::vector<std::string>& added) {
+  for (const std::string& entry : added) {
+    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+  }
+}
+
+// "Name.EXT" entries of the zone's type list for the extensions asked for ("txt", ".TXT", "all").
+bool FileTypes(const std::vector<std::string>& converters, const std::vector<std::string>& wanted,
+               std::vector<std::string>& types) {
+  for (std::string want : wanted) {
+    if (!want.starts_with(".") && !AnsiSameText(want, "all")) want = "." + want;
+    bool found = false;
+    for (const std::string& entry : converters) {
+      const size_t bar = entry.find('|');
+      if (bar == std::string::npos) continue;
+      const std::string name = entry.substr(0, bar);
+      for (size_t start = bar + 1; start < entry.size();) {
+        const size_t end = std::min(entry.find('|', start), entry.size());
+        const std::string extension = entry.substr(start, end - start);
+        if (!extension.empty() && (AnsiSameText(want, "all") || AnsiSameText(want, extension))) {
+          AddNew(types, {name + extension});
+          found = true;
+        }
+        start = end + 1;
+      }
+    }
+    if (!found) {
+      Fail("no converter reads " + want + " (see quarrix-cli types)");
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> AbsoluteFolders(const std::vector<std::string>& folders) {
+  std::vector<std::string> absolute;
+  for (const std::string& folder : folders) {
+    std::error_code ignored;
+    std::string path = std::filesystem::absolute(folder, ignored).lexically_normal().string();
+    while (path.size() > 1 && path.ends_with("/")) path.pop_back();
+    absolute.push_back(path);
+  }
+  return absolute;
+}
+
+const char* ScheduleName(int32_t shedule) {
+  static const char* const kNames[] = {"daily", "weekly", "monthly", "never"};
+  return shedule >= 0 && shedule <= kNever ? kNames[shedule] : "never";
+}
+
+// The main window's answer to a search code other than hits.
+std::string SearchMessage(int32_t code) {
+  switch (code) {
+    case QX_FAILED: return "Cannot open database.";
+    case QX_OK: return "Documents not found!";
+    case QX_UNKNOWN_FIELD: return "Irrelevant query! Document property is incorrect.";
+    case QX_ALL_WORDS_REJECTED: return "Irrelevant query! Word(s) is too short or in 'ignore' dictionary.";
+    case QX_QUERY_SYNTAX: return "Syntax error in query. Please check your query parameters.";
+    default: return "";
+  }
+}
+
+class Front {
+ public:
+  explicit Front(const Arguments& args) : args_(args) {}
+
+  int Run() {
+    const std::string& command = args_.Command;
+    if (command == "translate") return Translate();
+    if (!Start()) return kExitError;
+    if (command == "zones") return Zones();
+    if (command == "types") return Types();
+    if (command == "create" || command == "extend") return CreateOrExtend(command == "create");
+    if (command == "update") return Update();
+    if (command == "delete") return Delete();
+    if (command == "schedule") return Schedule();
+    if (command == "search") return Search();
+    Fail("unknown command \"" + command + "\" (see quarrix-cli --help)");
+    return kExitError;
+  }
+
+ private:
+  bool Start() {
+    ProgramPath = RegReadString(RegRoot::LocalMachine, SettingsKey, "Path");
+    if (ProgramPath.empty()) {
+      Fail("Unable to start program. Please reinstall.");
+      return false;
+    }
+    RunFirstRunSetup(ProgramPath);
+    si_qx = std::make_unique<TSI_QX>(ProgramPath, std::string(SettingsKey));
+    if (si_qx->StartStatus != QX_OK) {
+      Fail("Unable to start program. Please reinstall.");
+      return false;
+    }
+    return true;
+  }
+
+  bool Need(size_t words, const char* what) {
+    if (args_.Words.size() == words) return true;
+    Fail(std::string("usage: quarrix-cli ") + what);
+    return false;
+  }
+
+  TTrain* Zone(const std::string& name) {
+    TTrain* zone = si_qx->TrainList->Find(Utf8ToAnsi(name));
+    if (zone == nullptr) Fail("no search zone \"" + name + "\" (see quarrix-cli zones)");
+    return zone;
+  }
+
+  int Done(int32_t code, const std::string& what) {
+    EndProgressLine();
+    if (code == QX_OK) return kExitOk;
+    Fail(what + " failed (code " + std::to_string(code) + ")");
+    return kExitError;
+  }
+
+  int Zones() {
+    for (const auto& zone : si_qx->TrainList->Trains) {
+      std::string dirs = zone->Dirs;
+      for (size_t at = dirs.find("\r\n"); at != std::string::npos; at = dirs.find("\r\n", at)) {
+        dirs.replace(at, 2, ";");
+      }
+      std::printf("%s\t%s\t%s\n", AnsiToUtf8(zone->Name).c_str(), ScheduleName(zone->Shedule),
+                  dirs.c_str());
+    }
+    return kExitOk;
+  }
+
+  int Types() {
+    if (si_qx->ReloadConverters() != QX_OK) return Done(0, "reading the converters");
+    for (const std::string& entry : si_qx->Converters) {
+      const size_t bar = entry.find('|');
+      std::string extensions = bar == std::string::npos ? "" : entry.substr(bar + 1);
+      std::replace(extensions.begin(), extensions.end(), '|', ' ');
+      std::printf("%s\t%s\n", AnsiToUtf8(entry.substr(0, bar)).c_str(), extensions.c_str());
+    }
+    return kExitOk;
+  }
+
+  int CreateOrExtend(bool create) {
+    if (!Need(1, create ? "create NAME --type T... --dir D... [--exclude X...]"
+                        : "extend NAME [--type T...] [--dir D...] [--exclude X...]")) {
+      return kExitError;
+    }
+    const std::string name = Utf8ToAnsi(args_.Words[0]);
+    std::vector<std::string> types;
+    std::vector<std::string> dirs;
+    std::vector<std::string> excluded;
+    if (!create) {
+      const TTrain* zone = Zone(args_.Words[0]);
+      if (zone == nullptr) return kExitError;
+      types = SplitLines(zone->FileTypes);
+      dirs = SplitLines(zone->Dirs);
+      excluded = SplitLines(zone->DirsExclude);
+    } else if (!args_.Has("type") || !args_.Has("dir")) {
+      Fail("create needs --type and --dir");
+      return kExitError;
+    }
+    if (si_qx->ReloadConverters() != QX_OK ||
+        !FileTypes(si_qx->Converters, args_.Values("type"), types)) {
+      return kExitError;
+    }
+    AddNew(dirs, AbsoluteFolders(args_.Values("dir")));
+    AddNew(excluded, AbsoluteFolders(args_.Values("exclude")));
+    ProgressZoneName = name;
+    const int32_t code =
+        create ? si_qx->CreateBase(name, JoinLines(types), JoinLines(dirs), JoinLines(excluded))
+               : si_qx->AppendBase(name, JoinLines(types), JoinLines(dirs), JoinLines(excluded));
+    if (code == QX_DATABASE_EXISTS) {
+      Fail("a search zone \"" + args_.Words[0] + "\" exists already");
+      return kExitError;
+    }
+    const int result = Done(code, create ? "creating the zone" : "extending the zone");
+    if (result == kExitOk) {
+      std::printf("%s: %u document(s) indexed%s\n", args_.Words[0].c_str(), si_qx->DoneDocs,
+                  StopRequested != 0 ? " (stopped)" : "");
+    }
+    return result;
+  }
+
+  int UpdateOne(const std::string& name) {
+    ProgressZoneName = name;
+    const int result = Done(si_qx->UpdateZone(name), "updating " + AnsiToUtf8(name));
+    if (result == kExitOk) {
+      std::printf("%s: updated, %u document(s) checked%s\n", AnsiToUtf8(name).c_str(),
+                  si_qx->DoneDocs,
+                  StopRequested != 0 ? " (stopped)" : "");
+    }
+    return result;
+  }
+
+  int Update() {
+    if (args_.Has("due")) {
+      if (!Need(0, "update --due")) return kExitError;
+      // Each update makes its zone no longer due; the bound guards against a zone that cannot be.
+      for (size_t i = 0; i < si_qx->TrainList->Trains.size() && StopRequested == 0; ++i) {
+        const std::string due = si_qx->TrainList->DueZone();
+        if (due.empty()) break;
+        if (UpdateOne(due) != kExitOk) return kExitError;
+      }
+      return kExitOk;
+    }
+    if (!Need(1, "update NAME") || Zone(args_.Words[0]) == nullptr) return kExitError;
+    return UpdateOne(Utf8ToAnsi(args_.Words[0]));
+  }
+
+  int Delete() {
+    if (!Need(1, "delete NAME") || Zone(args_.Words[0]) == nullptr) return kExitError;
+    return Done(si_qx->DeleteZone(Utf8ToAnsi(args_.Words[0])), "deleting the zone");
+  }
+
+  int Schedule() {
+    if (!Need(2, "schedule NAME daily|weekly|monthly|never")) return kExitError;
+    int32_t shedule = -1;
+    for (int32_t code = kEveryDay; code <= kNever; ++code) {
+      if (args_.Words[1] == ScheduleName(code)) shedule = code;
+    }
+    if (shedule < 0) {
+      Fail("the schedule is daily, weekly, monthly or never");
+      return kExitError;
+    }
+    if (Zone(args_.Words[0]) == nullptr) return kExitError;
+    si_qx->TrainList->Select(Utf8ToAnsi(args_.Words[0]));
+    si_qx->TrainList->SetCurrentShedule(shedule);
+    return si_qx->TrainList->Save() ? kExitOk : Done(0, "saving the schedule");
+  }
+
+  int Search() {
+    if (!Need(2, "search NAME QUERY [--page N] [--sort folder|date|name] [--desc] [--json]")) {
+      return kExitError;
+    }
+    int32_t sort = kSortFolder;
+    const std::string sort_name = args_.Value("sort", "folder");
+    if (sort_name == "date") {
+      sort = kSortDate;
+    } else if (sort_name == "name") {
+      sort = kSortFileName;
+    } else if (sort_name != "folder") {
+      Fail("--sort is folder, date or name");
+      return kExitError;
+    }
+    if (args_.Has("desc")) sort |= kSortDescending;
+    int32_t page = 1;
+    if (args_.Has("page")) page = ParseInt32(args_.Value("page", "")).value_or(0);
+    if (page < 1) {
+      Fail("--page needs a page number from 1");
+      return kExitError;
+    }
+    const std::string zone = Utf8ToAnsi(args_.Words[0]);
+    if (Zone(args_.Words[0]) == nullptr) return kExitError;
+    std::vector<std::string> words;
+    std::vector<std::string> hits;
+    const int32_t code = si_qx->Search(zone, Utf8ToAnsi(args_.Words[1]), words, hits);
+    if (code != QX_OK || hits.empty()) {
+      const std::string message = SearchMessage(code);
+      Fail(message.empty() ? "search failed (code " + std::to_string(code) + ")" : message);
+      return code == QX_OK ? kExitNoHits : kExitError;
+    }
+    TWordsAdapter* adapter = si_qx->WordsAdapter();
+    if (adapter == nullptr) {
+      Fail("FBrowser: Can't find words adapter !");
+      return kExitError;
+    }
+    SortHits(hits, sort);
+    const std::string browser_key = std::string(SettingsKey) + "\\Config\\Browser";
+    const int32_t docs_on_page = RegReadInt(RegRoot::CurrentUser, browser_key, "DocsOnPage");
+    TPageList pager;
+    pager.Build(static_cast<int32_t>(hits.size()), docs_on_page > 0 ? docs_on_page : 10, 5);
+    const int32_t shown = pager.Position(page - 1);
+    TSI_QXDocuments documents(*si_qx);
+    std::vector<std::unique_ptr<THitView>> views;
+    HitPage out{args_.Words[0], args_.Words[1], static_cast<int32_t>(hits.size()), shown,
+                pager.PageCount, pager.FirstHit(shown) + 1, {}};
+    for (int32_t i = pager.FirstHit(shown); i < pager.EndHit(shown); ++i) {
+      views.push_back(std::make_unique<THitView>(*adapter, words, &StopRequested));
+      views.back()->Load(documents, hits[i]);
+      out.Views.push_back(views.back().get());
+    }
+    if (args_.Has("json")) {
+      PrintHitsJson(stdout, out);
+    } else {
+      PrintHitsText(stdout, out, isatty(STDOUT_FILENO) != 0);
+    }
+    return kExitOk;
+  }
+
+  int Translate() {
+    if (!Need(1, "translate QUERY")) return kExitError;
+    std::vector<std::string> words;
+    const QL_Translator translator(Utf8ToAnsi(args_.Words[0]), words);
+    std::string list;
+    for (const std::string& word : translator.WordList) list += (list.empty() ? "" : ",") + word;
+    std::printf("dnf: %s\nwords: %s\ncode: %s\nerror: %d\n", AnsiToUtf8(translator.Dnf).c_str(),
+                AnsiToUtf8(list).c_str(), AnsiToUtf8(translator.Code).c_str(),
+                translator.ErrorCode);
+    return translator.ErrorCode == 0 ? kExitOk : kExitError;
+  }
+
+  const Arguments& args_;
+};
+
+}  // namespace
+}  // namespace qx::cli
+
+int main(int argc, char** argv) {
+  using namespace qx::cli;
+  const Arguments args = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (args.Has("help") || args.Command.empty()) {
+    std::fputs(kUsage, args.Command.empty() && !args.Has("help") ? stderr : stdout);
+    return args.Has("help") ? kExitOk : kExitError;
+  }
+  if (!args.Error.empty()) {
+    Fail(args.Error);
+    return kExitError;
+  }
+  InstallTerminalHooks();
+  const int status = Front(args).Run();
+  qx::si_qx.reset();
+  return status;
+}

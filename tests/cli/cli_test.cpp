@@ -1,0 +1,141 @@
+// quarrix-cli as a user runs it: a zone over a folder of text files is created, searched, updated
+// and deleted, with the program's output and exit status checked at every step.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/installer/installed_program.h"
+#include "tests/support/test_env.h"
+
+namespace qx {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class CliTest : public test::QuarrixTest {
+ protected:
+  void SetUp() override {
+    test::InstallProgram(env);
+    setenv("XDG_DATA_HOME", env.Path("data").c_str(), 1);
+    docs_ = env.Path("docs");
+    env.WriteFile("docs/keeper.txt", "The lighthouse keeper wrote a journal.\nStorms came daily.");
+    env.WriteFile("docs/garden.txt", "Tomatoes and beans grow in the garden.");
+  }
+  void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+
+  // Runs the program with the arguments (each single-quoted for the shell).
+  Outcome Run(const std::vector<std::string>& args) {
+    std::string command = "'" + std::string(QX_CLI_PATH) + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    const std::string out = env.Path("out.txt");
+    const std::string err = env.Path("err.txt");
+    command += " >'" + out + "' 2>'" + err + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = test::TestEnvironment::ReadFile(out);
+    outcome.err = test::TestEnvironment::ReadFile(err);
+    return outcome;
+  }
+
+  std::string docs_;
+};
+
+TEST_F(CliTest, ZoneLifecycleThroughTheTerminal) {
+  Outcome created = Run({"create", "Docs", "--type", "txt", "--dir", docs_});
+  ASSERT_EQ(created.status, 0) << created.err;
+  EXPECT_EQ(created.out, "Docs: 2 document(s) indexed\n");
+  EXPECT_TRUE(std::filesystem::is_directory(env.Path("data/quarrix")));  // first-run setup
+
+  EXPECT_EQ(Run({"create", "Docs", "--type", "txt", "--dir", docs_}).status, 2);
+  Outcome zones = Run({"zones"});
+  EXPECT_EQ(zones.out, "Docs\tweekly\t" + docs_ + "\n");
+
+  Outcome found = Run({"search", "Docs", "lighthouse"});
+  ASSERT_EQ(found.status, 0) << found.err;
+  EXPECT_NE(found.out.find("Found 1 document(s)"), std::string::npos) << found.out;
+  EXPECT_NE(found.out.find("1. The lighthouse keeper wrote a journal."), std::string::npos);
+  EXPECT_NE(found.out.find(docs_ + "/keeper.txt"), std::string::npos);
+  EXPECT_NE(found.out.find("The **lighthouse** keeper"), std::string::npos) << found.out;
+
+  Outcome json = Run({"search", "Docs", "tomatoes OR lighthouse", "--json", "--sort", "name"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"total\":2"), std::string::npos) << json.out;
+  EXPECT_LT(json.out.find("garden.txt"), json.out.find("keeper.txt"));
+  EXPECT_NE(json.out.find("\"marks\":[\"lighthouse\"]"), std::string::npos);
+
+  struct Failure {
+    std::string query;
+    int status;
+    std::string message;
+  };
+  for (const Failure& f : std::vector<Failure>{
+           {"nothinglikethis", 1, "Documents not found!"},
+           {"(lighthouse", 2, "Syntax error in query. Please check your query parameters."},
+           {"FOO:lighthouse", 2, "Irrelevant query! Document property is incorrect."},
+       }) {
+    Outcome outcome = Run({"search", "Docs", f.query});
+    EXPECT_EQ(outcome.status, f.status) << f.query;
+    EXPECT_NE(outcome.err.find(f.message), std::string::npos) << outcome.err;
+  }
+
+  env.WriteFile("docs/harbour.txt", "A second lighthouse stands at the harbour.");
+  Outcome updated = Run({"update", "Docs"});
+  ASSERT_EQ(updated.status, 0) << updated.err;
+  EXPECT_EQ(updated.out, "Docs: updated, 3 document(s) checked\n");
+  EXPECT_NE(Run({"search", "Docs", "lighthouse"}).out.find("Found 2 document(s)"),
+            std::string::npos);
+
+  // A file that is gone shows so once and leaves the index.
+  std::filesystem::remove(docs_ + "/harbour.txt");
+  Outcome gone = Run({"search", "Docs", "harbour"});
+  EXPECT_EQ(gone.status, 0);
+  EXPECT_NE(gone.out.find("The document has been moved or deleted!"), std::string::npos)
+      << gone.out;
+  EXPECT_EQ(Run({"search", "Docs", "harbour"}).status, 1);
+
+  EXPECT_EQ(Run({"schedule", "Docs", "monthly"}).status, 0);
+  EXPECT_EQ(Run({"zones"}).out, "Docs\tmonthly\t" + docs_ + "\n");
+  EXPECT_EQ(Run({"schedule", "Docs", "hourly"}).status, 2);
+
+  EXPECT_EQ(Run({"delete", "Docs"}).status, 0);
+  EXPECT_EQ(Run({"zones"}).out, "");
+  Outcome missing = Run({"search", "Docs", "lighthouse"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("no search zone \"Docs\""), std::string::npos);
+}
+
+TEST_F(CliTest, TranslateHelpAndMistakes) {
+  Outcome translated = Run({"translate", "storm AND NOT garden"});
+  EXPECT_EQ(translated.status, 0) << translated.err;
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = translated.out.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(translated.out.substr(start, end - start));
+  }
+  ASSERT_EQ(lines.size(), 4u) << translated.out;
+  EXPECT_TRUE(lines[0].starts_with("dnf: "));
+  EXPECT_EQ(lines[1], "words: STORM,GARDEN");
+  EXPECT_TRUE(lines[2].starts_with("code: "));
+  EXPECT_EQ(lines[3], "error: 0");
+  EXPECT_EQ(Run({"translate", "(storm"}).out.substr(Run({"translate", "(storm"}).out.rfind("error")),
+            "error: 1\n");
+
+  EXPECT_EQ(Run({"--help"}).status, 0);
+  EXPECT_EQ(Run({"search", "--help"}).status, 0);
+  EXPECT_EQ(Run({}).status, 2);
+  EXPECT_EQ(Run({"frobnicate"}).status, 2);
+  EXPECT_EQ(Run({"search", "Docs"}).status, 2);
+  EXPECT_EQ(Run({"create", "X", "--type", "nosuchtype", "--dir", docs_}).status, 2);
+}
+
+}  // namespace
+}  // namespace qx
