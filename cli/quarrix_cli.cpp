@@ -3,10 +3,12 @@
 // the zone jobs, queries with the results browser's extracts and marks, and the query translator.
 // Exit status: 0 success (a search with hits), 1 a search without hits, 2 an error.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,8 +16,10 @@
 
 #include "cli/arguments.h"
 #include "cli/hit_output.h"
+#include "common/data_source_interface.h"
 #include "engine/result_codes.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/number.h"
 #include "search/first_run.h"
@@ -51,6 +55,7 @@ constexpr const char* kUsage =
     "  schedule NAME daily|weekly|monthly|never\n"
     "  search NAME QUERY [--page N] [--sort folder|date|name] [--desc] [--json]\n"
     "  translate QUERY                    show how a query is read\n"
+    "  convert FILE                       the fields the zone data source gives for a file\n"
     "\n"
     "Exit status: 0 done (a search found documents), 1 a search found nothing, 2 an error.\n"
     "Ctrl-C stops a running job; the index keeps what was added.\n";
@@ -150,6 +155,31 @@ const char* ScheduleName(int32_t shedule) {
   return shedule >= 0 && shedule <= kNever ? kNames[shedule] : "never";
 }
 
+// A field value on one line: CR, LF and TAB written as \r, \n and \t.
+std::string OneLine(const std::string& utf8) {
+  std::string out;
+  for (const char c : utf8) {
+    switch (c) {
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The zone data source's stamp of a file: DOS time << 16 | DOS date of its modification, local
+// time, clamped to the years DOS dates hold.
+int32_t FileStamp(const struct stat& info) {
+  std::tm local{};
+  localtime_r(&info.st_mtim.tv_sec, &local);
+  const int year = std::clamp(local.tm_year + 1900, 1980, 2107);
+  const uint32_t date = ((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday;
+  const uint32_t time = (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2);
+  return static_cast<int32_t>((time << 16) | date);
+}
+
 // The main window's answer to a search code other than hits.
 std::string SearchMessage(int32_t code) {
   switch (code) {
@@ -177,6 +207,7 @@ class Front {
     if (command == "delete") return Delete();
     if (command == "schedule") return Schedule();
     if (command == "search") return Search();
+    if (command == "convert") return Convert();
     Fail("unknown command \"" + command + "\" (see quarrix-cli --help)");
     return kExitError;
   }
@@ -383,6 +414,47 @@ class Front {
     } else {
       PrintHitsText(stdout, out, isatty(STDOUT_FILENO) != 0);
     }
+    return kExitOk;
+  }
+
+  // The fields of one file as the zone data source delivers them, one "NAME<TAB>value" line each.
+  int Convert() {
+    if (!Need(1, "convert FILE")) return kExitError;
+    const std::string path = AbsoluteFolders({args_.Words[0]}).front();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      Fail("no such file: " + path);
+      return kExitError;
+    }
+    if (si_qx->ReloadConverters() != QX_OK) return Done(0, "reading the converters");
+    std::string converter;
+    for (const std::string& entry : si_qx->Converters) {
+      const size_t bar = entry.find('|');
+      if (bar == std::string::npos || !converter.empty()) continue;
+      const std::string extension = "|" + FileExtension(path) + "|";
+      if (AnsiUpperCase(entry.substr(bar) + "|").find(AnsiUpperCase(extension)) !=
+          std::string::npos) {
+        converter = entry.substr(0, bar);
+      }
+    }
+    if (converter.empty()) {
+      Fail("no converter reads " + path + " (see quarrix-cli types)");
+      return kExitError;
+    }
+    TAbstractDataSource* source = si_qx->Kernel->SourceRegistry->GetSource(kZoneDataSource);
+    const std::string descriptor =
+        converter + "|" + std::to_string(FileStamp(info)) + "|" + path;
+    TRecBlock* block = nullptr;
+    if (source == nullptr || source->GetData(descriptor.c_str(), &block) != S_OK ||
+        block == nullptr) {
+      Fail("the data source cannot convert " + path);
+      return kExitError;
+    }
+    for (const auto& field : block->Items) {
+      std::printf("%s\t%s\n", AnsiToUtf8(field->Name).c_str(),
+                  OneLine(AnsiToUtf8(field->Value)).c_str());
+    }
+    source->FreeData(&block);
     return kExitOk;
   }
 

@@ -113,6 +113,17 @@ TEST_F(CliTest, ZoneLifecycleThroughTheTerminal) {
   EXPECT_NE(missing.err.find("no search zone \"Docs\""), std::string::npos);
 }
 
+TEST_F(CliTest, ConvertPrintsTheFieldsOnOneLineEach) {
+  Outcome converted = Run({"convert", docs_ + "/keeper.txt"});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  EXPECT_NE(converted.out.find("\nNAME\t" + docs_ + "/keeper.txt\n"), std::string::npos)
+      << converted.out;
+  EXPECT_NE(converted.out.find("TXT\tThe lighthouse keeper wrote a journal.\\nStorms"),
+            std::string::npos)
+      << converted.out;
+  EXPECT_EQ(Run({"convert", docs_ + "/none.txt"}).status, 2);
+}
+
 TEST_F(CliTest, TranslateHelpAndMistakes) {
   Outcome translated = Run({"translate", "storm AND NOT garden"});
   EXPECT_EQ(translated.status, 0) << translated.err;
