@@ -2,8 +2,9 @@
 # Installs Quarrix: the packages it needs, a release build, the installation under the prefix
 # (default ~/.local, so that no root is needed to use it; QUARRIX_PREFIX to change) and its set-up
 # (quarrix-setup: plug-in registration and machine settings). Then it starts the program when a
-# display is there, or, without one, indexes the sample documents in a scratch folder and answers a
-# sample query to show that the installation works. Running it again updates the installation.
+# display is there; without one it shows that the installation works through the terminal front:
+# a user without zones gets the installed sample documents as a first zone "Samples", and a sample
+# query runs on it. Running it again updates the installation.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/deps.sh
@@ -28,6 +29,11 @@ if [ -x "$program" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   nohup "$program" >/dev/null 2>&1 &
   echo "Quarrix started"
 else
-  QUARRIX_MACHINE_HIVE="$prefix/etc/quarrix/machine.reg" \
-    "$build/installer/quarrix-sample-search" "${QUARRIX_SAMPLE_QUERY:-lighthouse}"
+  cli="$prefix/bin/quarrix-cli"
+  if [ -z "$("$cli" zones)" ]; then
+    "$cli" create Samples --type all --dir "$prefix/lib/quarrix/samples"
+  fi
+  if "$cli" zones | cut -f1 | grep -qx Samples; then
+    "$cli" search Samples "${QUARRIX_SAMPLE_QUERY:-lighthouse}"
+  fi
 fi

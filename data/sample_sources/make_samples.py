@@ -3,7 +3,8 @@
 
 Every sample is written here in UTF-8 and stored in the code page its type is meant to show: plain
 texts in Windows-1251, DOS 866 and UTF-8, HTML pages in ASCII with entities and in UTF-8 with a
-meta charset, RTF files with \\'hh escapes of Windows-1251 and \\uN characters. The Word documents
+meta charset (the HTML converter decodes &amp;, &quot;, &lt;, &gt; and &nbsp;, no other named
+entities), RTF files with \\'hh escapes of Windows-1251 and \\uN characters. The Word documents
 are the RTF sources in this folder saved as Word 97 documents by LibreOffice (soffice must be on
 the PATH; without it the .doc files already in data/samples are kept). Run from anywhere:
 python3 data/sample_sources/make_samples.py
@@ -81,14 +82,14 @@ DACHA_NOTES = """
 LIGHTHOUSE = """
 <!DOCTYPE html>
 <html>
-<head><title>The lighthouse keeper&rsquo;s log</title></head>
+<head><title>The lighthouse keeper's log</title></head>
 <body>
-<h1>The lighthouse keeper&rsquo;s log</h1>
+<h1>The lighthouse keeper's log</h1>
 <p>The lighthouse on Gull Point was lit every evening from 1891 until 1967. Its keepers wrote a
 short entry each night: the weather, the ships that passed and the state of the lamp.</p>
-<p>A typical entry reads: <em>&ldquo;Fog from the west. Foghorn sounded four hours. Lamp trimmed
-at midnight. Two schooners and one steamer passed northward.&rdquo;</em></p>
-<p>Today the tower is a small museum; the old lens stands in the keeper&rsquo;s cottage.</p>
+<p>A typical entry reads: <em>&quot;Fog from the west. Foghorn sounded four hours. Lamp trimmed
+at midnight. Two schooners &amp; one steamer passed northward.&quot;</em></p>
+<p>Today the tower is a small museum; the old lens stands in the keeper's cottage.</p>
 </body>
 </html>
 """
