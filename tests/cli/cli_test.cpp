@@ -113,6 +113,19 @@ TEST_F(CliTest, ZoneLifecycleThroughTheTerminal) {
   EXPECT_NE(missing.err.find("no search zone \"Docs\""), std::string::npos);
 }
 
+TEST_F(CliTest, ExtendAddsFoldersAndKeepsTheZonesLists) {
+  ASSERT_EQ(Run({"create", "Docs", "--type", "txt", "--dir", docs_}).status, 0);
+  env.WriteFile("more/ship.txt", "The lighthouse guided the ship.");
+  env.WriteFile("more/ship.html", "<p>lighthouse in a page</p>");
+  Outcome extended = Run({"extend", "Docs", "--dir", env.Path("more")});
+  ASSERT_EQ(extended.status, 0) << extended.err;
+  EXPECT_EQ(Run({"zones"}).out, "Docs\tweekly\t" + docs_ + ";" + env.Path("more") + "\n");
+  Outcome found = Run({"search", "Docs", "lighthouse", "--sort", "folder", "--desc"});
+  EXPECT_NE(found.out.find("Found 2 document(s)"), std::string::npos) << found.out;
+  EXPECT_LT(found.out.find("ship.txt"), found.out.find("keeper.txt"));  // "more" after "docs"
+  EXPECT_EQ(Run({"extend", "Nope", "--dir", docs_}).status, 2);
+}
+
 TEST_F(CliTest, ConvertPrintsTheFieldsOnOneLineEach) {
   Outcome converted = Run({"convert", docs_ + "/keeper.txt"});
   ASSERT_EQ(converted.status, 0) << converted.err;
