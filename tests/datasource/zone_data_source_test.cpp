@@ -20,6 +20,7 @@
 #include "platform/com_client.h"
 #include "platform/com_ptr.h"
 #include "platform/files.h"
+#include "tests/platform/scoped_env.h"
 #include "tests/support/test_env.h"
 
 namespace qx {
@@ -268,6 +269,15 @@ TEST_F(ZoneDataSourceTest, OpensAddUpUntilClose) {
   EXPECT_EQ(source_->Open("TxtConv.TXT", nullptr, nullptr), 0);
   EXPECT_EQ(source_->Open(nullptr, nullptr, nullptr), 0);
   EXPECT_FALSE(Info().Opened);
+}
+
+TEST_F(ZoneDataSourceTest, TheUsersIndexFolderIsNeverWalked) {
+  const test::ScopedEnv data_home("XDG_DATA_HOME", (docs_ + "/share").c_str());
+  env.WriteFile("docs/share/quarrix/alice/index.txt", "an index file");
+  env.WriteFile("docs/share/other/notes.txt", "other data");
+  ASSERT_NE(source_->Open(("TxtConv.TXT|" + docs_ + "/share|").c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(Drain(), std::vector<std::string>{
+                         DescriptorOf("TxtConv", docs_ + "/share/other/notes.txt")});
 }
 
 TEST_F(ZoneDataSourceTest, StopFlagEndsTheWalk) {
