@@ -74,13 +74,13 @@ void PrintHitsJson(std::FILE* out, const HitPage& page) {
     for (const TTextBlock& mark : view.ShownMarks) {
       marks += (marks.empty() ? "" : ",") + JsonString(AnsiToUtf8(mark.Text));
     }
-    std::fprintf(out,
-                 "%s{\"number\":%d,\"state\":%d,\"header\":%s,\"date\":%s,\"path\":%s,"
-                 "\"extract\":%s,\"marks\":[%s]}",
-                 i == 0 ? "" : ",", number++, view.State, JsonString(AnsiToUtf8(view.Header)).c_str(),
-                 JsonString(AnsiToUtf8(view.Date)).c_str(),
-                 JsonString(DisplayPath(view.Path)).c_str(),
-                 JsonString(AnsiToUtf8(view.Shown)).c_str(), marks.c_str());
+    std::fprintf(
+        out,
+        "%s{\"number\":%d,\"state\":%d,\"header\":%s,\"date\":%s,\"path\":%s,"
+        "\"extract\":%s,\"marks\":[%s]}",
+        i == 0 ? "" : ",", number++, view.State, JsonString(AnsiToUtf8(view.Header)).c_str(),
+        JsonString(AnsiToUtf8(view.Date)).c_str(), JsonString(DisplayPath(view.Path)).c_str(),
+        JsonString(AnsiToUtf8(view.Shown)).c_str(), marks.c_str());
   }
   std::fprintf(out, "]}\n");
 }

@@ -17,7 +17,7 @@ struct HitPage {
   std::string Zone;
   std::string Query;  // as typed (UTF-8)
   int32_t Total = 0;
-  int32_t Page = 0;   // from 0
+  int32_t Page = 0;  // from 0
   int32_t Pages = 0;
   int32_t FirstNumber = 1;
   std::vector<const THitView*> Views;

@@ -186,7 +186,8 @@ std::string SearchMessage(int32_t code) {
     case QX_FAILED: return "Cannot open database.";
     case QX_OK: return "Documents not found!";
     case QX_UNKNOWN_FIELD: return "Irrelevant query! Document property is incorrect.";
-    case QX_ALL_WORDS_REJECTED: return "Irrelevant query! Word(s) is too short or in 'ignore' dictionary.";
+    case QX_ALL_WORDS_REJECTED:
+      return "Irrelevant query! Word(s) is too short or in 'ignore' dictionary.";
     case QX_QUERY_SYNTAX: return "Syntax error in query. Please check your query parameters.";
     default: return "";
   }
@@ -316,8 +317,7 @@ class Front {
     const int result = Done(si_qx->UpdateZone(name), "updating " + AnsiToUtf8(name));
     if (result == kExitOk) {
       std::printf("%s: updated, %u document(s) checked%s\n", AnsiToUtf8(name).c_str(),
-                  si_qx->DoneDocs,
-                  StopRequested != 0 ? " (stopped)" : "");
+                  si_qx->DoneDocs, StopRequested != 0 ? " (stopped)" : "");
     }
     return result;
   }
@@ -402,8 +402,13 @@ class Front {
     const int32_t shown = pager.Position(page - 1);
     TSI_QXDocuments documents(*si_qx);
     std::vector<std::unique_ptr<THitView>> views;
-    HitPage out{args_.Words[0], args_.Words[1], static_cast<int32_t>(hits.size()), shown,
-                pager.PageCount, pager.FirstHit(shown) + 1, {}};
+    HitPage out{args_.Words[0],
+                args_.Words[1],
+                static_cast<int32_t>(hits.size()),
+                shown,
+                pager.PageCount,
+                pager.FirstHit(shown) + 1,
+                {}};
     for (int32_t i = pager.FirstHit(shown); i < pager.EndHit(shown); ++i) {
       views.push_back(std::make_unique<THitView>(*adapter, words, &StopRequested));
       views.back()->Load(documents, hits[i]);
@@ -442,8 +447,7 @@ class Front {
       return kExitError;
     }
     TAbstractDataSource* source = si_qx->Kernel->SourceRegistry->GetSource(kZoneDataSource);
-    const std::string descriptor =
-        converter + "|" + std::to_string(FileStamp(info)) + "|" + path;
+    const std::string descriptor = converter + "|" + std::to_string(FileStamp(info)) + "|" + path;
     TRecBlock* block = nullptr;
     if (source == nullptr || source->GetData(descriptor.c_str(), &block) != S_OK ||
         block == nullptr) {

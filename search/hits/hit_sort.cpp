@@ -12,12 +12,9 @@ namespace qx {
 std::string HitSortKey(std::string_view descriptor, int32_t mode) {
   DescriptorParts parts = ParseDescriptor(descriptor);
   switch (mode & ~kSortDescending) {
-    case kSortDate:
-      return FormatDosDate(static_cast<uint16_t>(parts.Number & 0xFFFF));
-    case kSortFileName:
-      return FileNamePart(parts.Path);
-    default:
-      return std::move(parts.Path);
+    case kSortDate: return FormatDosDate(static_cast<uint16_t>(parts.Number & 0xFFFF));
+    case kSortFileName: return FileNamePart(parts.Path);
+    default: return std::move(parts.Path);
   }
 }
 

@@ -46,15 +46,14 @@ void TQueryWordFinder::Scan(const std::string& upper, const Term& term, size_t f
     while (end < upper.size() && adapter_.CharClass(upper[end]) != TWordsAdapter::kSeparator) ++end;
     const std::string_view word(upper.data() + at, end - at);
     bool prefix = false;
-    const bool matches = term.Prefix ? word.starts_with(term.Text)
-                                     : AnsiUpperCase(adapter_.PrepareQueryWord(word, prefix)) ==
-                                           term.Text;
+    const bool matches = term.Prefix
+                             ? word.starts_with(term.Text)
+                             : AnsiUpperCase(adapter_.PrepareQueryWord(word, prefix)) == term.Text;
     if (matches && !found(at, end - at)) return;
   }
 }
 
-int32_t TQueryWordFinder::Find(std::string_view text, std::string_view field,
-                               int32_t start) const {
+int32_t TQueryWordFinder::Find(std::string_view text, std::string_view field, int32_t start) const {
   const size_t from = static_cast<size_t>(std::max(start, 1) - 1);
   if (from >= text.size()) return 0;
   const std::string upper = AnsiUpperCase(text);

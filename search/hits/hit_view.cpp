@@ -12,7 +12,7 @@ namespace qx {
 namespace {
 
 constexpr std::string_view kAutoHeaderMarker = "UNICONV_AUTOHEADER";
-constexpr int32_t kLeadIn = 150;         // characters an extract may start before its word
+constexpr int32_t kLeadIn = 150;  // characters an extract may start before its word
 constexpr int32_t kExtractLength = 1000;
 constexpr int32_t kExtractGrowth = 100;
 constexpr int32_t kHeaderLength = 100;
@@ -55,12 +55,8 @@ int32_t THitView::Load(THitDocuments& documents, std::string descriptor) {
     return State;
   }
   switch (State) {
-    case kHitConverted:
-      Ready = true;
-      break;
-    case kHitLocked:
-      ShowMessage("Document has been locked by another program !", "");
-      break;
+    case kHitConverted: Ready = true; break;
+    case kHitLocked: ShowMessage("Document has been locked by another program !", ""); break;
     case kHitGone:
       ShowMessage("The document has been moved or deleted!", "Recommendation: Update Search Zone.");
       if (Path.size() > 2) documents.RemoveDocument(Descriptor);
@@ -80,11 +76,10 @@ std::string THitView::HeaderText() {
   while (!Stopped()) {
     int32_t end = 0;
     int32_t first_word = 0;
-    const int32_t found =
-        adapter_.FindFragment(Text, start, false, end, first_word, kHeaderLength);
+    const int32_t found = adapter_.FindFragment(Text, start, false, end, first_word, kHeaderLength);
     if (found > 0 && end > found) {
-      std::string fragment = CleanText(
-          std::string_view(Text).substr(found - 1, end - found), kCleanExtract, stop_);
+      std::string fragment =
+          CleanText(std::string_view(Text).substr(found - 1, end - found), kCleanExtract, stop_);
       if (fragment.starts_with(kAutoHeaderMarker)) {
         AutoHeader = true;
         if (Text.starts_with(kAutoHeaderMarker)) {
@@ -99,8 +94,8 @@ std::string THitView::HeaderText() {
     if (end <= start || end > TextLength() - 10) break;
     start = end;
   }
-  std::replace_if(header.begin(), header.end(), [](char c) { return c == '\r' || c == '\n'; },
-                  ' ');
+  std::replace_if(
+      header.begin(), header.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   while (!header.empty() && header.back() == ' ') header.pop_back();
   return header.empty() ? "No description" : header;
 }
@@ -111,7 +106,9 @@ THitView::Span THitView::ExtractAround(int32_t word) const {
   int32_t end = 0;
   int32_t first_word = 0;
   int32_t first = adapter_.FindFragment(Text, lead, true, end, first_word, kExtractLength);
-  if (first > word || first < 1) first = (first_word >= 1 && first_word <= word) ? first_word : lead;
+  if (first > word || first < 1) {
+    first = (first_word >= 1 && first_word <= word) ? first_word : lead;
+  }
   // A fragment's end is the start of the sentence after it.
   int32_t last = length - first < kExtractLength ? length : end - 1;
   if (last < word) {
@@ -143,8 +140,7 @@ int32_t THitView::ShowExtract(int32_t start, bool replay) {
                      kCleanExtract, stop_);
   };
   std::string extract = take();
-  while (extract.size() < static_cast<size_t>(kExtractLength) && span.Last < length &&
-         !Stopped()) {
+  while (extract.size() < static_cast<size_t>(kExtractLength) && span.Last < length && !Stopped()) {
     span.Last = std::min(length, span.Last + kExtractGrowth);
     extract = take();
   }
@@ -152,8 +148,7 @@ int32_t THitView::ShowExtract(int32_t start, bool replay) {
   if (AutoHeader) {
     int32_t end = 0;
     int32_t first_word = 0;
-    const int32_t first =
-        adapter_.FindFragment(extract, 1, true, end, first_word, kHeaderLength);
+    const int32_t first = adapter_.FindFragment(extract, 1, true, end, first_word, kHeaderLength);
     if (first > 0 && end > first) {
       Header = extract.substr(first - 1, end - first);
       while (!Header.empty() && Header.back() == ' ') Header.pop_back();
@@ -225,9 +220,7 @@ void THitView::TogglePreview() {
   if (!Extracts.empty()) ShowExtract(Extracts[ExtractIndex].Pos, true);
 }
 
-bool THitView::CanGoPrev() const {
-  return Preview ? MarkIndex > 0 : ExtractIndex > 0;
-}
+bool THitView::CanGoPrev() const { return Preview ? MarkIndex > 0 : ExtractIndex > 0; }
 
 bool THitView::CanGoNext() const {
   if (Preview) return MarkIndex + 1 < static_cast<int32_t>(Marks.size());

@@ -68,7 +68,7 @@ class THitView {
   std::string Date;       // the "DATE" field
   std::string Text;       // the "TXT" field
   std::string Header;
-  std::string Shown;      // the extract, the whole cleaned text (preview) or the state's message
+  std::string Shown;  // the extract, the whole cleaned text (preview) or the state's message
   std::vector<TTextBlock> ShownMarks;
   std::vector<TTextBlock> Extracts;
   std::vector<TTextBlock> Marks;  // preview mode

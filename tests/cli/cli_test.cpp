@@ -150,8 +150,9 @@ TEST_F(CliTest, TranslateHelpAndMistakes) {
   EXPECT_EQ(lines[1], "words: STORM,GARDEN");
   EXPECT_TRUE(lines[2].starts_with("code: "));
   EXPECT_EQ(lines[3], "error: 0");
-  EXPECT_EQ(Run({"translate", "(storm"}).out.substr(Run({"translate", "(storm"}).out.rfind("error")),
-            "error: 1\n");
+  EXPECT_EQ(
+      Run({"translate", "(storm"}).out.substr(Run({"translate", "(storm"}).out.rfind("error")),
+      "error: 1\n");
 
   EXPECT_EQ(Run({"--help"}).status, 0);
   EXPECT_EQ(Run({"search", "--help"}).status, 0);

@@ -29,7 +29,9 @@ class FirstRunTest : public test::QuarrixTest {
   }
   void TearDown() override { unsetenv("XDG_DATA_HOME"); }
 
-  int32_t ZoneCount() const { return RegReadInt(RegRoot::CurrentUser, kKey + "\\DataBases", "Count"); }
+  int32_t ZoneCount() const {
+    return RegReadInt(RegRoot::CurrentUser, kKey + "\\DataBases", "Count");
+  }
 
   std::string program_;
 };

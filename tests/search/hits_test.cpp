@@ -129,7 +129,7 @@ TEST_F(HitModelTest, FinderMatchesWordStartsStemsAndPrefixes) {
   const std::vector<std::string> words = {"TXT:running", "TXT:quar*", "NAME:report"};
   const TQueryWordFinder finder(*adapter, words, &stop);
   const std::string text = "xrun; Runs RUNNING quarrix, preRunning quart";
-  EXPECT_EQ(finder.Find(text, "TXT", 1), 12);  // "RUNNING": "xrun" and "Runs" do not match
+  EXPECT_EQ(finder.Find(text, "TXT", 1), 12);   // "RUNNING": "xrun" and "Runs" do not match
   EXPECT_EQ(finder.Find(text, "TXT", 13), 20);  // "quarrix"
   EXPECT_EQ(finder.Find(text, "NAME", 1), 0);
   EXPECT_EQ(finder.Find(text, "TXT", 1000), 0);
@@ -148,7 +148,8 @@ class FakeDocuments : public THitDocuments {
     const auto it = docs.find(std::string(descriptor));
     if (it == docs.end()) return nullptr;
     auto block = std::make_unique<TRecBlock>();
-    for (const auto& [name, value] : it->second) block->Add(std::make_unique<TRecString>(name, value));
+    for (const auto& [name, value] : it->second)
+      block->Add(std::make_unique<TRecString>(name, value));
     return block;
   }
   uint32_t RemoveDocument(std::string_view descriptor) override {
@@ -173,8 +174,9 @@ TEST_F(HitModelTest, StatesOfAHit) {
   THitView changed(*adapter, words, &stop);
   EXPECT_EQ(changed.Load(documents, Hit(there, 1)), kHitChanged);
   EXPECT_EQ(changed.Header, "Document has been modified!");
-  EXPECT_EQ(changed.Shown,
-            "Original document is different from the summary.\nRecommendation: Update Search Zone.");
+  EXPECT_EQ(
+      changed.Shown,
+      "Original document is different from the summary.\nRecommendation: Update Search Zone.");
   EXPECT_FALSE(changed.Ready);
 
   THitView empty(*adapter, words, &stop);
@@ -215,8 +217,8 @@ TEST_F(HitModelTest, ExtractsAroundWordsAndStepping) {
   const std::vector<std::string> words = {"TXT:quarrix"};
   FakeDocuments documents;
   // A short first sentence, the word early, then a long gap and the word again.
-  const std::string text = "Title line.\r\nEarly quarrix mention. " + Filler(100) +
-                           "Later Quarrix here. " + Filler(100);
+  const std::string text =
+      "Title line.\r\nEarly quarrix mention. " + Filler(100) + "Later Quarrix here. " + Filler(100);
   documents.docs["D|1|/doc"] = {{"TXT", text}, {"DATE", "2001.03.07"}};
   THitView view(*adapter, words, &stop);
   ASSERT_EQ(view.Load(documents, "D|1|/doc"), kHitConverted);
