@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_info.h"
 #include "tests/installer/installed_program.h"
 #include "tests/support/test_env.h"
 
@@ -124,6 +125,24 @@ TEST_F(CliTest, ExtendAddsFoldersAndKeepsTheZonesLists) {
   EXPECT_NE(found.out.find("Found 2 document(s)"), std::string::npos) << found.out;
   EXPECT_LT(found.out.find("ship.txt"), found.out.find("keeper.txt"));  // "more" after "docs"
   EXPECT_EQ(Run({"extend", "Nope", "--dir", docs_}).status, 2);
+}
+
+TEST_F(CliTest, UpdateDueTakesOnlyTheZonesWhoseScheduleHasCome) {
+  ASSERT_EQ(Run({"create", "Docs", "--type", "txt", "--dir", docs_}).status, 0);
+  ASSERT_EQ(Run({"schedule", "Docs", "daily"}).status, 0);
+  EXPECT_EQ(Run({"update", "--due"}).out, "");  // updated today: not due
+
+  // Last updated long ago: due.
+  const std::string ini = env.Path("data/quarrix/" + UserName() + "/Docs/database.ini");
+  std::string text = test::TestEnvironment::ReadFile(ini);
+  const size_t at = text.find("LastUpdate=");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, text.find('\r', at) - at, "LastUpdate=36500");
+  env.WriteFile(ini.substr(env.Dir().size() + 1), text);
+  Outcome due = Run({"update", "--due"});
+  EXPECT_EQ(due.status, 0) << due.err;
+  EXPECT_EQ(due.out, "Docs: updated, 2 document(s) checked\n");
+  EXPECT_EQ(Run({"update", "--due"}).out, "");
 }
 
 TEST_F(CliTest, ConvertPrintsTheFieldsOnOneLineEach) {

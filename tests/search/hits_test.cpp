@@ -283,5 +283,34 @@ TEST_F(HitModelTest, AutoHeaderTakesTheExtractsFirstSentence) {
   EXPECT_EQ(view.Header, "Binary junk quarrix inside.");
 }
 
+TEST_F(HitModelTest, AnyBytesInADocumentAreSafe) {
+  const std::vector<std::string> words = {"TXT:ab", "TXT:x*", "NAME:ab", "DATE:ab"};
+  FakeDocuments documents;
+  uint32_t seed = 7;
+  for (int doc = 0; doc < 40; ++doc) {
+    std::string text;
+    const int length = doc * 97 % 3000;
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245 + 12345;
+      const char pick[] = {'a', 'b', 'x', ' ', '.', '\n', '\0', '\xFF', '\x01', '!'};
+      text += pick[(seed >> 16) % sizeof pick];
+    }
+    const std::string descriptor = "D|" + std::to_string(doc) + "|/d" + std::to_string(doc);
+    documents.docs[descriptor] = {{"TXT", text}, {"NAME", text.substr(0, 40)}};
+    THitView view(*adapter, words, &stop);
+    view.Load(documents, descriptor);
+    for (int step = 0; step < 6; ++step) view.NextEntry();
+    view.PrevEntry();
+    view.TogglePreview();
+    for (int step = 0; step < 3; ++step) view.NextEntry();
+    view.TogglePreview();
+    EXPECT_GE(view.State, kHitConverted);
+    EXPECT_LE(view.State, kHitChanged);
+    for (const TTextBlock& mark : view.ShownMarks) {
+      EXPECT_LE(static_cast<size_t>(mark.Pos - 1 + mark.Len), view.Shown.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx
