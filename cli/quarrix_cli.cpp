@@ -72,9 +72,14 @@ void InstallTerminalHooks() {
   });
   SetProcessMessagesHook([] {});
   if (isatty(STDERR_FILENO)) {
-    SetZoneStatusHook([](std::string_view, std::string_view) {
-      if (si_qx == nullptr) return;
-      std::fprintf(stderr, "\r\033[K%s", AnsiToUtf8(si_qx->StatusText()).c_str());
+    // One line, redrawn: documents done (of the total, once counted) and the document being read.
+    SetZoneStatusHook([](std::string_view name, std::string_view mode) {
+      if (si_qx == nullptr || !name.empty() || mode.empty()) return;
+      std::string file = DisplayPath(std::string(mode));
+      if (file.size() > 60) file = "..." + file.substr(file.size() - 57);
+      std::string done = std::to_string(si_qx->DoneDocs);
+      if (si_qx->TotalDocs > 0) done += " of " + std::to_string(si_qx->TotalDocs);
+      std::fprintf(stderr, "\r\033[K%s  %s", done.c_str(), file.c_str());
       std::fflush(stderr);
     });
   }
