@@ -149,7 +149,18 @@ uint32_t TDataBase::AddDocument(const std::string& descriptor, const TRecBlock& 
   TRecBlock stored;
   stored.Add(std::make_unique<TRecString>(*descriptor_field, std::string(), descriptor));
   const uint32_t id = Storage->StoreDocument(stored);
-  if (id != 0 && Server) Server->AddDocument(block, static_cast<int32_t>(id));
+  if (id == 0) {
+    Status = Storage->Status != QX_OK ? Storage->Status : QX_FAILED;
+    return 0;
+  }
+  if (Server && !Server->AddDocument(block, static_cast<int32_t>(id))) {
+    // A stored but unindexed document could never be found, and every update would take it for
+    // indexed: it is marked removed, so the next update adds it again.
+    Status = Server->Status != QX_OK ? Server->Status : QX_BLOCK_NOT_ADDED;
+    Storage->MarkRemoved(id);
+    return 0;
+  }
+  Status = QX_OK;
   return id;
 }
 

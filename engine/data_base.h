@@ -58,8 +58,8 @@ class TDataBase : public TDataProviderInfo {
 
   // Stores the block's descriptor field (the one whose flag word is DESCRIPTOR_FIELD) with the
   // given descriptor as its value, then indexes the block under the new identifier. The new
-  // identifier, or 0 (nothing stored or indexed) when the block has no descriptor field or the
-  // store fails.
+  // identifier, or 0 when the block has no descriptor field, the store fails, or the word index
+  // refuses the document (it is then stored marked removed); `Status` holds the failure's code.
   uint32_t AddDocument(const std::string& descriptor, const TRecBlock& block);
   // The server's Search: the number of identifiers, 145 for a rejected word, 0 without a server.
   int32_t Search(const TRecString& field, TIDList& list);

@@ -251,15 +251,14 @@ int32_t TqxKernel::IndexDocuments(TDataBase& database, TAbstractDataSource& sour
     source.GetData(descriptor.c_str(), &block);
     if (!block) continue;  // a document that cannot be read is skipped
     // A block without a descriptor field is the data source's fault for one document; any other
-    // refusal is storage failing, which would fail every later document too.
+    // refusal is storage or the word index failing, which would fail every later document too.
     const bool storable = block->FindByFlags(DESCRIPTOR_FIELD) != nullptr;
     const uint32_t id = storable ? database.AddDocument(descriptor, *block) : 0;
     source.FreeData(&block);
     if (id != 0) {
       last_added = id;
     } else if (storable) {
-      const int32_t failure = database.Storage ? database.Storage->Status : QX_FAILED;
-      return failure != QX_OK ? failure : QX_FAILED;
+      return database.Status != QX_OK ? database.Status : QX_FAILED;
     }
   }
   return QX_OK;

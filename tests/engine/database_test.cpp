@@ -280,6 +280,21 @@ TEST_F(DatabaseTest, DocumentsGoInAndComeBack) {
   database->Close();
 }
 
+TEST_F(DatabaseTest, ADocumentTheWordIndexRefusesIsKeptMarkedRemoved) {
+  auto adapter = Adapter();
+  TDataBase* database = CreateWithDocuments(*adapter, {"quick brown fox"});
+  ASSERT_NE(database, nullptr);
+  // Opened for searching, the word index has no block to add words to: it refuses the document.
+  ASSERT_EQ(database->Open(kOpenSearch), QX_OK);
+  EXPECT_EQ(database->AddDocument("TQ|2|/b.txt", Document("TQ|2|/b.txt", "brown owl")), 0u);
+  EXPECT_NE(database->Status, QX_OK);
+  TRecBlock stored;
+  ASSERT_EQ(database->ReadDocument(2, stored), 1);
+  EXPECT_EQ(stored.FindByFlags(DESCRIPTOR_FIELD), nullptr) << "an unindexed document must not look indexed";
+  EXPECT_NE(stored.FindByFlags(DESCRIPTOR_FIELD | RF_DELETED), nullptr);
+  database->Close();
+}
+
 TEST_F(DatabaseTest, ABlockWithoutADescriptorFieldIsNeitherStoredNorIndexed) {
   auto adapter = Adapter();
   TDataBase* database = CreateWithDocuments(*adapter, {});
