@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/string_list_names.h"
+#include "search/settings_ini.h"
 #include "search/si_qx.h"
 
 namespace qx {
@@ -55,17 +56,17 @@ bool WriteDataSourceSettings(const std::string& program_folder) {
   }
   FreeUnusedLibraries();
 
-  IniFile ini(JoinPath(program_folder, std::string(kZoneDataSource) + ".ini"));
-  if (!ini.Load()) return false;
-  const int32_t count = ini.ReadInteger(kConvertersSection, kListCountName, 0);
-  for (const std::string& key :
-       ListEntryNamesBelow(ini.ReadSectionKeys(kConvertersSection), count)) {
-    std::string entry = ini.ReadString(kConvertersSection, key);
+  const std::string file = JoinPath(program_folder, std::string(kZoneDataSource) + ".ini");
+  std::vector<std::string> listed;
+  IniReadList(file, kConvertersSection, listed);
+  for (std::string& entry : listed) {
     const bool ours = std::any_of(std::begin(kConverterProgIds), std::end(kConverterProgIds),
                                   [&](const char* prog_id) { return ProgIdOf(entry) == prog_id; });
-    if (!entry.empty() && !ours) entries.push_back(std::move(entry));
+    if (!ours) entries.push_back(std::move(entry));
   }
 
+  IniFile ini(file);
+  if (!ini.Load()) return false;
   ini.WriteString("DataSource", "Object", kZoneDataSourceProgId);
   ini.EraseSection(kConvertersSection);
   ini.WriteInteger(kConvertersSection, kListCountName, static_cast<int32_t>(entries.size()));
