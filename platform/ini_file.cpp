@@ -73,6 +73,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)), section_names_(1) {
 
 bool IniFile::Load() {
   lines_.clear();
+  loaded_text_.reset();
   section_names_.assign(1, std::string());
   section_by_name_.clear();
   crlf_ = false;
@@ -80,6 +81,7 @@ bool IniFile::Load() {
   if (stat(path_.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
   std::string text;
   if (!ReadWholeFile(path_, text)) return false;
+  loaded_text_ = text;
   const size_t first_end = text.find('\n');
   crlf_ = first_end != std::string::npos && first_end > 0 && text[first_end - 1] == '\r';
   size_t section = kNoSection;
@@ -115,7 +117,11 @@ bool IniFile::Save() {
     content += line.text;
     content += line_end;
   }
-  return ReplaceFileAtomically(path_, content);
+  // Writing back what was read would only cost a flush to disk.
+  if (loaded_text_ && *loaded_text_ == content) return true;
+  if (!ReplaceFileAtomically(path_, content)) return false;
+  loaded_text_ = std::move(content);
+  return true;
 }
 
 size_t IniFile::FindSection(std::string_view section) const {
@@ -196,7 +202,9 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   size_t id = FindSection(section_name);
   const size_t existing = FindKey(id, key_name);
   if (existing < lines_.size()) {
-    lines_[existing].text = lines_[existing].key + "=" + OneLine(value);
+    // A key that already holds the value keeps its line as written ("key = value" stays).
+    if (ReadString(section_name, key_name) != OneLine(value))
+      lines_[existing].text = lines_[existing].key + "=" + OneLine(value);
     return;
   }
   // A new key goes after the last key of its section, else right after the section's header.

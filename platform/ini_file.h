@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,6 +67,7 @@ class IniFile {
   std::vector<std::string> section_names_;  // by section number, as first written
   std::unordered_map<std::string, size_t> section_by_name_;  // upper-cased name -> number
   bool crlf_ = false;
+  std::optional<std::string> loaded_text_;  // the file as last read or written, when it existed
 };
 
 }  // namespace qx

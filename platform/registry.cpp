@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -167,6 +168,7 @@ RegResult ModifyHive(RegRoot root, const std::function<RegResult(Hive&)>& change
   try {
     Hive hive;
     struct stat st{};
+    std::optional<std::string> old_text;
     switch (StatHive(path, st)) {
       case FileState::Missing: break;
       case FileState::Unusable: return RegResult::AccessDenied;
@@ -174,14 +176,17 @@ RegResult ModifyHive(RegRoot root, const std::function<RegResult(Hive&)>& change
         // A hive without its owner's write permission was made read-only on purpose: keep it so,
         // even for a process that the permission bits would not stop.
         if ((st.st_mode & S_IWUSR) == 0) return RegResult::AccessDenied;
-        std::string text;
-        if (!ReadWholeFile(path, text)) return RegResult::AccessDenied;
-        hive = Hive::Parse(text);
+        old_text.emplace();
+        if (!ReadWholeFile(path, *old_text)) return RegResult::AccessDenied;
+        hive = Hive::Parse(*old_text);
       }
     }
     const RegResult changed = change(hive);
     if (changed != RegResult::Ok) return changed;
-    if (!ReplaceFileAtomically(path, hive.Format(RootName(root)))) return RegResult::AccessDenied;
+    std::string new_text = hive.Format(RootName(root));
+    // Writing back what is there already would only cost a flush to disk.
+    if (old_text && *old_text == new_text) return RegResult::Ok;
+    if (!ReplaceFileAtomically(path, new_text)) return RegResult::AccessDenied;
     if (StatHive(path, st) == FileState::Present)
       Cache().Store(path, VersionOf(st), std::make_shared<const Hive>(std::move(hive)));
     return RegResult::Ok;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/ini_file.h"
 #include "platform/system_info.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/support/test_env.h"
@@ -418,6 +419,40 @@ TEST_F(RegistryTest, ReadsADamagedHiveAsFarAsItCanAndRewritesItCleanly) {
     }
     setenv("QUARRIX_MACHINE_HIVE", env.MachineHive().c_str(), 1);
   }
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Reading settings and writing them back unchanged (as every program exit does) must not rewrite
+// and flush the files; a real change must.
+TEST(UnchangedWrites, LeaveHiveAndIniFilesAlone) {
+  test::TestEnvironment env;
+  ASSERT_EQ(RegistryWriteString(RegRoot::CurrentUser, "Software\\Q", "Name", "value"), RegResult::Ok);
+  const ino_t hive_before = InodeOf(env.UserHive());
+  ASSERT_EQ(RegistryWriteString(RegRoot::CurrentUser, "Software\\Q", "Name", "value"), RegResult::Ok);
+  EXPECT_EQ(InodeOf(env.UserHive()), hive_before);
+  ASSERT_EQ(RegistryWriteString(RegRoot::CurrentUser, "Software\\Q", "Name", "other"), RegResult::Ok);
+  EXPECT_NE(InodeOf(env.UserHive()), hive_before);
+
+  const std::string ini_path = env.WriteFile("zone/database.ini", "[DataBase]\r\nName = Zone\r\n");
+  const ino_t ini_before = InodeOf(ini_path);
+  IniFile ini(ini_path);
+  ASSERT_TRUE(ini.Load());
+  ini.WriteString("DataBase", "Name", ini.ReadString("DataBase", "Name"));
+  EXPECT_TRUE(ini.Save());
+  EXPECT_EQ(InodeOf(ini_path), ini_before);
+  ini.WriteString("DataBase", "Name", "Other");
+  EXPECT_TRUE(ini.Save());
+  EXPECT_NE(InodeOf(ini_path), ini_before);
 }
 
 }  // namespace
