@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/number.h"
+#include "search/file_pack.h"
 #include "search/first_run.h"
 #include "search/hits/hit_sort.h"
 #include "search/hits/page_list.h"
@@ -56,6 +57,7 @@ constexpr const char* kUsage =
     "  search NAME QUERY [--page N] [--sort folder|date|name] [--desc] [--json]\n"
     "  translate QUERY                    show how a query is read\n"
     "  convert FILE                       the fields the zone data source gives for a file\n"
+    "  install-plugin FILE                register a converter library (a .so plug-in)\n"
     "\n"
     "Exit status: 0 done (a search found documents), 1 a search found nothing, 2 an error.\n"
     "Ctrl-C stops a running job; the index keeps what was added.\n";
@@ -206,6 +208,7 @@ class Front {
   int Run() {
     const std::string& command = args_.Command;
     if (command == "translate") return Translate();
+    if (command == "install-plugin") return InstallPlugin();
     if (!Start()) return kExitError;
     if (command == "zones") return Zones();
     if (command == "types") return Types();
@@ -466,6 +469,24 @@ class Front {
     }
     source->FreeData(&block);
     return kExitOk;
+  }
+
+  // Like the window program's "/R": no search interface, only the registration.
+  int InstallPlugin() {
+    if (!Need(1, "install-plugin FILE")) return kExitError;
+    const std::string path = AbsoluteFolders({args_.Words[0]}).front();
+    TQXFilePack pack;
+    switch (pack.Install(SettingsKey, path)) {
+      case TQXFilePack::InstallResult::Registered:
+        std::printf("Plug-in registered: %s\n", path.c_str());
+        return kExitOk;
+      case TQXFilePack::InstallResult::NotALibrary:
+        Fail("not a plug-in library (.so): " + path);
+        return kExitError;
+      case TQXFilePack::InstallResult::Failed:
+        break;  // the message box text went to stderr
+    }
+    return kExitError;
   }
 
   int Translate() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry.h"
 #include "platform/system_info.h"
 #include "tests/installer/installed_program.h"
 #include "tests/support/test_env.h"
@@ -179,6 +180,28 @@ TEST_F(CliTest, TranslateHelpAndMistakes) {
   EXPECT_EQ(Run({"frobnicate"}).status, 2);
   EXPECT_EQ(Run({"search", "Docs"}).status, 2);
   EXPECT_EQ(Run({"create", "X", "--type", "nosuchtype", "--dir", docs_}).status, 2);
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST_F(CliTest, InstallPluginRegistersLibrariesAndRefusesOtherFiles) {
+  Outcome installed = Run({"install-plugin", QX_TEST_COMPONENT_PATH});
+  EXPECT_EQ(installed.status, 0) << installed.err;
+  EXPECT_EQ(RegistryKeyExists(RegRoot::ClassesRoot, "QxTest.Adder\\CLSID"), RegResult::Ok);
+
+  const std::string text = env.WriteFile("notes.txt", "not a library");
+  Outcome refused = Run({"install-plugin", text});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("not a plug-in library"), std::string::npos) << refused.err;
+
+  const std::string broken = env.WriteFile("broken.so", "not a library");
+  Outcome failed = Run({"install-plugin", broken});
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_NE(failed.err.find("Plug-ins installation failed !"), std::string::npos) << failed.err;
 }
 
 }  // namespace
