@@ -49,9 +49,6 @@ std::vector<std::string> LoadWordList(const std::string& path) {
   return list;
 }
 
-bool Contains(const std::vector<std::string>& sorted_list, std::string_view word) {
-  return std::binary_search(sorted_list.begin(), sorted_list.end(), word, std::less<>());
-}
 
 bool IsPlainLetter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0xC0;
@@ -63,7 +60,10 @@ TWordsAdapter::TWordsAdapter(std::string_view dictionary_folder)
     : dict_path_(ResolveDictionaryFolder(dictionary_folder)),
       stop_words_(LoadWordList(JoinPath(dict_path_, "wrdstop.wrd"))),
       exceptions_(LoadWordList(JoinPath(dict_path_, "wrdexept.wrd"))),
-      endings_(LoadWordList(JoinPath(dict_path_, "wrdend.wrd"))) {
+      endings_(LoadWordList(JoinPath(dict_path_, "wrdend.wrd"))),
+      stop_word_set_(stop_words_.begin(), stop_words_.end()),
+      exception_set_(exceptions_.begin(), exceptions_.end()),
+      ending_set_(endings_.begin(), endings_.end()) {
   for (const std::string& ending : endings_) longest_ending_ = std::max(longest_ending_, ending.size());
   LoadSettings(JoinPath(dict_path_, "Dict.ini"));
   BuildClassTable();
@@ -176,10 +176,10 @@ int32_t TWordsAdapter::CollectWord() {
 
 std::string TWordsAdapter::Normalize(std::string_view word) const {
   std::string form = AnsiUpperCase(word);
-  if (Contains(stop_words_, form)) return {};
+  if (stop_word_set_.contains(form)) return {};
   const size_t stem = StemLength(form);
   // The exception list is consulted only for a word that would lose an ending.
-  if (stem < form.size() && !Contains(exceptions_, form)) form.resize(stem);
+  if (stem < form.size() && !exception_set_.contains(form)) form.resize(stem);
   return form;
 }
 
@@ -190,7 +190,7 @@ size_t TWordsAdapter::StemLength(std::string_view word) const {
   const size_t shortest_stem =
       length > kStemFloor + longest_ending_ ? length - longest_ending_ : kStemFloor;
   for (size_t stem = shortest_stem; stem < length; ++stem) {
-    if (Contains(endings_, word.substr(stem))) return stem;
+    if (ending_set_.contains(word.substr(stem))) return stem;
   }
   return length;
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace qx {
@@ -115,10 +116,21 @@ class TWordsAdapter {
   // when no ending may be stripped.
   size_t StemLength(std::string_view word) const;
 
+  // Hashing of the word sets, looked up by string_view without making a string.
+  struct WordHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view word) const { return std::hash<std::string_view>()(word); }
+  };
+  using WordSet = std::unordered_set<std::string, WordHash, std::equal_to<>>;
+
   std::string dict_path_;
   std::vector<std::string> stop_words_;
   std::vector<std::string> exceptions_;
   std::vector<std::string> endings_;
+  // The same lists as sets: membership is tested for every word indexed, so it is a hash lookup.
+  WordSet stop_word_set_;
+  WordSet exception_set_;
+  WordSet ending_set_;
   size_t longest_ending_ = 0;
 
   const char* text_ = nullptr;
