@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds (default 10).
-# Interesting inputs are kept in fuzz/corpus/<target>.
+# Each target starts from the seed inputs committed in fuzz/corpus/<target>; the inputs a run finds
+# go to build/fuzz/corpus/<target> (worth committing when they reach new code), so a run never
+# changes the checkout.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds="${1:-10}"
@@ -16,11 +18,12 @@ cmake --build "$build" -j "$(nproc)"
 for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
-  corpus="$root/fuzz/corpus/$name"
-  mkdir -p "$corpus"
+  found="$build/corpus/$name"
+  seeds="$root/fuzz/corpus/$name"
+  mkdir -p "$found" "$seeds"
   echo "== $name ($seconds s)"
   log="$build/$name.log"
-  if ! "$target" -max_total_time="$seconds" -max_len=65536 "$corpus" >"$log" 2>&1; then
+  if ! "$target" -max_total_time="$seconds" -max_len=65536 "$found" "$seeds" >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "$name failed"
     exit 1
