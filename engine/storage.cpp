@@ -8,6 +8,7 @@
 #include "engine/result_codes.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/ini_list.h"
 #include "platform/messages.h"
 
 namespace qx {
@@ -29,16 +30,6 @@ const TRecString* FirstStoredField(const TRecBlock& block) {
   for (size_t i = static_cast<size_t>(std::max(block.Cursor, 0)); i < block.Items.size(); ++i)
     if (block.Items[i] && (block.Items[i]->Flags & RF_STORED)) return block.Items[i].get();
   return nullptr;
-}
-
-std::vector<std::string> ReadChunkList(const IniFile& ini) {
-  std::vector<std::string> paths;
-  const int32_t count = ini.ReadInteger(kSection, "Count", 0);
-  for (int32_t i = 0; i < count; ++i) {
-    std::string path = ini.ReadString(kSection, "Data" + std::to_string(i));
-    if (!path.empty()) paths.push_back(std::move(path));
-  }
-  return paths;
 }
 
 void ShowError(const std::string& text) { ShowMessageBox(text, kEngineErrorTitle); }
@@ -126,7 +117,7 @@ int TStorage::Open(int mode) {
   }
   Alias = ini.ReadString(kSection, "Alias");
   Default = ini.ReadString(kSection, "Default", StorageDir);
-  const std::vector<std::string> paths = ReadChunkList(ini);
+  const std::vector<std::string> paths = ReadIniList(ini, kSection);
   for (size_t i = 0; i < paths.size() && i < kMaxChunks; ++i) {
     auto chunk = std::make_unique<TChunk>(paths[i], static_cast<uint16_t>(i), mode, chunk_limit_);
     if (chunk->Status != QX_OK) {
@@ -168,11 +159,7 @@ TChunk* TStorage::AddChunk() {
   if (chunk->Status != QX_OK) return nullptr;
   // The chunk only counts once "database.ini" lists it: a chunk that is not listed would be lost.
   IniFile ini(IniPath);
-  const int32_t listed = ini.Load() ? ini.ReadInteger(kSection, "Count", 0) : -1;
-  if (listed < 0) return nullptr;
-  ini.WriteInteger(kSection, "Count", listed + 1);
-  ini.WriteString(kSection, "Data" + std::to_string(listed), path);
-  if (!ini.Save()) {
+  if (!ini.Load() || AppendToIniList(ini, kSection, path) == 0 || !ini.Save()) {
     chunk.reset();
     std::remove(path.c_str());
     return nullptr;

@@ -218,6 +218,23 @@ TEST_F(StorageTest, ShortWriteLeavesTheFilesAsTheyWereAndHandsOutNoIdentifier) {
   EXPECT_EQ(Values(read), std::vector<std::string>{"A1|2|/b"});
 }
 
+TEST_F(StorageTest, AnExaggeratedChunkCountOpensWhatIsListed) {
+  auto storage = MakeStorage();
+  TRecBlock block = DescriptorBlock("A1|1|/a");
+  ASSERT_EQ(storage->StoreDocument(block), 1u);
+  ASSERT_EQ(storage->Close(), 1);
+  IniFile ini(env.Path("database.ini"));
+  ASSERT_TRUE(ini.Load());
+  ini.WriteInteger("Storage", "Count", 2000000000);
+  ASSERT_TRUE(ini.Save());
+
+  TStorage reopened(env.Dir());
+  ASSERT_EQ(reopened.Open(0), 1);
+  EXPECT_EQ(reopened.ChunkCount, 1);
+  TRecBlock read;
+  EXPECT_EQ(reopened.ReadDocument(1, read), 1);
+}
+
 // Damaged files: each case corrupts a healthy two-document storage and expects a clear code.
 TEST_F(StorageTest, DamagedFilesFailWithTheirCodeAndNeverCrash) {
   struct Case {
