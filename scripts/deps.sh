@@ -21,6 +21,9 @@ quarrix_require_packages() {
 
 # What every build needs.
 QUARRIX_BUILD_PACKAGES=(g++ cmake ninja-build ccache pkg-config)
+# What the windows need to build and to run (offscreen and on a desktop).
+QUARRIX_WINDOW_PACKAGES=(qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core shared-mime-info
+  xdg-utils)
 # What the test suite needs on top.
 QUARRIX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 # What the fuzz targets need.

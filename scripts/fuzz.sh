@@ -12,7 +12,7 @@ quarrix_require_packages "${QUARRIX_BUILD_PACKAGES[@]}" "${QUARRIX_FUZZ_PACKAGES
 
 build="${QUARRIX_FUZZ_BUILD:-$root/build/fuzz}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUARRIX_FUZZ=ON -DQUARRIX_TESTS=OFF >/dev/null
+  -DQUARRIX_FUZZ=ON -DQUARRIX_TESTS=OFF -DQUARRIX_WINDOWS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 for target in "$build"/fuzz/fuzz_*; do

@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/deps.sh
 . "$root/scripts/deps.sh"
-quarrix_require_packages "${QUARRIX_BUILD_PACKAGES[@]}"
+quarrix_require_packages "${QUARRIX_BUILD_PACKAGES[@]}" "${QUARRIX_WINDOW_PACKAGES[@]}"
 
 prefix="${QUARRIX_PREFIX:-${HOME:?}/.local}"
 build="${QUARRIX_RELEASE_BUILD:-$root/build/release}"

@@ -6,7 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/deps.sh
 . "$root/scripts/deps.sh"
-quarrix_require_packages "${QUARRIX_BUILD_PACKAGES[@]}" "${QUARRIX_TEST_PACKAGES[@]}"
+quarrix_require_packages "${QUARRIX_BUILD_PACKAGES[@]}" "${QUARRIX_WINDOW_PACKAGES[@]}" \
+  "${QUARRIX_TEST_PACKAGES[@]}"
 
 "$root/scripts/fuzz.sh" "${QUARRIX_FUZZ_SECONDS:-3}"
 

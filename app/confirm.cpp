@@ -1,0 +1,80 @@
+#include "app/confirm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#include <memory>
+
+#include "app/forms.h"
+#include "app/message_box_layout.h"
+#include "app/message_responder.h"
+
+namespace qx {
+namespace {
+
+constexpr int kWidth = 332;
+constexpr int kHeight = 94;
+constexpr int kTextLeft = 72;
+constexpr int kTextTop = 16;
+constexpr int kTextWidth = 216;
+constexpr int kButtonWidth = 75;
+
+TFConfirm& ConfirmBox() {
+  if (FConfirm != nullptr) return *FConfirm;
+  static std::unique_ptr<TFConfirm> on_demand;
+  if (!on_demand) on_demand = std::make_unique<TFConfirm>();
+  return *on_demand;
+}
+
+}  // namespace
+
+TFConfirm::TFConfirm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName("FConfirm");
+  setWindowTitle("Confirmation message");
+  setFixedSize(kWidth, kHeight);
+  auto* icon = new QLabel(this);
+  icon->setObjectName("imConfirm");
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+  icon->setGeometry(20, 16, 32, 32);
+  lbText = new QLabel(this);
+  lbText->setObjectName("lbText");
+  lbText->setWordWrap(true);
+  lbText->setGeometry(kTextLeft, kTextTop, kTextWidth, 13);
+  bbOk = new QPushButton("&Ok", this);
+  bbOk->setObjectName("bbOk");
+  bbOk->setAutoDefault(false);
+  bbCancel = new QPushButton("&Cancel", this);
+  bbCancel->setObjectName("bbCancel");
+  bbCancel->setDefault(true);
+  connect(bbOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFConfirm::Ask(QWidget& owner, const QString& text) {
+  lbText->setText(text);
+  FitToText();
+  const QRect frame = owner.frameGeometry();
+  move(frame.left() + frame.width() / 2 - width() / 2, frame.top() + frame.height() / 2 - height() / 2);
+  bbCancel->setFocus();
+  return exec() == QDialog::Accepted;
+}
+
+void TFConfirm::FitToText() {
+  const int text_height = FitLabelHeight(*lbText);
+  const int button_top = kTextTop + text_height + 15;
+  const int button_height = bbOk->sizeHint().height();
+  setFixedSize(kWidth, kTextTop + text_height + button_height + 45);
+  bbOk->setGeometry(kWidth / 2 - kButtonWidth - 8, button_top, kButtonWidth, button_height);
+  bbCancel->setGeometry(kWidth / 2 + 8, button_top, kButtonWidth, button_height);
+}
+
+bool Confirm(QWidget& owner, const QString& text) {
+  if (const MessageResponder& responder = CurrentMessageResponder()) {
+    return responder(MessageKind::kConfirmation, text);
+  }
+  return ConfirmBox().Ask(owner, text);
+}
+
+}  // namespace qx

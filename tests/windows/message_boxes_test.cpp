@@ -1,0 +1,63 @@
+// The warning and confirmation boxes, driven as a user would: keys and clicks on the real boxes.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/confirm.h"
+#include "app/message_responder.h"
+#include "app/warning.h"
+#include "tests/windows/support/window_test.h"
+
+namespace qx::test {
+namespace {
+
+// The boxes themselves, so no responder stands in for them.
+class MessageBoxesTest : public QuarrixTest {
+ protected:
+  MessageBoxesTest() : previous_(SetMessageResponder({})) { owner.setGeometry(100, 100, 400, 300); }
+  ~MessageBoxesTest() override { SetMessageResponder(std::move(previous_)); }
+
+  MessageResponder previous_;
+  QWidget owner;
+};
+
+TEST_F(MessageBoxesTest, ConfirmIsTrueOnlyForOk) {
+  struct Case {
+    const char* what;
+    std::function<void(QWidget&)> answer;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"Ok clicked", [](QWidget& box) { box.findChild<QPushButton*>("bbOk")->click(); }, true},
+      {"Cancel clicked", [](QWidget& box) { box.findChild<QPushButton*>("bbCancel")->click(); }, false},
+      {"Esc", [](QWidget& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+      {"Enter on the default button", [](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); }, false},
+  };
+  for (const Case& c : cases) {
+    WhenModalOpens(c.answer);
+    EXPECT_EQ(Confirm(owner, "Delete it?"), c.expected) << c.what;
+  }
+}
+
+TEST_F(MessageBoxesTest, WarningGrowsWithItsTextAndKeepsTheButtonBelow) {
+  TFWarning box;
+  int short_height = 0;
+  WhenModalOpens([&](QWidget& modal) {
+    short_height = modal.height();
+    modal.findChild<QPushButton*>("bbOK")->click();
+  });
+  box.ShowMessage(&owner, "Short.", true);
+  WhenModalOpens([&](QWidget& modal) {
+    auto* text = modal.findChild<QLabel*>("lbText");
+    auto* ok = modal.findChild<QPushButton*>("bbOK");
+    EXPECT_GT(modal.height(), short_height);
+    EXPECT_EQ(ok->y(), text->y() + text->height() + 15);
+    EXPECT_LE(ok->geometry().bottom(), modal.height());
+    ok->click();
+  });
+  box.ShowMessage(&owner, QString("A long line of warning text. ").repeated(12), true);
+  EXPECT_EQ(box.windowTitle(), "Warning");
+}
+
+}  // namespace
+}  // namespace qx::test
