@@ -1,13 +1,15 @@
 // TAbstractDataServer: the interface through which a database opens, creates, closes, feeds and
 // queries its word index. `TqxDataServer` (engine/qx_data_server.h) is its implementation.
 //
-// The five operations are virtual in this order (the slot order of the interface); each does
-// nothing here. Results:
+// The operations are virtual in this order (the slot order of the interface); each does nothing
+// here. Results:
 //   Open (database folder, mode)  1 opened; 0, or the failed Create's result, on failure
 //   Create ()                     `Status`
 //   Close ()                      1 closed, 0 refused (busy)
 //   AddDocument (block, id)       1 indexed; 0 refused
 //   Search (query field, list)    the number of identifiers in the list, or 145
+//   Commit ()                     1 when everything indexed so far is on disk, 0 when a write failed
+//   UncommittedBytes ()           bytes of index changes that the next Commit writes
 // Open mode bits are shared with storage: kOpenCreate makes the index anew, kOpenIndex opens it for
 // indexing, kOpenNewBlocks (with kOpenIndex) starts new blocks as the chunk file grows, kOpenSearch
 // opens it for searching. Codes are those of engine/result_codes.h, kept in `Status`.
@@ -34,6 +36,8 @@ class TAbstractDataServer : public TDataServerInfo {
   virtual int32_t Close() { return 0; }
   virtual int32_t AddDocument(const TRecBlock& block, int32_t id) { return 0; }
   virtual int32_t Search(const TRecString& field, TIDList& list) { return 0; }
+  virtual int32_t Commit() { return 1; }
+  virtual int64_t UncommittedBytes() const { return 0; }
   virtual ~TAbstractDataServer() = default;
 };
 

@@ -24,8 +24,10 @@ constexpr std::string_view kDataBaseSection = "DataBase";
 constexpr std::string_view kDataSourcesSection = "DataSources";
 
 // The files a database owns in its folder: settings, storage and word index blocks.
-constexpr std::string_view kOwnedMasks[] = {kDatabaseIniName, "index", "Stor_*.CNK", "Block_*.IND",
-                                            "Block_*.CNK"};
+constexpr std::string_view kOwnedMasks[] = {kDatabaseIniName, "index",       "Stor_*.CNK",
+                                            "Block_*.IND",    "Block_*.CNK", "Block_*.JNL",
+                                            DatabaseLock::kFileName};
+constexpr std::string_view kDirtyKey = "Dirty";
 
 // Database folders are private to their user, like the index folder they live in.
 constexpr unsigned kFolderMode = 0700;
@@ -125,22 +127,103 @@ int32_t TDataBase::Open(int32_t mode) {
     Status = QX_SERVER_NOT_INSTALLED;
     return Status;
   }
+  const bool writing = (mode & (kOpenCreate | kOpenIndex)) != 0;
+  if (writing) {
+    if (!write_lock_.Acquire(DatabaseDir)) return RefuseSecondWriter();
+    // Set before the first write: a crash from here on leaves the mark behind.
+    if (!MarkDirty(true)) {
+      write_lock_.Release();
+      Status = QX_DATABASE_NOT_OPENED;
+      ShowError("DataServer: can't open database !");
+      return Status;
+    }
+  } else if (!write_lock_.Held() && IsDirty() && !RepairAfterCrash()) {
+    return Status;
+  }
   const bool server_opened = Server->Open(DatabaseDir, mode) == 1;
   const bool storage_opened = server_opened && Storage->Open(mode) == 1;
-  if (storage_opened) return QX_OK;
+  if (storage_opened) {
+    uncommitted_documents_ = 0;
+    last_commit_ = std::chrono::steady_clock::now();
+    return QX_OK;
+  }
   Status = QX_DATABASE_NOT_OPENED;
   ShowError("DataServer: can't open database !");
   // What was open before this call belongs to someone else's operation and stays open.
   if (server_opened) Server->Close();
+  // "Dirty" stays: whatever this call changed is checked again by the next opening.
+  write_lock_.Release();
   return Status;
 }
 
+int32_t TDataBase::RefuseSecondWriter() {
+  Status = QX_BUSY;
+  ShowError("Database is in use by another program:\n" + DatabaseDir);
+  return Status;
+}
+
+bool TDataBase::IsDirty() const {
+  IniFile ini(IniPath);
+  return ini.Load() && ini.ReadInteger(kDataBaseSection, kDirtyKey, 0) != 0;
+}
+
+bool TDataBase::MarkDirty(bool dirty) const {
+  IniFile ini(IniPath);
+  if (!ini.Load()) return false;
+  if (dirty) {
+    ini.WriteInteger(kDataBaseSection, kDirtyKey, 1);
+  } else {
+    ini.DeleteKey(kDataBaseSection, kDirtyKey);
+  }
+  return ini.Save();
+}
+
+bool TDataBase::RepairAfterCrash() {
+  // Another program writing the database holds the lock, and its files hold its last commit.
+  if (!write_lock_.Acquire(DatabaseDir)) return true;
+  // Opening the word index for indexing finishes or discards the commit the crash interrupted.
+  bool repaired = Server->Open(DatabaseDir, kOpenIndex) == 1;
+  if (repaired) repaired = Server->Close() == 1 && Server->Status == QX_OK;
+  repaired = repaired && MarkDirty(false);
+  write_lock_.Release();
+  if (!repaired) {
+    Status = QX_DATABASE_NOT_OPENED;
+    ShowError("Database was not closed properly and cannot be repaired:\n" + DatabaseDir);
+  }
+  return repaired;
+}
+
 int32_t TDataBase::Close() {
+  const bool writing = write_lock_.Held();
+  const bool committed = !writing || Commit() == QX_OK;
   const bool server_closed = !Server || Server->Close() == 1;
   const bool storage_closed = !Storage || Storage->Close() == 1;
-  if (server_closed && storage_closed) return QX_OK;
+  if (server_closed && storage_closed) {
+    if (writing) {
+      // A failed commit leaves "Dirty": the next opening repairs the word index.
+      if (committed) MarkDirty(false);
+      write_lock_.Release();
+    }
+    return QX_OK;
+  }
   Status = QX_BUSY;
   return Status;
+}
+
+int32_t TDataBase::Commit() {
+  uncommitted_documents_ = 0;
+  last_commit_ = std::chrono::steady_clock::now();
+  // Storage first: the word index must never name a document that is not on disk.
+  if (Storage && Storage->Sync() == 1 && (!Server || Server->Commit() == 1)) return QX_OK;
+  Status = QX_CHUNK_IO_ERROR;
+  return Status;
+}
+
+bool TDataBase::CommitDue() {
+  ++uncommitted_documents_;
+  return uncommitted_documents_ >= kCommitEveryDocuments ||
+         std::chrono::steady_clock::now() - last_commit_ >= kCommitInterval ||
+         (Server && Server->UncommittedBytes() >= kCommitBytes);
 }
 
 uint32_t TDataBase::AddDocument(const std::string& descriptor, const TRecBlock& block) {
@@ -161,6 +244,7 @@ uint32_t TDataBase::AddDocument(const std::string& descriptor, const TRecBlock& 
     return 0;
   }
   Status = QX_OK;
+  if (write_lock_.Held() && CommitDue() && Commit() != QX_OK) return 0;
   return id;
 }
 
@@ -172,7 +256,17 @@ int32_t TDataBase::ReadDocument(uint32_t id, TRecBlock& block) {
   return Storage ? Storage->ReadDocument(id, block) : 0;
 }
 
-int32_t TDataBase::RemoveDocument(uint32_t id) { return Storage ? Storage->MarkRemoved(id) : 0; }
+int32_t TDataBase::RemoveDocument(uint32_t id) {
+  if (!Storage) return 0;
+  const bool held = write_lock_.Held();
+  if (!write_lock_.Acquire(DatabaseDir)) {
+    RefuseSecondWriter();
+    return 0;
+  }
+  const int removed = Storage->MarkRemoved(id) == 1 && Storage->Sync() == 1 ? 1 : 0;
+  if (!held) write_lock_.Release();
+  return removed;
+}
 
 int32_t TDataBase::AddDataSource(std::string_view name) {
   if (std::find(DataSources.begin(), DataSources.end(), name) != DataSources.end()) return 1;
@@ -189,7 +283,8 @@ int32_t TDataBase::AddDataSource(std::string_view name) {
 }
 
 int32_t TDataBase::Delete() {
-  if ((Storage && Storage->Busy) || (Server && Server->Busy)) {
+  const bool locked = !DirectoryExists(DatabaseDir) || write_lock_.Acquire(DatabaseDir);
+  if ((Storage && Storage->Busy) || (Server && Server->Busy) || !locked) {
     Status = QX_BUSY;
     ShowError("BASE_IS_BUSY");
     return Status;
@@ -197,6 +292,7 @@ int32_t TDataBase::Delete() {
   Status = QX_OK;
   if (Storage) Storage->Close();
   DeleteOwnedFiles(DatabaseDir);
+  write_lock_.Release();
   if (rmdir(DatabaseDir.c_str()) != 0 && errno != ENOENT)
     ShowError("Can't remove Data Base directory " + DatabaseDir);
   return Status;

@@ -14,12 +14,27 @@
 // The database owns its storage and its data source list, never its server (borrowed from the
 // data server registry, which outlives it).
 //
+// Writers and crashes. Opening for indexing or creation, removing a document and deleting take
+// the folder's write lock (engine/database_lock.h); a second writer, in this or another program,
+// is refused with 262 and the box "Database is in use by another program:\n" + folder. While
+// open for writing, "database.ini" carries "Dirty = 1" in section "DataBase"; everything indexed
+// is committed (storage flushed first, then the word index, whose files always hold their last
+// commit) every kCommitEveryDocuments documents, every kCommitInterval, when the uncommitted
+// changes grow past kCommitBytes, on Commit and on Close; a clean Close removes "Dirty". A
+// database found dirty with nobody holding its lock was left by a crash: opening it repairs it
+// (the word index goes back to its last commit; documents stored after it are in no index and
+// are indexed again by the next update) or, when that fails, refuses with 259 and the box
+// "Database was not closed properly and cannot be repaired:\n" + folder. It is never searched
+// in a half-written state.
+//
 // Result codes in `Status` (engine/result_codes.h): 258 the name, folder, "database.ini" or
 // storage cannot be made; 259 "database.ini" without "Name", or a failed Open (box "DataServer:
-// can't open database !"); 262 close or delete while busy ("BASE_IS_BUSY" on delete); 264 no
-// server. Boxes are titled "Quarrix Error". Single thread.
+// can't open database !"); 262 close or delete while busy ("BASE_IS_BUSY" on delete), or another
+// writer holds the lock; 264 no server; 513 a commit could not be written (after the word index's
+// "Disk full ?" message). Boxes are titled "Quarrix Error". Single thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,12 +45,18 @@
 #include "common/rec_block.h"
 #include "engine/abstract_data_server.h"
 #include "engine/data_provider_info.h"
+#include "engine/database_lock.h"
 #include "engine/storage.h"
 
 namespace qx {
 
 class TDataBase : public TDataProviderInfo {
  public:
+  // How often an indexing run commits what it has indexed.
+  static constexpr int32_t kCommitEveryDocuments = 1000;
+  static constexpr std::chrono::seconds kCommitInterval{60};
+  static constexpr int64_t kCommitBytes = int64_t{32} << 20;
+
   // Creates the database `name` in the folder <database_root>/<name>. The name must be one safe
   // path component (engine/path_component.h) and the root an absolute path. A folder that exists
   // already is taken only when it is empty or holds a "database.ini" with a section "DataBase"; its
@@ -50,11 +71,18 @@ class TDataBase : public TDataProviderInfo {
   TDataBase& operator=(const TDataBase&) = delete;
 
   // Opens the server and the storage with the same mode bits (kOpenCreate, kOpenIndex,
-  // kOpenSearch): 1; 264 without a server; 259 after the box when either fails, having closed
-  // again only what this call opened.
+  // kOpenSearch): 1; 264 without a server; 262 when another writer holds the lock (writing
+  // modes); 259 after a box when either fails or a crashed database cannot be repaired, having
+  // closed again only what this call opened.
   int32_t Open(int32_t mode);
-  // Closes the server, then the storage: 1, or 262 when either refuses (busy).
+  // Commits (when open for writing), closes the server, then the storage: 1, or 262 when either
+  // refuses (busy). "Dirty" is removed and the lock released once everything was committed.
   int32_t Close();
+  // Makes everything added so far durable: storage flushed, then the word index committed. 1, or
+  // 513 when a write failed (the database keeps its last commit).
+  int32_t Commit();
+  // Whether "database.ini" says the database is open for writing or was left so by a crash.
+  bool IsDirty() const;
 
   // Stores the block's descriptor field (the one whose flag word is DESCRIPTOR_FIELD) with the
   // given descriptor as its value, then indexes the block under the new identifier. The new
@@ -63,7 +91,8 @@ class TDataBase : public TDataProviderInfo {
   uint32_t AddDocument(const std::string& descriptor, const TRecBlock& block);
   // The server's Search: the number of identifiers, 145 for a rejected word, 0 without a server.
   int32_t Search(const TRecString& field, TIDList& list);
-  // Storage's ReadDocument and MarkRemoved: 1 or 0.
+  // Storage's ReadDocument and MarkRemoved: 1 or 0 (MarkRemoved takes the write lock for its
+  // own duration when the database is not open for writing; 0 with `Status` 262 when refused).
   int32_t ReadDocument(uint32_t id, TRecBlock& block);
   int32_t RemoveDocument(uint32_t id);
 
@@ -73,7 +102,8 @@ class TDataBase : public TDataProviderInfo {
 
   // Deletes the files the database owns, then its folder: 1 (also when the folder stays because it
   // holds other files: box "Can't remove Data Base directory <folder>"); 262 with the box
-  // "BASE_IS_BUSY" while the server or storage is busy, deleting nothing.
+  // "BASE_IS_BUSY" while the server or storage is busy or another writer holds the lock,
+  // deleting nothing.
   int32_t Delete();
 
   std::string IniPath;
@@ -86,6 +116,14 @@ class TDataBase : public TDataProviderInfo {
  private:
   bool PrepareFolder();
   bool WriteSettings(std::string_view title, std::string_view server_name) const;
+  bool MarkDirty(bool dirty) const;
+  bool RepairAfterCrash();
+  int32_t RefuseSecondWriter();
+  bool CommitDue();
+
+  DatabaseLock write_lock_;
+  int32_t uncommitted_documents_ = 0;
+  std::chrono::steady_clock::time_point last_commit_;
 };
 
 }  // namespace qx

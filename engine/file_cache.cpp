@@ -25,33 +25,44 @@ bool FileCache::Load(const FileHandle& file, int64_t file_size, int64_t capacity
   }
   used_ = to_read;
   valid_ = used_ > 0;
+  if (valid_) dirty_.assign(static_cast<size_t>((capacity_ - kBlockHeaderSize) / item_size_), false);
   return valid_;
 }
 
 void FileCache::Release() {
   std::vector<char>().swap(bytes_);
+  std::vector<bool>().swap(dirty_);
+  std::vector<int64_t>().swap(dirty_list_);
   used_ = 0;
   capacity_ = 0;
   valid_ = false;
-  dirty_ = false;
-  unwritten_appends_ = false;
 }
 
 void FileCache::Read(int64_t offset, void* out, int64_t size) const {
   std::memcpy(out, bytes_.data() + offset, static_cast<size_t>(size));
 }
 
+void FileCache::MarkDirty(int64_t offset, int64_t size) {
+  if (size <= 0 || offset < kBlockHeaderSize) return;
+  const int64_t first = (offset - kBlockHeaderSize) / item_size_;
+  const int64_t last = (offset + size - 1 - kBlockHeaderSize) / item_size_;
+  for (int64_t item = first; item <= last && item < static_cast<int64_t>(dirty_.size()); ++item) {
+    if (dirty_[static_cast<size_t>(item)]) continue;
+    dirty_[static_cast<size_t>(item)] = true;
+    dirty_list_.push_back(item);
+  }
+}
+
 void FileCache::Write(int64_t offset, const void* in, int64_t size) {
   std::memcpy(bytes_.data() + offset, in, static_cast<size_t>(size));
-  dirty_ = true;
+  MarkDirty(offset, size);
 }
 
 bool FileCache::TryAppend(int64_t file_end, int32_t size) {
   if (!valid_ || used_ != file_end || used_ + size > capacity_) return false;
   std::memset(bytes_.data() + used_, 0, static_cast<size_t>(size));
+  MarkDirty(used_, size);
   used_ += size;
-  dirty_ = true;
-  unwritten_appends_ = true;
   return true;
 }
 
@@ -60,14 +71,25 @@ void FileCache::GrowCapacity(int64_t capacity) {
   if (!valid_ || grown <= capacity_) return;
   bytes_.resize(static_cast<size_t>(grown), '\0');
   capacity_ = grown;
+  dirty_.resize(static_cast<size_t>((capacity_ - kBlockHeaderSize) / item_size_), false);
 }
 
-bool FileCache::WriteBack(FileHandle& file) {
-  if (!valid_ || !dirty_) return true;
-  if (!file.WriteAt(0, bytes_.data(), static_cast<size_t>(used_))) return false;
-  dirty_ = false;
-  unwritten_appends_ = false;
-  return true;
+void FileCache::ForEachDirtyRun(
+    const std::function<void(int64_t, const char*, int64_t)>& run) const {
+  std::vector<int64_t> items = dirty_list_;
+  std::sort(items.begin(), items.end());
+  for (size_t i = 0; i < items.size();) {
+    size_t end = i + 1;
+    while (end < items.size() && items[end] == items[end - 1] + 1) ++end;
+    const int64_t offset = kBlockHeaderSize + items[i] * item_size_;
+    run(offset, bytes_.data() + offset, static_cast<int64_t>(end - i) * item_size_);
+    i = end;
+  }
+}
+
+void FileCache::ClearDirty() {
+  for (const int64_t item : dirty_list_) dirty_[static_cast<size_t>(item)] = false;
+  dirty_list_.clear();
 }
 
 }  // namespace qx

@@ -1,17 +1,17 @@
 // FileCache: the start of one block file held in memory while the block is indexed.
 //
 // The cache mirrors bytes [0, Used()) of its file and is the only up-to-date copy of them: the
-// block reads and writes every node or record that lies wholly inside the cache there, and every
-// other one through the file. Used() always ends on an item boundary (the 64-byte header plus
-// whole items), so no node or record straddles the end of the cache, and writing the cache back
-// never overwrites a part of an item that was written through the file with stale bytes.
+// block reads and writes every node or record that lies wholly inside the cache there. Used()
+// always ends on an item boundary (the 64-byte header plus whole items), so no node or record
+// straddles the end of the cache.
 //
 // The cache grows by appending zeroed items at its end while its end is the end of the file and
-// its capacity allows. Before the file itself grows past the cache, the owner writes the cache
-// back once (`HasUnwrittenAppends`), so the file on disk never has a gap.
+// its capacity allows. It remembers which items changed since they last reached the file
+// (`ForEachDirtyRun`, `ClearDirty`): the block commits exactly those, never the whole cache.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/file_handle.h"
@@ -35,32 +35,35 @@ class FileCache {
   bool Holds(int64_t offset, int64_t size) const {
     return valid_ && offset >= 0 && size >= 0 && offset <= used_ - size;
   }
-  // Copies bytes out of or into the cache; the range must be held.
+  // Copies bytes out of or into the cache; the range must be held. Writing marks the items it
+  // touches changed.
   void Read(int64_t offset, void* out, int64_t size) const;
   void Write(int64_t offset, const void* in, int64_t size);
 
-  // Appends `size` zero bytes when the cache ends at `file_end` and its capacity allows; false
-  // otherwise (the caller then appends to the file).
+  // Appends `size` zero bytes (one item) when the cache ends at `file_end` and its capacity
+  // allows; false otherwise (the caller then keeps the item elsewhere).
   bool TryAppend(int64_t file_end, int32_t size);
   // Raises the capacity (cut to whole items, never lowered).
   void GrowCapacity(int64_t capacity);
 
-  // Whether items were appended to the cache since it was last written back.
-  bool HasUnwrittenAppends() const { return unwritten_appends_; }
-  // Writes the cached bytes back to the file from offset 0 when anything changed since the last
-  // write-back. False when the write fails.
-  bool WriteBack(FileHandle& file);
+  // Calls `run` (offset, bytes, size) for each run of adjacent changed items, in file order.
+  void ForEachDirtyRun(const std::function<void(int64_t, const char*, int64_t)>& run) const;
+  bool HasDirty() const { return !dirty_list_.empty(); }
+  int64_t DirtyBytes() const { return static_cast<int64_t>(dirty_list_.size()) * item_size_; }
+  // Forgets the changes once they are in the file.
+  void ClearDirty();
 
  private:
   int64_t WholeItems(int64_t bytes) const;
+  void MarkDirty(int64_t offset, int64_t size);
 
   std::vector<char> bytes_;
   int64_t used_ = 0;
   int64_t capacity_ = 0;
   int32_t item_size_ = 1;
   bool valid_ = false;
-  bool dirty_ = false;
-  bool unwritten_appends_ = false;
+  std::vector<bool> dirty_;          // per item after the header
+  std::vector<int64_t> dirty_list_;  // indexes of the changed items, in order of change
 };
 
 }  // namespace qx

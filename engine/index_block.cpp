@@ -1,9 +1,16 @@
 #include "engine/index_block.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "common/coding.h"
+#include "engine/block_journal.h"
 
 namespace qx {
 namespace {
@@ -21,6 +28,18 @@ std::string ChunkPath(const std::string& base_path) { return base_path + ".CNK";
 // The length of a file cut down to the header and whole items of `item_size`.
 int64_t WholeItemLength(int64_t length, int32_t item_size) {
   return kBlockHeaderSize + (length - kBlockHeaderSize) / item_size * item_size;
+}
+
+// Allocates the file's space up to `length` bytes (a longer file stays as it is). False when the
+// file system has no room; file systems that cannot allocate ahead are taken at their word.
+bool ReserveLength(const std::string& path, int64_t length) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  int result = fstat(fd, &status) == 0 ? 0 : errno;
+  if (result == 0 && status.st_size < length) result = posix_fallocate(fd, 0, length);
+  close(fd);
+  return result == 0 || result == EOPNOTSUPP || result == EINVAL;
 }
 
 bool ReadHeader(const FileHandle& file, std::string& header) {
@@ -75,6 +94,8 @@ bool IndexBlock::Open(const std::string& base_path, Access access, const BlockGe
   base_path_ = base_path;
   access_ = access;
   geometry_ = index_geometry;
+  index_pending_.Reset(kNodeSize);
+  chunk_pending_.Reset(geometry_.RecordSize);
   index_file_size_ = WholeItemLength(index_size, kNodeSize);
   chunk_file_size_ = WholeItemLength(chunk_size, geometry_.RecordSize);
   return true;
@@ -94,27 +115,101 @@ void IndexBlock::LoadCaches(int64_t index_cache_size, int64_t max_chunk_cache) {
   }
 }
 
-bool IndexBlock::Close() {
-  bool written = true;
-  if (index_cache_.Valid() && !index_cache_.WriteBack(index_file_)) {
-    ReportIndexWriteFailure();
-    written = false;
+bool IndexBlock::Commit() {
+  if (!IsOpen() || access_ != Access::Indexing) return true;
+  std::vector<JournalEntry> entries;
+  auto add = [&entries](uint32_t file) {
+    return [&entries, file](int64_t offset, const char* bytes, int64_t size) {
+      entries.push_back({file, offset, std::string_view(bytes, static_cast<size_t>(size))});
+    };
+  };
+  index_cache_.ForEachDirtyRun(add(JournalEntry::kIndexFile));
+  index_pending_.ForEach(add(JournalEntry::kIndexFile));
+  chunk_cache_.ForEachDirtyRun(add(JournalEntry::kChunkFile));
+  chunk_pending_.ForEach(add(JournalEntry::kChunkFile));
+  if (entries.empty()) return true;
+  // Room for the grown files is taken before the journal: a full disk then stops the commit while
+  // the files still hold the last one, never halfway through writing them.
+  const int64_t index_end = index_file_.Size();
+  const int64_t chunk_end = chunk_file_.Size();
+  const std::string journal = BlockJournal::PathFor(base_path_);
+  const bool index_room = ReserveLength(IndexPath(base_path_), index_file_size_);
+  const bool chunk_room = index_room && ReserveLength(ChunkPath(base_path_), chunk_file_size_);
+  if (!chunk_room || !BlockJournal::Write(journal, entries)) {
+    BlockJournal::Clear(journal);
+    if (index_end >= 0 && index_file_.Size() > index_end) index_file_.Truncate(index_end);
+    if (chunk_end >= 0 && chunk_file_.Size() > chunk_end) chunk_file_.Truncate(chunk_end);
+    if (index_room) ReportChunkWriteFailure();
+    else ReportIndexWriteFailure();
+    return false;
   }
-  if (chunk_cache_.Valid() && !chunk_cache_.WriteBack(chunk_file_)) {
+  for (const JournalEntry& entry : entries) {
+    FileHandle& file = entry.file == JournalEntry::kIndexFile ? index_file_ : chunk_file_;
+    if (!file.WriteAt(entry.offset, entry.bytes.data(), entry.bytes.size())) {
+      if (entry.file == JournalEntry::kIndexFile) ReportIndexWriteFailure();
+      else ReportChunkWriteFailure();
+      return false;
+    }
+  }
+  if (!chunk_file_.Sync()) {
     ReportChunkWriteFailure();
-    written = false;
+    return false;
   }
-  if (access_ == Access::Indexing && IsOpen()) {
-    written = index_file_.Sync() && written;
-    written = chunk_file_.Sync() && written;
+  if (!index_file_.Sync()) {
+    ReportIndexWriteFailure();
+    return false;
   }
+  // The files hold the commit now; a journal left behind would only write the same bytes again.
+  BlockJournal::Clear(journal);
+  index_cache_.ClearDirty();
+  chunk_cache_.ClearDirty();
+  index_pending_.Clear();
+  chunk_pending_.Clear();
+  return true;
+}
+
+int64_t IndexBlock::UncommittedBytes() const {
+  return index_cache_.DirtyBytes() + chunk_cache_.DirtyBytes() + index_pending_.Bytes() +
+         chunk_pending_.Bytes();
+}
+
+bool IndexBlock::Close() {
+  const bool written = Commit();
   index_cache_.Release();
   chunk_cache_.Release();
+  index_pending_.Clear();
+  chunk_pending_.Clear();
   index_file_.Close();
   chunk_file_.Close();
   index_file_size_ = 0;
   chunk_file_size_ = 0;
   return written;
+}
+
+bool IndexBlock::ReplayJournal(const std::string& base_path) {
+  const std::string journal = BlockJournal::PathFor(base_path);
+  std::string buffer;
+  std::vector<JournalEntry> entries;
+  switch (BlockJournal::Read(journal, buffer, entries)) {
+    case BlockJournal::State::Empty:
+      return true;
+    case BlockJournal::State::Damaged:
+      // Cut short while it was written: the files were not touched by that commit.
+      return BlockJournal::Clear(journal);
+    case BlockJournal::State::Complete:
+      break;
+  }
+  FileHandle index;
+  FileHandle chunk;
+  if (!index.Open(IndexPath(base_path), FileHandle::Mode::ReadWrite) ||
+      !chunk.Open(ChunkPath(base_path), FileHandle::Mode::ReadWrite)) {
+    return false;
+  }
+  for (const JournalEntry& entry : entries) {
+    FileHandle& file = entry.file == JournalEntry::kIndexFile ? index : chunk;
+    if (!file.WriteAt(entry.offset, entry.bytes.data(), entry.bytes.size())) return false;
+  }
+  return chunk.Sync() && index.Sync() && BlockJournal::Clear(journal);
 }
 
 int64_t IndexBlock::RecordCapacity() const {
@@ -138,17 +233,22 @@ bool IndexBlock::ReadIndex(int64_t offset, void* out, int64_t size) {
     index_cache_.Read(offset, out, size);
     return true;
   }
+  if (index_pending_.Holds(offset)) {
+    index_pending_.Read(offset, out, size);
+    return true;
+  }
   return index_file_.ReadAt(offset, out, static_cast<size_t>(size));
 }
 
 bool IndexBlock::WriteIndex(int64_t offset, const void* in, int64_t size) {
+  if (access_ != Access::Indexing) return false;
   if (index_cache_.Holds(offset, size)) {
     index_cache_.Write(offset, in, size);
     return true;
   }
-  if (index_file_.WriteAt(offset, in, static_cast<size_t>(size))) return true;
-  ReportIndexWriteFailure();
-  return false;
+  return index_pending_.Write(offset, in, size, [this](int64_t start, char* item) {
+    return index_file_.ReadAt(start, item, kNodeSize);
+  });
 }
 
 bool IndexBlock::LoadNode(int32_t offset, NodeSlots& out) {
@@ -196,16 +296,8 @@ int32_t IndexBlock::NewNode() {
   }
   const auto offset = static_cast<int32_t>(index_file_size_);
   if (!index_cache_.TryAppend(index_file_size_, kNodeSize)) {
-    // The file must hold everything before the new node: write back what only the cache has.
-    if (index_cache_.HasUnwrittenAppends() && !index_cache_.WriteBack(index_file_)) {
-      ReportIndexWriteFailure();
-      return 0;
-    }
     const char zeros[kNodeSize] = {};
-    if (!index_file_.WriteAt(offset, zeros, kNodeSize)) {
-      ReportIndexWriteFailure();
-      return 0;
-    }
+    index_pending_.Append(offset, zeros);
   }
   index_file_size_ += kNodeSize;
   return offset;
@@ -223,17 +315,23 @@ bool IndexBlock::ReadChunk(int64_t offset, void* out, int64_t size) {
     chunk_cache_.Read(offset, out, size);
     return true;
   }
+  if (chunk_pending_.Holds(offset)) {
+    chunk_pending_.Read(offset, out, size);
+    return true;
+  }
   return chunk_file_.ReadAt(offset, out, static_cast<size_t>(size));
 }
 
 bool IndexBlock::WriteChunk(int64_t offset, const void* in, int64_t size) {
+  if (access_ != Access::Indexing) return false;
   if (chunk_cache_.Holds(offset, size)) {
     chunk_cache_.Write(offset, in, size);
     return true;
   }
-  if (chunk_file_.WriteAt(offset, in, static_cast<size_t>(size))) return true;
-  ReportChunkWriteFailure();
-  return false;
+  const int32_t record_size = geometry_.RecordSize;
+  return chunk_pending_.Write(offset, in, size, [this, record_size](int64_t start, char* item) {
+    return chunk_file_.ReadAt(start, item, static_cast<size_t>(record_size));
+  });
 }
 
 bool IndexBlock::LoadRecord(int32_t offset, WordRecord& out) {
@@ -264,14 +362,7 @@ int32_t IndexBlock::NewRecord(const WordRecord& content) {
       chunk_cache_.GrowCapacity(std::min(chunk_cache_.Capacity() + kChunkCacheGrowth, max_chunk_cache_));
     }
   } else {
-    if (chunk_cache_.HasUnwrittenAppends() && !chunk_cache_.WriteBack(chunk_file_)) {
-      ReportChunkWriteFailure();
-      return 0;
-    }
-    if (!chunk_file_.WriteAt(offset, content.Data(), static_cast<size_t>(size))) {
-      ReportChunkWriteFailure();
-      return 0;
-    }
+    chunk_pending_.Append(offset, content.Data());
   }
   chunk_file_size_ += size;
   return offset;

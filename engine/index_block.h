@@ -9,9 +9,13 @@
 // node or record. New nodes and records are appended; no offset is handed out past the block's
 // offset limit (2^31 - 1 unless a smaller one is given), and an append that would pass it fails.
 //
-// Nodes and records inside the caches live there until the block is closed; the others are written
-// to their file at once. Close writes the caches back ("... Disk full ?" messages when that fails)
-// and flushes the files: a block is complete on disk only once it is closed. Single-threaded.
+// While the block is open for indexing nothing is written to its files between commits: changed
+// and new nodes and records live in the caches, or (outside them) as pending items
+// (engine/pending_items.h). Commit writes exactly the changed items through the block's journal
+// (engine/block_journal.h) and flushes, so the files on disk always hold the block as of its last
+// commit, whatever moment a crash comes; Close commits. A failed write shows "... Disk full ?" and
+// keeps the changes in memory (a later commit tries again); the files keep the last commit.
+// Single-threaded.
 #pragma once
 
 #include <array>
@@ -20,6 +24,7 @@
 
 #include "engine/file_cache.h"
 #include "engine/index_format.h"
+#include "engine/pending_items.h"
 #include "engine/word_record.h"
 #include "platform/file_handle.h"
 #include "platform/messages.h"
@@ -61,8 +66,18 @@ class IndexBlock {
   // file up to `max_chunk_cache` bytes with room for three more records (growing by 320 KB steps up
   // to `max_chunk_cache` as records are added). A size of 0 leaves that cache out.
   void LoadCaches(int64_t index_cache_size, int64_t max_chunk_cache);
-  // Writes the caches back, flushes and closes both files. False when a write failed.
+  // Writes every change since the last commit to the files through the journal and flushes them:
+  // true when the files now hold them (also when there was nothing to write). False after the
+  // "Disk full ?" message when a write failed; the changes stay in memory.
+  bool Commit();
+  // Commits (when open for indexing) and closes both files. False when the commit failed.
   bool Close();
+  // Bytes of changes waiting for the next commit.
+  int64_t UncommittedBytes() const;
+
+  // Finishes an interrupted commit of the block at `base_path`: a complete journal is written to
+  // the files and emptied, a damaged one is emptied. False when the files cannot be written.
+  static bool ReplayJournal(const std::string& base_path);
 
   bool IsOpen() const { return index_file_.IsOpen(); }
   const std::string& BasePath() const { return base_path_; }
@@ -113,6 +128,8 @@ class IndexBlock {
   int64_t chunk_file_size_ = 0;
   FileCache index_cache_;
   FileCache chunk_cache_;
+  PendingItems index_pending_;
+  PendingItems chunk_pending_;
   int64_t max_chunk_cache_ = 0;
 };
 

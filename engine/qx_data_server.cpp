@@ -82,6 +82,12 @@ int32_t TqxDataServer::Open(const std::string& database_dir, int32_t mode) {
   }
   blocks_ = ReadBlockList(IniPath());
   if ((mode & kOpenIndex) != 0) {
+    for (const std::string& base_path : blocks_) {
+      if (!IndexBlock::ReplayJournal(base_path)) {
+        Status = QX_FAILED;
+        return 0;
+      }
+    }
     bool opened = false;
     for (const std::string& base_path : blocks_) {
       if (OpenBlock(base_path) == 1) {
@@ -107,9 +113,21 @@ int32_t TqxDataServer::Close() {
     return 0;
   }
   messages_ = IndexMessages{};
-  CloseBlock();
+  const bool committed = CloseBlock();
   Opened = false;
+  if (!committed) Status = QX_FAILED;
   return 1;
+}
+
+int32_t TqxDataServer::Commit() {
+  if (!block_) return 1;
+  if (block_->Commit()) return 1;
+  Status = QX_FAILED;
+  return 0;
+}
+
+int64_t TqxDataServer::UncommittedBytes() const {
+  return block_ ? block_->UncommittedBytes() : 0;
 }
 
 int32_t TqxDataServer::OpenBlock(const std::string& base_path) {
@@ -132,10 +150,11 @@ int32_t TqxDataServer::OpenBlock(const std::string& base_path) {
   return 1;
 }
 
-void TqxDataServer::CloseBlock() {
-  if (!block_) return;
-  block_->Close();
+bool TqxDataServer::CloseBlock() {
+  if (!block_) return true;
+  const bool committed = block_->Close();
   block_.reset();
+  return committed;
 }
 
 int32_t TqxDataServer::AddBlock() {
@@ -161,9 +180,9 @@ int32_t TqxDataServer::AddDocument(const TRecBlock& block, int32_t id) {
   }
   if ((open_mode_ & kOpenNewBlocks) != 0 &&
       block_->ChunkFileSize() >= settings_.MaxChunkCacheSize - kNewBlockMargin) {
-    CloseBlock();
+    const bool committed = CloseBlock();
     ShowMessageBox("Add block ! " + std::to_string(blocks_.size()));
-    if (AddBlock() != 1) {
+    if (!committed || AddBlock() != 1) {
       Status = QX_BLOCK_NOT_ADDED;
       ShowMessageBox("qxDataServer: Can't add BaseBlock !", kEngineErrorTitle);
       return 0;
@@ -172,8 +191,8 @@ int32_t TqxDataServer::AddDocument(const TRecBlock& block, int32_t id) {
   if (IndexDocument(block, id) == WordTrie::AddResult::NoRoom) {
     // The block has reached the largest offset it can address: the document goes to a new block
     // (what the full block already took of it stays there; searches merge the blocks).
-    CloseBlock();
-    if (AddBlock() != 1 || IndexDocument(block, id) == WordTrie::AddResult::NoRoom) {
+    if (!CloseBlock() || AddBlock() != 1 ||
+        IndexDocument(block, id) == WordTrie::AddResult::NoRoom) {
       Status = QX_BLOCK_NOT_ADDED;
       return 0;
     }

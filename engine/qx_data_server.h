@@ -7,10 +7,11 @@
 // blocks (engine/block_list.h): "Block_" n files in the database folder, each a trie of words
 // (engine/word_trie.h) over an index file and a chunk file (engine/index_block.h).
 //
-// Open modes: kOpenIndex opens one block for appending with its caches loaded (the first block of
-// the list that opens and is not full, else a new block); kOpenSearch opens nothing until a
-// search. While indexing, new nodes and records stay in the caches and reach the disk when the
-// block is closed: the index is complete on disk only after Close.
+// Open modes: kOpenIndex first finishes any commit a crash interrupted in a listed block (its
+// journal, engine/block_journal.h), then opens one block for appending with its caches loaded (the
+// first block of the list that opens and is not full, else a new block); kOpenSearch opens nothing
+// until a search. While indexing, changes stay in memory until Commit (or Close) writes them; the
+// block files on disk always hold the index as of the last commit.
 //
 // Results and `Status` (engine/result_codes.h): Open and Create while opened give 263; Close while
 // busy gives 262 with the box "Can't close BUSY DataServer !"; a block that cannot be added gives
@@ -60,13 +61,17 @@ class TqxDataServer : public TAbstractDataServer {
   // is 0 matches the whole group. Returns the list's count, or 145 when the words adapter rejects
   // the word.
   int32_t Search(const TRecString& field, TIDList& list) override;
+  // Writes the open block's changes to disk (engine/index_block.h): 1, or 0 after the
+  // "Disk full ?" message (`Status` QX_FAILED; the changes stay for the next try).
+  int32_t Commit() override;
+  int64_t UncommittedBytes() const override;
 
   // Opens a block for the current mode: 1, 0 when it cannot be opened, OB_CHUNKFULL when "Flags"
   // bit 0x08 is set and its chunk file is within 100,000 bytes of MaxChunkCacheSize. 1 at once when
   // a block is open already.
   int32_t OpenBlock(const std::string& base_path);
-  // Writes back and closes the open block, if any.
-  void CloseBlock();
+  // Commits and closes the open block, if any. False when the commit failed.
+  bool CloseBlock();
   // Makes "Block_" n (n the number of listed blocks), lists it in "database.ini" and opens it.
   int32_t AddBlock();
 

@@ -215,14 +215,17 @@ uint32_t TqxKernel::IndexData(std::string_view database_name, std::string_view s
     return 0;
   }
   int32_t run = QX_FAILED;  // stays so when no zone text opens
+  // Each zone text ends with a commit: what it indexed survives a crash in the next one.
   if (prepared_here && IsOpened(*source)) {
     run = IndexDocuments(*database, *source, counter, callback, last_added);
+    if (run == QX_OK) run = database->Commit();
     source->Close();
   } else {
     if (IsOpened(*source)) source->Close();
     for (const std::string& zone : zones) {
       if (source->Open(zone.c_str(), nullptr, StopFlag) != 0) {
         run = IndexDocuments(*database, *source, counter, callback, last_added);
+        if (run == QX_OK) run = database->Commit();
         source->Close();
         if (run != QX_OK) break;
       }
@@ -388,9 +391,12 @@ uint32_t TqxKernel::RemoveDocument(std::string_view database_name, std::string_v
     return 0;
   }
   uint32_t id = FindDocument(*database, SchemaOf(*lease->Get()), std::string(descriptor));
-  if (id != 0 && database->RemoveDocument(id) != 1) id = 0;
-  database->Close();
   Status = QX_OK;
+  if (id != 0 && database->RemoveDocument(id) != 1) {
+    id = 0;
+    if (database->Status == QX_BUSY) Status = QX_BUSY;  // another program is writing it
+  }
+  database->Close();
   return id;
 }
 

@@ -147,6 +147,21 @@ int TStorage::Close() {
   return 1;
 }
 
+int TStorage::Sync() {
+  if (!Opened) return 1;
+  for (const auto& chunk : Chunks) {
+    if (!chunk->File.Sync()) {
+      Status = QX_CHUNK_IO_ERROR;
+      return 0;
+    }
+  }
+  if (!IndexFile.Sync()) {
+    Status = QX_CHUNK_IO_ERROR;
+    return 0;
+  }
+  return 1;
+}
+
 uint32_t TStorage::DocumentCount() const {
   return Opened ? static_cast<uint32_t>((index_end_ - kHzHeaderSize) / kEntrySize) : 0;
 }

@@ -60,6 +60,10 @@ class TStorage : public TDataProviderInfo {
   // DESCRIPTOR_FIELD | RF_DELETED. 1 or 0.
   int MarkRemoved(uint32_t id);
 
+  // Flushes every chunk, then the index file, so that each entry on disk points at data on disk.
+  // 1, or 0 with QX_CHUNK_IO_ERROR when a flush fails (also while closed: 1).
+  int Sync();
+
   // The number of identifiers handed out (0 while closed).
   uint32_t DocumentCount() const;
 

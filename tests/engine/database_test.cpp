@@ -21,82 +21,20 @@
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "tests/engine/data_server_setup.h"
+#include "tests/engine/database_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace qx {
 namespace {
 
-const std::string kRoot = "SOFTWARE\\Pellona\\The Quarrix!\\3.21.1";
-const std::string kListKey = kRoot + "\\DataBases";
-constexpr uint16_t kTextId = 4;
-
-std::unique_ptr<TRecString> Field(uint16_t id, uint16_t flags, const char* name,
-                                  std::string value) {
-  auto field = std::make_unique<TRecString>(name, std::move(value));
-  field->SetIdentity(id, 0, flags, name);
-  return field;
-}
-
-// A document as a data source delivers it: descriptor, key and text fields.
-TRecBlock Document(const std::string& descriptor, const std::string& text) {
-  TRecBlock block;
-  block.Add(Field(1, DESCRIPTOR_FIELD, "DESCR", descriptor));
-  block.Add(Field(2, KEY_FIELD, "KEY", MakeDocumentKey(descriptor)));
-  block.Add(Field(kTextId, RF_INDEXED, "TXT", text));
-  return block;
-}
-
-std::vector<uint32_t> SearchText(TDataBase& database, const std::string& word) {
-  const auto schema_field = Field(kTextId, RF_INDEXED, "TXT", "");
-  const TRecString query(*schema_field, "", word);
-  TIDList ids;
-  database.Search(query, ids);
-  return ids.Items();
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-class DatabaseTest : public test::QuarrixTest {
- protected:
-  void SetUp() override {
-    test::InstallDataServer(env, kRoot);
-    root_ = env.Path("bases");
-    ASSERT_TRUE(MakeDirectories(root_));
-    ASSERT_EQ(RegistryWriteString(RegRoot::CurrentUser, kRoot, "DBPath", root_), RegResult::Ok);
-    servers_ = std::make_unique<TDataServerAdapter>(kRoot);
-  }
-
-  std::unique_ptr<TDataBaseAdapter> Adapter() {
-    return std::make_unique<TDataBaseAdapter>(kRoot, *servers_);
-  }
-
-  // A database made through the adapter, opened for indexing and filled with the documents.
-  TDataBase* CreateWithDocuments(TDataBaseAdapter& adapter, const std::vector<std::string>& texts) {
-    EXPECT_EQ(adapter.CreateDatabase("Zone", "Zone", "QXDataServer"), QX_OK);
-    TDataBase* database = adapter.Find("Zone");
-    if (!database) return nullptr;
-    EXPECT_EQ(database->Open(kOpenIndex), QX_OK);
-    for (size_t i = 0; i < texts.size(); ++i) {
-      const std::string descriptor = "TQ|22753|/docs/" + std::to_string(i) + ".txt";
-      EXPECT_EQ(database->AddDocument(descriptor, Document(descriptor, texts[i])), i + 1);
-    }
-    EXPECT_EQ(database->Close(), QX_OK);
-    return database;
-  }
-
-  std::string Dir(const std::string& name) const { return JoinPath(root_, name); }
-
-  std::string root_;
-  std::unique_ptr<TDataServerAdapter> servers_;
-};
+using test::DatabaseTest;
+using test::Document;
+using test::Field;
+using test::FolderEntries;
+using test::SearchText;
+using test::kListKey;
+using test::kRoot;
+using test::kTextId;
 
 TEST_F(DatabaseTest, CreationWritesDatabaseIniByteForByte) {
   const TDataBase database(root_, "Zone", "My zone", "QXDataServer");

@@ -1,0 +1,93 @@
+#include "engine/block_journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/coding.h"
+#include "engine/index_format.h"
+#include "platform/file_handle.h"
+
+namespace qx {
+namespace {
+
+constexpr std::string_view kMagic = "QXJ1";
+constexpr std::string_view kEndMagic = "QXJ.";
+constexpr size_t kEntryHeaderSize = 12;
+
+uint64_t Fnv1a(std::string_view bytes) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+}  // namespace
+
+bool BlockJournal::Write(const std::string& path, const std::vector<JournalEntry>& entries) {
+  std::string text(kMagic);
+  EncodeFixed32(text, static_cast<uint32_t>(entries.size()));
+  for (const JournalEntry& entry : entries) {
+    EncodeFixed32(text, entry.file);
+    EncodeFixed32(text, static_cast<uint32_t>(entry.offset));
+    EncodeFixed32(text, static_cast<uint32_t>(entry.bytes.size()));
+    text.append(entry.bytes);
+  }
+  EncodeFixed64(text, Fnv1a(text));
+  text.append(kEndMagic);
+  if (static_cast<int64_t>(text.size()) > kMaxJournalBytes) return false;
+  FileHandle file;
+  return file.Open(path, FileHandle::Mode::CreateTruncate) &&
+         file.WriteAt(0, text.data(), text.size()) && file.Sync();
+}
+
+BlockJournal::State BlockJournal::Read(const std::string& path, std::string& buffer,
+                                       std::vector<JournalEntry>& entries) {
+  entries.clear();
+  buffer.clear();
+  FileHandle file;
+  if (!file.Open(path, FileHandle::Mode::ReadOnly)) {
+    return errno == ENOENT ? State::Empty : State::Damaged;
+  }
+  const int64_t size = file.Size();
+  if (size == 0) return State::Empty;
+  const size_t fixed = kMagic.size() + 4 + 8 + kEndMagic.size();
+  if (size < static_cast<int64_t>(fixed) || size > kMaxJournalBytes) return State::Damaged;
+  buffer.resize(static_cast<size_t>(size));
+  if (!file.ReadAt(0, buffer.data(), buffer.size())) return State::Damaged;
+  const std::string_view text(buffer);
+  const size_t hashed = text.size() - 8 - kEndMagic.size();
+  if (text.substr(0, kMagic.size()) != kMagic || text.substr(text.size() - kEndMagic.size()) != kEndMagic ||
+      DecodeFixed64(text.data() + hashed) != Fnv1a(text.substr(0, hashed))) {
+    return State::Damaged;
+  }
+  const uint32_t count = DecodeFixed32(text.data() + kMagic.size());
+  size_t at = kMagic.size() + 4;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (hashed - at < kEntryHeaderSize) return State::Damaged;
+    JournalEntry entry;
+    entry.file = DecodeFixed32(text.data() + at);
+    entry.offset = DecodeFixed32(text.data() + at + 4);
+    const uint32_t length = DecodeFixed32(text.data() + at + 8);
+    at += kEntryHeaderSize;
+    if (entry.file > JournalEntry::kChunkFile || length > hashed - at ||
+        entry.offset < kBlockHeaderSize || entry.offset + length > kMaxBlockOffset) {
+      return State::Damaged;
+    }
+    entry.bytes = text.substr(at, length);
+    at += length;
+    entries.push_back(entry);
+  }
+  if (at != hashed) return State::Damaged;
+  return State::Complete;
+}
+
+bool BlockJournal::Clear(const std::string& path) {
+  return truncate(path.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+}  // namespace qx
