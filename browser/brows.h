@@ -4,31 +4,165 @@
 // the lists) and Close before each new search. `Working` is set while a page is being built; the
 // browser then ignores its own commands and defers closing until the page is done. OnFindAgain is
 // installed by the main window: the browser calls it to run the current query again (after it
-// deleted a document). User-interface thread only.
+// deleted a document). OnShowQuery, when installed, takes the user back to the query ("Find
+// again!" picture); without it the browser raises the main window. User-interface thread only.
+//
+// The hits are sorted with search/hits/hit_sort.h, paged with search/hits/page_list.h and each hit
+// of the current page is drawn by a TBBlock (browser/bblock.h). The documents come from si_qx
+// unless UseDocuments names another source. The sort settings ("Sort", "SortAZ" under
+// Config\Browser) are read at creation and written at destruction, except when the program was
+// started to install a plug-in ("/R"): then the browser is made with SortSettings::Untouched.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/options.h"
+#include "search/hits/page_list.h"
+
+class QAction;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMovie;
+class QScrollArea;
+class QTimer;
+
 namespace qx {
+
+class TBBlock;
+class THitDocuments;
+class TWordsAdapter;
+
+enum class SortSettings { Stored, Untouched };
 
 class TFBrows : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFBrows(QWidget* parent = nullptr);
+  explicit TFBrows(QWidget* parent = nullptr, SortSettings sort_settings = SortSettings::Stored);
   ~TFBrows() override;
 
   // Shows the hits (descriptors) of query; words are the query's terms as the engine kept them.
   void ShowResults(const QString& query, const std::vector<std::string>& words,
                    const std::vector<std::string>& hits);
+  // Serves the hit views from documents and adapter instead of si_qx (both borrowed; null
+  // returns to si_qx).
+  void UseDocuments(THitDocuments* documents, const TWordsAdapter* adapter);
 
+  // The commands of the window, as the controls call them (ignored while Working).
+  void SortChange();
+  void DirectionClick();
+  // A click on "<<Prev", "Next>>" or a page label.
+  void PageClick(QLabel& link);
+  void FindAgainClick();
+  void StopClick();
+
+  // The popup menus of the hit views: the view under the menu is remembered, the items are
+  // enabled for it, then the menu opens at global.
+  void PrepareFileMenu(TBBlock& block);
+  void PrepareEditMenu(TBBlock& block);
+  void PopupFileMenu(TBBlock& block, const QPoint& global);
+  void PopupEditMenu(TBBlock& block, const QPoint& global);
+
+  void EnterWorking();
+  void LeaveWorking();
+  // Frees the hit views.
+  void FreeBlocks();
+  // Sizes the hit area to the views (list mode) or to the visible area (preview).
+  void ArrangeHitArea();
+
+  // The fonts of the text items, from the options when they exist.
+  TItemFont ItemFont(int item) const;
+  QColor HighlightColor() const;
+  int32_t DocsOnPage() const;
+  int32_t TextStrings() const;
+  THitDocuments* Documents() const;
+
+  std::vector<std::unique_ptr<TBBlock>> Blocks;
+  std::vector<QLabel*> PageLinks;
+  std::vector<std::string> Words;
+  std::vector<std::string> Hits;
+  TPageList PageList;
   bool Working = false;
+  int32_t StopText = 0;
+  bool CloseRequested = false;
+  int32_t CurrentPage = 0;
+  const TWordsAdapter* Adapter = nullptr;
+  bool ListMode = true;
+  int32_t SortDirection = 0;
   std::function<void()> OnFindAgain;
+  std::function<void()> OnShowQuery;
+
+  QFrame* sbHead;
+  QLabel* Label1;
+  QLabel* lbQuery;
+  QLabel* Label2;
+  QLabel* lbFound;
+  QLabel* Label5;
+  QLabel* Image1;
+  QLabel* RxDogRun;
+  QLabel* ImageStop;
+  QFrame* PanelDelimiter;
+  QScrollArea* sbBrows;
+  QWidget* HitArea;  // the scrolled content of sbBrows, parent of the views' boxes
+  QFrame* sbPages;
+  QLabel* Label4;
+  QComboBox* cbSort;
+  QLabel* imAZ;
+  QLabel* imZA;
+  QLabel* Prev;
+  QLabel* Next;
+  QTimer* ProcessTimer;
+  QMenu* pmFile;
+  QMenu* pmEdit;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateHead();
+  void CreatePager();
+  void CreateMenus();
+  QAction* AddItem(QMenu& menu, const char* name, const QString& text,
+                   const std::function<void(TBBlock&)>& command);
+  void LoadSortSettings();
+  void SortAndShowFirstPage();
+  void ShowDirection();
+  void BuildPager();
+  void FreePageLinks();
+  // Slides the pager onto page p and answers the page to show.
+  int32_t PositionPager(int32_t page);
+  void BuildPage(int32_t page);
+  void ArrangeControls();
+  void OnProcessTimer();
+  // The file commands of the menu.
+  void GoToDocument(TBBlock& block);
+  void SaveDocumentAs(TBBlock& block);
+  void DeleteDocument(TBBlock& block);
+  void OpenOptions();
+
+  SortSettings sort_settings_;
+  THitDocuments* documents_ = nullptr;
+  std::unique_ptr<THitDocuments> si_documents_;
+  QMovie* busy_movie_ = nullptr;
+  TBBlock* menu_block_ = nullptr;
+  int page_step_ = 18;
 };
+
+// Shows a picture of the program's images folder on a label and remembers its file name in the
+// label's "image" property (what tests and screenshots check).
+void ShowPicture(QLabel& label, const char* file);
 
 }  // namespace qx

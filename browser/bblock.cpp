@@ -1,0 +1,365 @@
+#include "browser/bblock.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <algorithm>
+
+#include "app/forms.h"
+#include "app/options.h"
+#include "app/qt_text.h"
+#include "browser/brows.h"
+#include "browser/open_document.h"
+#include "browser/path_shortening.h"
+
+namespace qx {
+namespace {
+
+constexpr int kToolsWidth = 32;
+constexpr int kPreviewToolsWidth = 84;
+constexpr int kPreviewToolsHeight = 36;
+
+enum ItemIndex { kItemHeader = 1, kItemCommon = 2, kItemText = 3 };
+
+QString Named(const char* name, int32_t n) { return QString::fromLatin1(name) + QString::number(n); }
+
+QLabel* MakeLabel(QWidget* parent, const char* name, int32_t n) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(Named(name, n));
+  return label;
+}
+
+void Wear(QWidget& widget, const TItemFont& item, bool bold, bool italic, bool underline) {
+  QFont font = item.ToQFont();
+  font.setBold(bold);
+  font.setItalic(italic);
+  font.setUnderline(underline);
+  widget.setFont(font);
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, item.ToQColor());
+  palette.setColor(QPalette::Text, item.ToQColor());
+  widget.setPalette(palette);
+}
+
+void MakeWhite(QWidget& widget) {
+  widget.setAutoFillBackground(true);
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::Base, Qt::white);
+  widget.setPalette(palette);
+}
+
+// Half a line more than the font's pixel height, halves dropped.
+int LineHeight(const QFont& font) { return QFontInfo(font).pixelSize() * 3 / 2; }
+
+}  // namespace
+
+TBBlock::TBBlock(TFBrows& browser, int32_t n, const std::string& descriptor)
+    : Hit(*browser.Adapter, browser.Words, &browser.StopText), Number(n), browser_(browser) {
+  CreateControls();
+  Measure();
+  const int32_t k = n % browser_.DocsOnPage();
+  Box->setGeometry(0, k * (ViewHeight + FileLineHeight + 4), browser_.width() - 24, ViewHeight);
+  Hit.Load(*browser_.Documents(), descriptor);
+  ShowState();
+  Layout();
+  Box->show();
+  RefreshNavigation();
+  InCommand = false;
+}
+
+TBBlock::~TBBlock() { delete Box; }
+
+void TBBlock::CreateControls() {
+  const int32_t n = Number;
+  Box = new QFrame(browser_.HitArea);
+  Box->setObjectName(Named("SB", n));
+  Box->setFrameShape(QFrame::NoFrame);
+  Box->hide();
+  MakeWhite(*Box);
+  const TItemFont common = browser_.ItemFont(kItemCommon);
+  Wear(*Box, common, false, false, false);
+
+  NumLabel = MakeLabel(Box, "Num", n);
+  Wear(*NumLabel, common, true, false, false);
+  NumLabel->setText(QString::number(n + 1));
+  HeadLabel = MakeLabel(Box, "Head", n);
+  Wear(*HeadLabel, browser_.ItemFont(kItemHeader), true, false, true);
+  HeadLabel->setWordWrap(false);
+  HeadLabel->setToolTip("Click to open document to edit/view");
+  HeadLabel->setText("No text");
+  FileCaption = MakeLabel(Box, "File1", n);
+  Wear(*FileCaption, common, true, false, false);
+  FileCaption->setText("File :");
+  DateLabel = MakeLabel(Box, "Date", n);
+  Wear(*DateLabel, common, true, true, false);
+  FileLabel = MakeLabel(Box, "File", n);
+  Wear(*FileLabel, common, false, false, true);
+
+  Extract = new QTextEdit(Box);
+  Extract->setObjectName(Named("Text", n));
+  Extract->setReadOnly(true);
+  Extract->setAcceptRichText(false);
+  Extract->setFrameShape(QFrame::NoFrame);
+  Extract->setLineWrapMode(QTextEdit::WidgetWidth);
+  Extract->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Extract->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Extract->document()->setDocumentMargin(0);
+  Wear(*Extract, browser_.ItemFont(kItemText), false, false, false);
+  MakeWhite(*Extract);
+
+  Tools = new QFrame(Box);
+  Tools->setObjectName(Named("Panel", n));
+  Tools->setFrameShape(QFrame::NoFrame);
+  MakeWhite(*Tools);
+  PreviewButton = MakeLabel(Tools, "Preview", n);
+  ShowPicture(*PreviewButton, "preview.bmp");
+  PreviewButton->setToolTip("Preview");
+  UpButton = MakeLabel(Tools, "DocUp", n);
+  UpButton->setToolTip("Previous Entry");
+  DownButton = MakeLabel(Tools, "DocDown", n);
+  DownButton->setToolTip("Next Entry");
+  for (QLabel* button : {PreviewButton, UpButton, DownButton}) {
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAlignment(Qt::AlignCenter);
+    button->installEventFilter(this);
+  }
+  TypeIcon = MakeLabel(Box, "DocType", n);
+  TypeIcon->setScaledContents(true);
+  HeadLabel->installEventFilter(this);
+  FileLabel->installEventFilter(this);
+}
+
+void TBBlock::Measure() {
+  const QFont text_font = Extract->font();
+  ExtractHeight = QFontMetrics(text_font).lineSpacing() * browser_.TextStrings() + 4;
+  HeadLineHeight = LineHeight(HeadLabel->font());
+  FileLineHeight = LineHeight(FileLabel->font());
+  ViewHeight = FileLineHeight + HeadLineHeight + ExtractHeight + 6;
+}
+
+void TBBlock::ShowState() {
+  HeadLabel->setText(FromAnsi(Hit.Header));
+  HeadLabel->adjustSize();
+  DateLabel->setText(FromAnsi(Hit.Date));
+  DateLabel->adjustSize();
+  FileLabel->setToolTip(FromPath(Hit.Path));
+  if (FOptions != nullptr) {
+    FOptions->DrawFileTypeIcon(*TypeIcon, Qt::white, Hit.Path);
+  } else {
+    ShowPicture(*TypeIcon, "notype.ico");
+  }
+  TypeIcon->setGeometry(30, 0, 18, 18);
+  if (Hit.Ready && browser_.StopText == 0) {
+    for (QWidget* link : {static_cast<QWidget*>(HeadLabel), static_cast<QWidget*>(FileLabel)}) {
+      link->setCursor(Qt::PointingHandCursor);
+      link->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(link, &QWidget::customContextMenuRequested, this, [this, link](const QPoint& at) {
+        browser_.PopupFileMenu(*this, link->mapToGlobal(at));
+      });
+    }
+    Extract->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Extract, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+      browser_.PopupEditMenu(*this, Extract->mapToGlobal(at));
+    });
+  } else {
+    Extract->setContextMenuPolicy(Qt::NoContextMenu);
+  }
+  ShowText();
+}
+
+void TBBlock::ShowText() {
+  // The preview text ends its lines with CR; a line feed keeps every position where it was.
+  QString text = FromAnsi(Hit.Shown);
+  text.replace(QChar('\r'), QChar('\n'));
+  Extract->clear();
+  Extract->setCurrentCharFormat(QTextCharFormat());
+  Extract->setPlainText(text);
+  QTextCharFormat marked;
+  marked.setForeground(browser_.HighlightColor());
+  marked.setFontWeight(QFont::Bold);
+  QTextCursor cursor(Extract->document());
+  for (const TTextBlock& mark : Hit.ShownMarks) {
+    cursor.setPosition(mark.Pos - 1);
+    cursor.setPosition(mark.Pos - 1 + mark.Len, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(marked);
+  }
+  cursor.setPosition(0);
+  Extract->setTextCursor(cursor);
+  if (Hit.Preview) {
+    // The selected mark is shown selected, so the eye finds it in the whole text.
+    if (!Hit.Marks.empty()) {
+      const TTextBlock& mark = Hit.Marks[Hit.MarkIndex];
+      cursor.setPosition(mark.Pos - 1);
+      cursor.setPosition(mark.Pos - 1 + mark.Len, QTextCursor::KeepAnchor);
+      Extract->setTextCursor(cursor);
+    }
+    Extract->ensureCursorVisible();
+  }
+}
+
+void TBBlock::RefreshNavigation() {
+  ShowPicture(*UpButton, Hit.CanGoPrev() ? "sprev.bmp" : "sprev1.bmp");
+  ShowPicture(*DownButton, Hit.CanGoNext() ? "snext.bmp" : "snext1.bmp");
+}
+
+void TBBlock::NextEntry() {
+  if (!Hit.Ready || InCommand) return;
+  InCommand = true;
+  browser_.StopText = 0;
+  Hit.NextEntry();
+  ShowText();
+  RefreshNavigation();
+  InCommand = false;
+}
+
+void TBBlock::PrevEntry() {
+  if (!Hit.Ready || InCommand) return;
+  InCommand = true;
+  browser_.StopText = 0;
+  Hit.PrevEntry();
+  ShowText();
+  RefreshNavigation();
+  InCommand = false;
+}
+
+void TBBlock::TogglePreview() {
+  if (!Hit.Ready || InCommand || browser_.Working) return;
+  InCommand = true;
+  if (!Hit.Preview) {
+    browser_.EnterWorking();
+    for (const std::unique_ptr<TBBlock>& other : browser_.Blocks) {
+      if (other.get() != this) other->Box->hide();
+    }
+    Hit.TogglePreview();
+    browser_.ListMode = false;
+    browser_.sbBrows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    browser_.sbBrows->verticalScrollBar()->setValue(0);
+    Layout();
+    ShowText();
+    browser_.LeaveWorking();
+  } else {
+    Hit.TogglePreview();
+    browser_.ListMode = true;
+    browser_.sbBrows->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Layout();
+    ShowText();
+    for (const std::unique_ptr<TBBlock>& other : browser_.Blocks) other->Box->show();
+    browser_.ArrangeHitArea();
+    browser_.sbBrows->ensureWidgetVisible(Box, 0, 0);
+  }
+  RefreshNavigation();
+  InCommand = false;
+}
+
+bool TBBlock::Open(int32_t mode) {
+  if (Hit.State != kHitConverted) return false;
+  return OpenDocument(browser_, Hit.Path, mode);
+}
+
+void TBBlock::Layout() {
+  if (Hit.Preview) {
+    LayoutPreview();
+  } else {
+    LayoutList();
+  }
+}
+
+void TBBlock::SetWidth(int width) {
+  if (!Hit.Preview) Box->resize(width, ViewHeight);
+  Layout();
+}
+
+void TBBlock::LayoutList() {
+  const int32_t k = Number % browser_.DocsOnPage();
+  Box->setGeometry(0, k * (ViewHeight + FileLineHeight + 4), browser_.width() - 24, ViewHeight);
+  const int width = Box->width();
+  NumLabel->setGeometry(3, 1, 20, 18);
+  HeadLabel->move(53, 1);
+  FileCaption->adjustSize();
+  FileCaption->move(35, HeadLineHeight);
+  DateLabel->move(69, HeadLineHeight);
+  Tools->setGeometry(width - kToolsWidth, 0, kToolsWidth, ViewHeight);
+  PreviewButton->setGeometry(4, 2, 20, 20);
+  ShowPicture(*PreviewButton, "preview.bmp");
+  PreviewButton->setToolTip("Preview");
+  UpButton->setGeometry(2, 26, 28, 28);
+  DownButton->setGeometry(2, 54, 28, 28);
+  ShortenFileLabel(Tools->x() - 8);
+  Extract->setFrameShape(QFrame::NoFrame);
+  Extract->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Extract->setGeometry(31, HeadLineHeight + FileLineHeight + 4, width - kToolsWidth - 39,
+                       ExtractHeight);
+  Tools->raise();
+}
+
+void TBBlock::LayoutPreview() {
+  const QSize area = browser_.sbBrows->viewport()->size();
+  browser_.HitArea->resize(area);
+  Box->setGeometry(0, 0, area.width(), area.height());
+  NumLabel->setGeometry(3, 1, 20, 18);
+  HeadLabel->move(53, 1);
+  FileCaption->move(35, HeadLineHeight);
+  DateLabel->move(69, HeadLineHeight);
+  Tools->setGeometry(area.width() - kPreviewToolsWidth, 1, kPreviewToolsWidth,
+                     kPreviewToolsHeight);
+  UpButton->setGeometry(4, 4, 28, 28);
+  DownButton->setGeometry(32, 4, 28, 28);
+  PreviewButton->setGeometry(64, 6, 20, 20);
+  ShowPicture(*PreviewButton, "list.bmp");
+  PreviewButton->setToolTip("List");
+  ShortenFileLabel(area.width() - 8);
+  const int top = FileCaption->y() + FileLineHeight + 4;
+  Extract->setFrameShape(QFrame::StyledPanel);
+  Extract->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  Extract->setGeometry(0, top, area.width(), std::max(0, area.height() - top));
+  Tools->raise();
+}
+
+void TBBlock::ShortenFileLabel(int right_edge) {
+  // The path starts after the date, however wide the date font makes it.
+  const int left = std::max(140, DateLabel->x() + DateLabel->width() + 6);
+  const QFontMetrics metrics(FileLabel->font());
+  const int room = right_edge - left;
+  FileLabel->setText(ShortenPath(FromPath(Hit.Path), [&](const QString& candidate) {
+    return metrics.horizontalAdvance(candidate) <= room;
+  }));
+  FileLabel->adjustSize();
+  FileLabel->move(left, HeadLineHeight);
+}
+
+bool TBBlock::HasSelection() const { return Extract->textCursor().hasSelection(); }
+
+void TBBlock::SelectAll() { Extract->selectAll(); }
+
+void TBBlock::Copy() {
+  if (HasSelection()) Extract->copy();
+}
+
+bool TBBlock::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonRelease ||
+      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+    return QObject::eventFilter(watched, event);
+  }
+  if (watched == HeadLabel || watched == FileLabel) {
+    Open(kOpenDefault);
+  } else if (watched == UpButton) {
+    PrevEntry();
+  } else if (watched == DownButton) {
+    NextEntry();
+  } else if (watched == PreviewButton) {
+    TogglePreview();
+  } else {
+    return QObject::eventFilter(watched, event);
+  }
+  return true;
+}
+
+}  // namespace qx
