@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +257,68 @@ TEST_F(CrashSafetyTest, AFullDiskEndsTheRunWithDiskFullAndKeepsEveryCommittedDoc
   TRecBlock stored;
   EXPECT_EQ(database->ReadDocument(1, stored), 1);
   ASSERT_EQ(database->Close(), QX_OK);
+}
+
+TEST_F(CrashSafetyTest, DamagedFilesOpenWithAClearFailureOrAPartialResult) {
+  ASSERT_EQ(database_->Open(kOpenIndex), QX_OK);
+  for (int n = 1; n <= 40; ++n) {
+    ASSERT_NE(database_->AddDocument(Descriptor(n), Document(Descriptor(n), "alpha " + UniqueWord(n, 0))), 0u);
+  }
+  ASSERT_EQ(database_->Close(), QX_OK);
+  const std::string files[] = {"index", "Stor_0.CNK", "Block_0.IND", "Block_0.CNK", "database.ini"};
+  std::map<std::string, std::string> good;
+  for (const std::string& file : files) good[file] = test::TestEnvironment::ReadFile(Dir("Zone") + "/" + file);
+
+  struct Damage {
+    const char* name;
+    std::function<std::string(const std::string&)> apply;
+  };
+  const Damage damages[] = {
+      {"empty", [](const std::string&) { return std::string(); }},
+      {"cut to 10 bytes", [](const std::string& bytes) { return bytes.substr(0, 10); }},
+      {"cut in half", [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }},
+      {"zero-filled", [](const std::string& bytes) { return std::string(bytes.size(), '\0'); }},
+      {"random after the header",
+       [](const std::string& bytes) {
+         std::string damaged = bytes;
+         uint32_t state = 12345;
+         for (size_t i = std::min<size_t>(64, bytes.size()); i < damaged.size(); ++i) {
+           state = state * 1103515245 + 12345;
+           damaged[i] = static_cast<char>(state >> 16);
+         }
+         return damaged;
+       }},
+      {"all 0xFF", [](const std::string& bytes) { return std::string(bytes.size(), '\xff'); }},
+  };
+  for (const std::string& file : files) {
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(file + ", " + damage.name);
+      for (const auto& [name, bytes] : good) env.WriteFile("bases/Zone/" + name, bytes);
+      env.WriteFile("bases/Zone/" + file, damage.apply(good[file]));
+      env.ClearMessages();
+
+      auto database = Reload();
+      if (database->Status != QX_OK) continue;  // "database.ini" without a name: not loaded
+      const int32_t opened = database->Open(kOpenSearch);
+      if (opened == QX_OK) {
+        // A partial result: only documents that exist, each readable or refused.
+        for (const uint32_t id : SearchText(*database, "alpha")) {
+          EXPECT_GE(id, 1u);
+          TRecBlock stored;
+          database->ReadDocument(id, stored);
+        }
+        EXPECT_EQ(database->Close(), QX_OK);
+      } else {
+        EXPECT_EQ(opened, QX_DATABASE_NOT_OPENED);
+        EXPECT_FALSE(env.Messages().empty());
+      }
+      // Indexing into the damaged database fails cleanly or goes on in a sound block.
+      if (database->Open(kOpenIndex) == QX_OK) {
+        database->AddDocument(Descriptor(99), Document(Descriptor(99), "omega"));
+        database->Close();
+      }
+    }
+  }
 }
 
 }  // namespace
