@@ -1,27 +1,73 @@
 #include "app/options.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFontDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QMimeDatabase>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <string_view>
 
+#include "app/confirm.h"
+#include "app/file_type.h"
 #include "app/qt_text.h"
+#include "app/warning.h"
 #include "platform/files.h"
+#include "platform/startup_group.h"
 #include "search/program_state.h"
+#include "search/settings_ini.h"
 #include "search/settings_registry.h"
+#include "search/si_qx.h"
+#include "search/text_utilities.h"
 
 namespace qx {
 namespace {
 
 const std::string kCommonKey = std::string(SettingsKey) + "\\Config\\Common";
 const std::string kBrowserKey = std::string(SettingsKey) + "\\Config\\Browser";
+const std::string kDataSourcesKey = std::string(SettingsKey) + "\\DataSources";
 constexpr std::array<const char*, kTextItemCount> kFontPrefixes = {"EditFont", "HeaderFont",
                                                                    "CommonFont", "TextFont"};
+constexpr std::string_view kUniversalConverter = "UniConv";
+constexpr int kMinFontSize = 6;
+constexpr int kMaxFontSize = 16;
+
+enum Page { kGeneralPage, kIndexEnginePage, kResultsBrowserPage, kPluginsPage };
+
+// The check boxes of the General page, top to bottom, and the bits they stand for.
+struct FlagBox {
+  const char* name;
+  const char* text;
+  int32_t bit;
+};
+constexpr std::array<FlagBox, 4> kFlagBoxes = {{
+    {"cbRunAtStart", "Run when Windows starts", kOptionRunAtStart},
+    {"cbStartMinimized", "Start Minimized", kOptionStartMinimized},
+    {"cbOpenZoneManager", "Open Search Zone Manager at start", kOptionOpenZoneManager},
+    {"cbStayOnTop", "Always On Top", kOptionStayOnTop},
+}};
+
+// The extract sample: three lines, characters 10 to 29 marked like a found word.
+const QString kExtractSample = QStringLiteral("Some text \nSome text \nSome text ");
+constexpr int kHighlightStart = 10;
+constexpr int kHighlightLength = 20;
 
 const std::string& FontKey(int item) { return item == 0 ? kCommonKey : kBrowserKey; }
 
@@ -45,12 +91,74 @@ void WriteFont(const std::string& key, std::string_view prefix, const TItemFont&
 
 int32_t OrDefault(int32_t value, int32_t fallback) { return value == 0 ? fallback : value; }
 
-QIcon FileTypeThemeIcon(const std::string& file_name) {
-  static const QMimeDatabase mime_types;
-  const QMimeType type = mime_types.mimeTypeForFile(FromPath(file_name), QMimeDatabase::MatchExtension);
-  if (!type.isValid() || type.isDefault()) return {};
-  QIcon icon = QIcon::fromTheme(type.iconName());
-  return icon.isNull() ? QIcon::fromTheme(type.genericIconName()) : icon;
+// Gives a sample control the font and its colour.
+void Wear(QWidget& sample, const TItemFont& font) {
+  sample.setFont(font.ToQFont());
+  QPalette palette = sample.palette();
+  palette.setColor(QPalette::WindowText, font.ToQColor());
+  palette.setColor(QPalette::Text, font.ToQColor());
+  sample.setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget& parent, const QString& text) { return new QLabel(text, &parent); }
+
+QLineEdit* MakeReadOnlyField(QWidget& parent, const char* name) {
+  auto* field = new QLineEdit(&parent);
+  field->setObjectName(name);
+  field->setReadOnly(true);
+  return field;
+}
+
+QPushButton* MakeButton(QWidget& parent, const char* name, const QString& text) {
+  auto* button = new QPushButton(text, &parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+// The zone data source's settings file: the program folder, the first entry of the machine list
+// "DataSources" and ".ini"; empty when no data source is installed.
+std::string DataSourceSettingsFile() {
+  std::vector<std::string> sources;
+  RegReadList(RegRoot::LocalMachine, kDataSourcesKey, sources);
+  if (sources.empty()) return {};
+  return JoinPath(ProgramPath, sources.front() + ".ini");
+}
+
+enum class UnplugResult { kRemoved, kNotListed, kNotWritten };
+
+// Removes the first entry of the data source's "Converters" list that contains the converter's
+// name. The list is read back after writing: an empty list writes as Count 0, so the count written
+// cannot tell a failed write from a successful one.
+UnplugResult RemoveConverterEntry(const std::string& converter) {
+  const std::string file = DataSourceSettingsFile();
+  if (file.empty()) return UnplugResult::kNotListed;
+  std::vector<std::string> entries;
+  IniReadList(file, "Converters", entries);
+  const auto entry = std::find_if(entries.begin(), entries.end(), [&](const std::string& text) {
+    return text.find(converter) != std::string::npos;
+  });
+  if (entry == entries.end()) return UnplugResult::kNotListed;
+  entries.erase(entry);
+  IniWriteList(file, "Converters", entries);
+  std::vector<std::string> stored;
+  IniReadList(file, "Converters", stored);
+  return stored == entries ? UnplugResult::kRemoved : UnplugResult::kNotWritten;
+}
+
+// The icon column of a Plug-Ins row: the type's icon at 2, 2 on white.
+QWidget* MakeIconCell(const TFOptions& options, const std::string& extension) {
+  auto* cell = new QWidget;
+  cell->setAutoFillBackground(true);
+  QPalette palette = cell->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  cell->setPalette(palette);
+  auto* image = new QLabel(cell);
+  image->setObjectName("imFileType");
+  options.DrawFileTypeIcon(*image, Qt::white, "1" + extension);
+  image->setGeometry(2, 2, 16, 16);
+  image->setScaledContents(true);
+  return cell;
 }
 
 }  // namespace
@@ -66,17 +174,223 @@ QColor TItemFont::ToQColor() const {
                 static_cast<int>((Color >> 16) & 0xFF));
 }
 
+std::vector<TPluginRow> PluginRows(const std::vector<std::string>& converters) {
+  std::vector<TPluginRow> rows;
+  for (const std::string& entry : converters) {
+    std::string rest = entry + "|";
+    const std::string name = CutBefore(rest, "|");
+    if (name == kUniversalConverter) {
+      rows.push_back({QStringLiteral("Universal converter"), "*.*", name});
+      continue;
+    }
+    while (!rest.empty()) {
+      const std::string extension = CutBefore(rest, "|");
+      if (extension.empty()) continue;
+      rows.push_back({FileTypeName(extension) + " (" + FromAnsi(extension) + ")", extension, name});
+    }
+  }
+  return rows;
+}
+
 TFOptions::TFOptions(QWidget* parent) : QDialog(parent) {
   setObjectName("FOptions");
   setWindowTitle("Options");
+  setFixedSize(537, 381);
+
+  tvOptions = new QTreeWidget(this);
+  tvOptions->setObjectName("tvOptions");
+  tvOptions->setHeaderHidden(true);
+  tvOptions->setRootIsDecorated(false);
+  tvOptions->setGeometry(8, 8, 145, 329);
+  pcOptions = new QTabWidget(this);
+  pcOptions->setObjectName("pcOptions");
+  pcOptions->setGeometry(160, 8, 369, 329);
+
+  const std::array<const char*, 4> node_texts = {"General", "Index Engine", "Result Browser", "Plug-Ins"};
+  const std::array<const char*, 4> tab_texts = {"General", "Index Engine", "Results Browser", "Plug-Ins"};
+  for (int index = 0; index < 4; ++index) {
+    nodes_[index] = new QTreeWidgetItem(tvOptions, QStringList(node_texts[index]));
+    pcOptions->addTab(new QWidget, tab_texts[index]);
+  }
+  BuildGeneralPage(*pcOptions->widget(kGeneralPage));
+  BuildIndexEnginePage(*pcOptions->widget(kIndexEnginePage));
+  BuildResultsBrowserPage(*pcOptions->widget(kResultsBrowserPage));
+  BuildPluginsPage(*pcOptions->widget(kPluginsPage));
+
+  auto* defaults = MakeButton(*this, "bbDefaults", "&Defaults");
+  defaults->setGeometry(8, 346, 75, 25);
+  auto* ok = MakeButton(*this, "bbOk", "&Ok");
+  ok->setGeometry(292, 346, 75, 25);
+  ok->setDefault(true);
+  auto* cancel = MakeButton(*this, "bbCancel", "&Cancel");
+  cancel->setGeometry(373, 346, 75, 25);
+  bbApply = MakeButton(*this, "bbApply", "&Apply");
+  bbApply->setGeometry(454, 346, 75, 25);
+
+  connect(tvOptions, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
+    const auto found = std::find(nodes_.begin(), nodes_.end(), node);
+    if (found != nodes_.end()) pcOptions->setCurrentIndex(static_cast<int>(found - nodes_.begin()));
+  });
+  connect(pcOptions, &QTabWidget::currentChanged, this, &TFOptions::ShowPage);
+  connect(defaults, &QPushButton::clicked, this, &TFOptions::Defaults);
+  connect(ok, &QPushButton::clicked, this, [this] {
+    Apply();
+    accept();
+  });
+  connect(cancel, &QPushButton::clicked, this, &TFOptions::reject);
+  connect(bbApply, &QPushButton::clicked, this, &TFOptions::Apply);
+
   LoadSettings(RegRoot::CurrentUser);
   if (HistoryLength == 0) {
     LoadSettings(RegRoot::LocalMachine);
     SaveSettings();
   }
+  ShowPage(kGeneralPage);
 }
 
 TFOptions::~TFOptions() = default;
+
+void TFOptions::BuildGeneralPage(QWidget& page) {
+  auto* general = new QGroupBox("General settings", &page);
+  general->setGeometry(6, 4, 226, 104);
+  auto* general_layout = new QVBoxLayout(general);
+  for (size_t i = 0; i < kFlagBoxes.size(); ++i) {
+    flag_boxes_[i] = new QCheckBox(kFlagBoxes[i].text, general);
+    flag_boxes_[i]->setObjectName(kFlagBoxes[i].name);
+    general_layout->addWidget(flag_boxes_[i]);
+    connect(flag_boxes_[i], &QCheckBox::clicked, this, &TFOptions::EnableApply);
+  }
+  auto* history = new QGroupBox("History", &page);
+  history->setGeometry(238, 4, 119, 104);
+  auto* history_layout = new QVBoxLayout(history);
+  history_layout->addWidget(MakeLabel(*history, "History Length:"));
+  seHistory = MakeSpin(*history, "seHistory", 1, 100);
+  history_layout->addWidget(seHistory);
+  history_layout->addStretch();
+
+  gbTextItems = new QGroupBox("Text Items appearance", &page);
+  gbTextItems->setObjectName("gbTextItems");
+  auto* grid = new QGridLayout(gbTextItems);
+  grid->setVerticalSpacing(6);
+  grid->addWidget(MakeLabel(*gbTextItems, "Item:"), 0, 0);
+  cbItem = new QComboBox(gbTextItems);
+  cbItem->setObjectName("cbItem");
+  for (const char* name : kTextItemNames) cbItem->addItem(name);
+  grid->addWidget(cbItem, 0, 1, 1, 4);
+  grid->addWidget(MakeLabel(*gbTextItems, "Font Name:"), 1, 0);
+  edFontName = MakeReadOnlyField(*gbTextItems, "edFontName");
+  grid->addWidget(edFontName, 1, 1);
+  grid->addWidget(MakeLabel(*gbTextItems, "Size:"), 1, 2);
+  edFontSize = MakeReadOnlyField(*gbTextItems, "edFontSize");
+  edFontSize->setFixedWidth(36);
+  grid->addWidget(edFontSize, 1, 3);
+  auto* change = MakeButton(*gbTextItems, "bbChange", "Change");
+  grid->addWidget(change, 1, 4);
+  grid->addWidget(MakeLabel(*gbTextItems, "Example:"), 2, 0);
+  edTest = new QLineEdit("Example of Item", gbTextItems);
+  edTest->setObjectName("edTest");
+  grid->addWidget(edTest, 2, 1, 1, 4);
+  lbTest = new QLabel("Example of Item", gbTextItems);
+  lbTest->setObjectName("lbTest");
+  grid->addWidget(lbTest, 2, 1, 1, 4);
+  grid->setColumnStretch(1, 1);
+  grid->setRowMinimumHeight(2, 26);
+  connect(cbItem, &QComboBox::currentIndexChanged, this, &TFOptions::SelectItem);
+  connect(change, &QPushButton::clicked, this, &TFOptions::ChangeFont);
+}
+
+void TFOptions::BuildIndexEnginePage(QWidget& page) {
+  auto* database = new QGroupBox("Index DataBase", &page);
+  database->setGeometry(6, 4, 351, 72);
+  auto* database_layout = new QVBoxLayout(database);
+  database_layout->addWidget(MakeLabel(*database, "Index DataBase Path"));
+  edDBPath = MakeReadOnlyField(*database, "DBPath");
+  database_layout->addWidget(edDBPath);
+  auto* server = new QGroupBox("Server", &page);
+  server->setGeometry(6, 84, 351, 52);
+  auto* server_layout = new QHBoxLayout(server);
+  server_layout->addWidget(MakeLabel(*server, "Server Name:"));
+  auto* server_name = MakeLabel(*server, "QXDataServer v 2.0");
+  server_name->setObjectName("lbServerName");
+  server_layout->addWidget(server_name, 1);
+}
+
+void TFOptions::BuildResultsBrowserPage(QWidget& page) {
+  auto* documents = new QGroupBox("Document list appearance", &page);
+  documents->setGeometry(6, 4, 351, 80);
+  auto* grid = new QGridLayout(documents);
+  grid->addWidget(MakeLabel(*documents, "Documents per page:"), 0, 0);
+  seDocsOnPage = MakeSpin(*documents, "seDocsOnPage", 1, 20);
+  grid->addWidget(seDocsOnPage, 0, 1);
+  grid->addWidget(MakeLabel(*documents, "Lines per extract: "), 1, 0);
+  seTextStrings = MakeSpin(*documents, "seTextStrings", 2, 10);
+  grid->addWidget(seTextStrings, 1, 1);
+  grid->addWidget(MakeLabel(*documents, "Number of links to pages:"), 0, 2);
+  sePagesInList = MakeSpin(*documents, "sePagesInList", 2, 20);
+  grid->addWidget(sePagesInList, 0, 3);
+  grid->setColumnStretch(1, 1);
+
+  auto* preview = new QFrame(&page);
+  preview->setObjectName("pnPreview");
+  preview->setFrameShape(QFrame::StyledPanel);
+  preview->setGeometry(6, 206, 351, 90);
+  preview->setAutoFillBackground(true);
+  QPalette white = preview->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  white.setColor(QPalette::Base, Qt::white);
+  preview->setPalette(white);
+  auto* layout = new QVBoxLayout(preview);
+  layout->setContentsMargins(6, 3, 6, 3);
+  layout->setSpacing(0);
+  lbHeader = new QLabel("Document header text ", preview);
+  lbHeader->setObjectName("lbHeader");
+  layout->addWidget(lbHeader);
+  auto* line = new QHBoxLayout;
+  line->addWidget(MakeLabel(*preview, "File:"));
+  line->addWidget(MakeLabel(*preview, "1999.01.01"));
+  lbCommon = new QLabel("C:\\My Documents\\anyfile.doc", preview);
+  lbCommon->setObjectName("lbCommon");
+  line->addWidget(lbCommon, 1);
+  layout->addLayout(line);
+  reTest = new QTextEdit(preview);
+  reTest->setObjectName("reTest");
+  reTest->setReadOnly(true);
+  reTest->setFrameShape(QFrame::NoFrame);
+  reTest->setPalette(white);
+  reTest->document()->setDocumentMargin(0);
+  layout->addWidget(reTest, 1);
+}
+
+void TFOptions::BuildPluginsPage(QWidget& page) {
+  sgPlugins = new QTableWidget(1, 4, &page);
+  sgPlugins->setObjectName("sgPlugins");
+  sgPlugins->setGeometry(6, 4, 351, 250);
+  sgPlugins->setHorizontalHeaderLabels({"", "File type", "Ext.", "AciveX"});
+  sgPlugins->verticalHeader()->hide();
+  sgPlugins->verticalHeader()->setDefaultSectionSize(20);
+  sgPlugins->setSelectionBehavior(QAbstractItemView::SelectRows);
+  sgPlugins->setSelectionMode(QAbstractItemView::SingleSelection);
+  sgPlugins->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  const std::array<int, 4> widths = {32, 192, 34, 78};
+  for (int column = 0; column < 4; ++column) sgPlugins->setColumnWidth(column, widths[column]);
+  bbUnPlug = MakeButton(page, "bbUnPlug", "&UnPlug");
+  bbUnPlug->setGeometry(6, 264, 75, 25);
+  bbPlug = MakeButton(page, "bbPlug", "&Plug");
+  bbPlug->setGeometry(87, 264, 75, 25);
+  bbPlug->setEnabled(false);  // plug-in packs are installed with the /R switch
+  connect(bbUnPlug, &QPushButton::clicked, this, &TFOptions::UnPlug);
+}
+
+QSpinBox* TFOptions::MakeSpin(QWidget& parent, const char* name, int minimum, int maximum) {
+  auto* spin = new QSpinBox(&parent);
+  spin->setObjectName(name);
+  spin->setRange(minimum, maximum);
+  spin->setFixedWidth(56);
+  // Only the arrows change the value: the text cannot be typed into.
+  if (auto* text = spin->findChild<QLineEdit*>()) text->setReadOnly(true);
+  connect(spin, &QSpinBox::valueChanged, this, &TFOptions::EnableApply);
+  return spin;
+}
 
 void TFOptions::GetItemFont(TItemFont& font, const QString& item_name) const {
   for (int item = 0; item < kTextItemCount; ++item) {
@@ -87,7 +401,7 @@ void TFOptions::GetItemFont(TItemFont& font, const QString& item_name) const {
 void TFOptions::DrawFileTypeIcon(QLabel& image, const QColor& background,
                                  const std::string& file_name) const {
   const int size = image.style()->pixelMetric(QStyle::PM_SmallIconSize);
-  QIcon icon = FileTypeThemeIcon(file_name);
+  QIcon icon = FileTypeIcon(file_name);
   if (icon.isNull()) icon = QIcon(FromPath(JoinPath(JoinPath(ProgramPath, "images"), "notype.ico")));
   QPixmap bitmap(size, size);
   bitmap.fill(background);
@@ -110,9 +424,31 @@ void TFOptions::LoadSettings(RegRoot root) {
   DBPath = RegReadString(RegRoot::CurrentUser, SettingsKey, "DBPath");
   HomePage = RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE");
   SearchPage = RegReadString(RegRoot::LocalMachine, kCommonKey, "KP_HOMEPAGE");
+  ShowSettingsInControls();
+}
+
+void TFOptions::ShowSettingsInControls() {
+  samples_ = Fonts;
+  Wear(*edTest, samples_[0]);
+  Wear(*lbHeader, samples_[1]);
+  Wear(*lbCommon, samples_[2]);
+  for (size_t i = 0; i < kFlagBoxes.size(); ++i) {
+    flag_boxes_[i]->setChecked((Flags & kFlagBoxes[i].bit) != 0);
+  }
+  seHistory->setValue(HistoryLength);
+  seDocsOnPage->setValue(DocsOnPage);
+  sePagesInList->setValue(PagesInList);
+  seTextStrings->setValue(TextStrings);
+  edDBPath->setText(FromPath(DBPath));
+  SelectItem(cbItem->currentIndex());
 }
 
 void TFOptions::SaveSettings() {
+  Fonts = samples_;
+  HistoryLength = seHistory->value();
+  DocsOnPage = seDocsOnPage->value();
+  PagesInList = sePagesInList->value();
+  TextStrings = seTextStrings->value();
   for (int item = 0; item < kTextItemCount; ++item) {
     WriteFont(FontKey(item), kFontPrefixes[item], Fonts[item]);
   }
@@ -122,5 +458,157 @@ void TFOptions::SaveSettings() {
   RegWriteInt(RegRoot::CurrentUser, kBrowserKey, "PagesInList", PagesInList);
   RegWriteInt(RegRoot::CurrentUser, kBrowserKey, "TextStrings", TextStrings);
 }
+
+void TFOptions::AddToStartup(const std::string& exe_name, const std::string& title) {
+  RunStartupMacro("[ShowGroup(\"Startup\",7)]\r\n[AddItem(" + QuoteIfSpaced(exe_name) + " /s," +
+                  title + ")]");
+}
+
+void TFOptions::RemoveFromStartup(const std::string& title) {
+  RunStartupMacro("[ShowGroup(\"Startup\",7)]\r\n[DeleteItem(" + title + ")]");
+}
+
+void TFOptions::Apply() {
+  const bool run_at_start = flag_boxes_[0]->isChecked();
+  if (run_at_start != ((Flags & kOptionRunAtStart) != 0)) {
+    if (run_at_start) {
+      AddToStartup(ToPath(QCoreApplication::applicationFilePath()), kStartupTitle);
+    } else {
+      RemoveFromStartup(kStartupTitle);
+    }
+  }
+  Flags = 0;
+  for (size_t i = 0; i < kFlagBoxes.size(); ++i) {
+    if (flag_boxes_[i]->isChecked()) Flags |= kFlagBoxes[i].bit;
+  }
+  SaveSettings();
+  bbApply->setEnabled(false);
+}
+
+void TFOptions::Defaults() { LoadSettings(RegRoot::LocalMachine); }
+
+void TFOptions::reject() {
+  LoadSettings(RegRoot::CurrentUser);
+  QDialog::reject();
+}
+
+void TFOptions::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  cbItem->setCurrentIndex(0);
+  SelectItem(0);
+  pcOptions->setCurrentIndex(kGeneralPage);
+  tvOptions->setCurrentItem(nodes_[kGeneralPage]);
+  bbApply->setEnabled(false);
+}
+
+void TFOptions::ShowPage(int index) {
+  if (index < 0 || index >= static_cast<int>(nodes_.size())) return;
+  tvOptions->setCurrentItem(nodes_[index]);
+  if (index == kGeneralPage || index == kResultsBrowserPage) {
+    gbTextItems->setParent(pcOptions->widget(index));
+    gbTextItems->setGeometry(6, index == kGeneralPage ? 112 : 88, 351, 114);
+    gbTextItems->show();
+  }
+  if (index == kPluginsPage) RefreshPlugins();
+}
+
+void TFOptions::SelectItem(int item) {
+  if (item < 0 || item >= kTextItemCount) return;
+  edTest->setVisible(item == 0);
+  lbTest->setVisible(item != 0);
+  PreviewFont(samples_[item]);
+}
+
+void TFOptions::PreviewFont(const TItemFont& font) {
+  edFontName->setText(FromAnsi(font.Name));
+  edFontSize->setText(QString::number(font.Size));
+  Wear(*lbTest, font);
+
+  const TItemFont& extract = samples_[3];
+  reTest->setPlainText(kExtractSample);
+  QTextCursor cursor(reTest->document());
+  cursor.select(QTextCursor::Document);
+  QTextCharFormat own;
+  own.setFont(extract.ToQFont());
+  own.setForeground(extract.ToQColor());
+  cursor.setCharFormat(own);
+  cursor.setPosition(kHighlightStart);
+  cursor.setPosition(kHighlightStart + kHighlightLength, QTextCursor::KeepAnchor);
+  QTextCharFormat marked;
+  marked.setForeground(HighlightColor);
+  cursor.mergeCharFormat(marked);
+  reTest->setTextCursor(QTextCursor(reTest->document()));
+}
+
+void TFOptions::ChangeFont() {
+  const int item = cbItem->currentIndex();
+  if (item < 0 || item >= kTextItemCount) return;
+  SelectItem(item);
+  QFontDialog dialog(samples_[item].ToQFont(), this);
+  dialog.setObjectName("FontDialog");
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QFont chosen = dialog.selectedFont();
+  TItemFont& sample = samples_[item];
+  sample.Name = ToAnsi(chosen.family());
+  sample.Size = std::clamp(chosen.pointSize(), kMinFontSize, kMaxFontSize);
+  if (item == 0) Wear(*edTest, sample);
+  if (item == 1) Wear(*lbHeader, sample);
+  if (item == 2) Wear(*lbCommon, sample);
+  PreviewFont(sample);
+  EnableApply();
+}
+
+void TFOptions::RefreshPlugins() {
+  bbPlug->setEnabled(false);
+  bbUnPlug->setEnabled(true);
+  if (si_qx) si_qx->ReloadConverters();
+  ShowPlugins(si_qx ? si_qx->Converters : std::vector<std::string>{});
+}
+
+void TFOptions::ShowPlugins(const std::vector<std::string>& converters) {
+  plugin_rows_ = PluginRows(converters);
+  sgPlugins->clearContents();
+  sgPlugins->setRowCount(std::max<int>(1, static_cast<int>(plugin_rows_.size())));
+  for (int row = 0; row < static_cast<int>(plugin_rows_.size()); ++row) {
+    const TPluginRow& plugin = plugin_rows_[row];
+    if (plugin.Converter != kUniversalConverter) {
+      sgPlugins->setCellWidget(row, 0, MakeIconCell(*this, plugin.Extension));
+    }
+    sgPlugins->setItem(row, 1, new QTableWidgetItem(plugin.Description));
+    sgPlugins->setItem(row, 2, new QTableWidgetItem(FromAnsi(plugin.Extension)));
+    sgPlugins->setItem(row, 3, new QTableWidgetItem(FromAnsi(plugin.Converter)));
+  }
+  sgPlugins->selectRow(0);
+  bbUnPlug->setEnabled(!plugin_rows_.empty());
+}
+
+void TFOptions::UnPlug() {
+  const int row = sgPlugins->currentRow();
+  if (row < 0 || row >= static_cast<int>(plugin_rows_.size())) return;
+  if (si_qx && si_qx->Busy != 0) {
+    ShowWarning(this, "Cannot proceed.\nSearch Zone is being Created or Updated now.");
+    return;
+  }
+  const std::string converter = plugin_rows_[row].Converter;
+  QString question = "Are you sure you want unplug plugin for :\n";
+  for (const TPluginRow& plugin : plugin_rows_) {
+    if (plugin.Converter == converter) question += "\n- " + plugin.Description;
+  }
+  if (!Confirm(*this, question)) return;
+  switch (RemoveConverterEntry(converter)) {
+    case UnplugResult::kNotListed:
+      return;
+    case UnplugResult::kNotWritten:
+      ShowWarning(this, "The plug-in list cannot be written:\n" + FromPath(DataSourceSettingsFile()));
+      return;
+    case UnplugResult::kRemoved:
+      if (si_qx) si_qx->RecreateKernel();
+      RefreshPlugins();
+      return;
+  }
+}
+
+void TFOptions::EnableApply() { bbApply->setEnabled(true); }
 
 }  // namespace qx

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/confirm.h"
 #include "app/message_responder.h"
@@ -57,6 +58,35 @@ TEST_F(MessageBoxesTest, WarningGrowsWithItsTextAndKeepsTheButtonBelow) {
   });
   box.ShowMessage(&owner, QString("A long line of warning text. ").repeated(12), true);
   EXPECT_EQ(box.windowTitle(), "Warning");
+}
+
+TEST_F(MessageBoxesTest, ASecondWarningReplacesTheOpenOneWithoutASecondModalLoop) {
+  TFWarning box;
+  bool returned_while_open = false;
+  WhenModalOpens([&](QWidget& modal) {
+    // Should the second message run a loop of its own, this closes the box and the test fails
+    // instead of hanging.
+    QTimer::singleShot(2000, &modal, [&modal] { modal.close(); });
+    box.ShowMessage(&owner, "Second message.", false);
+    returned_while_open = modal.isVisible();
+    EXPECT_EQ(modal.findChild<QLabel*>("lbText")->text(), "Second message.");
+    EXPECT_EQ(modal.windowTitle(), "Information");
+    EXPECT_TRUE(modal.findChild<QLabel*>("imInformation")->isVisibleTo(&modal));
+    EXPECT_FALSE(modal.findChild<QLabel*>("imWarning")->isVisibleTo(&modal));
+    modal.findChild<QPushButton*>("bbOK")->click();
+  });
+  box.ShowMessage(&owner, "First message.", true);
+  EXPECT_TRUE(returned_while_open);
+  EXPECT_FALSE(box.isVisible());
+}
+
+TEST_F(MessageBoxesTest, AWarningWithoutOwnerDoesNotBlock) {
+  TFWarning box;
+  box.ShowMessage(nullptr, "At start.", true);
+  EXPECT_TRUE(box.isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  box.findChild<QPushButton*>("bbOK")->click();
+  EXPECT_FALSE(box.isVisible());
 }
 
 }  // namespace

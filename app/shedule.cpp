@@ -1,0 +1,70 @@
+#include "app/shedule.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "search/program_state.h"
+#include "search/si_qx.h"
+
+namespace qx {
+
+TFShedule::TFShedule(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName("FShedule");
+  setWindowTitle("Schedule");
+  setModal(false);
+  setFixedSize(270, 124);
+  setAutoFillBackground(true);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+
+  auto* caption = new QLabel("Set frequency of Search Zone Update", this);
+  caption->setGeometry(8, 6, 254, 16);
+  auto* group = new QGroupBox(this);
+  group->setObjectName("rgShedule");
+  group->setGeometry(8, 24, 170, 92);
+  auto* layout = new QVBoxLayout(group);
+  layout->setContentsMargins(8, 4, 8, 4);
+  layout->setSpacing(0);
+  rgShedule = new QButtonGroup(this);
+  const std::array<const char*, 4> items = {"Every day", "Every week", "Every month", "Never"};
+  for (int index = 0; index < static_cast<int>(items.size()); ++index) {
+    auto* item = new QRadioButton(items[index], group);
+    item->setObjectName(QStringLiteral("rbShedule%1").arg(index));
+    rgShedule->addButton(item, index);
+    layout->addWidget(item);
+  }
+
+  auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
+  ok->setObjectName("bbOK");
+  ok->setGeometry(187, 32, 75, 25);
+  ok->setDefault(true);
+  auto* cancel =
+      new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Cancel", this);
+  cancel->setObjectName("bbCancel");
+  cancel->setGeometry(187, 66, 75, 25);
+  connect(ok, &QPushButton::clicked, this, &TFShedule::OkClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFShedule::SetShedule(int32_t shedule) {
+  if (QAbstractButton* item = rgShedule->button(shedule)) item->setChecked(true);
+}
+
+int32_t TFShedule::Shedule() const { return rgShedule->checkedId(); }
+
+void TFShedule::OkClick() {
+  const int32_t shedule = Shedule();
+  if (shedule >= 0 && si_qx && si_qx->TrainList) si_qx->TrainList->SetCurrentShedule(shedule);
+  accept();
+}
+
+}  // namespace qx

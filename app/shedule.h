@@ -1,0 +1,32 @@
+// TFShedule: the update-frequency dialog of a search zone. The Schedule command sets its choice
+// (SetShedule, a zone's `Shedule`: 0 every day, 1 every week, 2 every month, 3 never) and shows it
+// modeless. OK stores the choice into the zone that is current in the zone list at that moment
+// (not the one current when the dialog opened) and saves the zone list; with no current zone, or
+// no search interface, nothing is stored. Cancel closes without change. User-interface thread.
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+
+class QButtonGroup;
+
+namespace qx {
+
+class TFShedule : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFShedule(QWidget* parent = nullptr);
+
+  void SetShedule(int32_t shedule);
+  // The selected item, -1 when none is.
+  int32_t Shedule() const;
+
+ private:
+  void OkClick();
+
+  QButtonGroup* rgShedule;
+};
+
+}  // namespace qx

@@ -1,0 +1,367 @@
+// The options dialog driven like a user: settings copied for a new user, Apply/Ok/Cancel/Defaults
+// and what they store, fonts reaching the other windows, the autostart entry, and the Plug-Ins
+// page listing and unplugging converters.
+#include "app/options.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFontDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "app/file_type.h"
+#include "app/qt_text.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/startup_group.h"
+#include "search/program_state.h"
+#include "search/settings_ini.h"
+#include "search/settings_registry.h"
+#include "search/si_qx.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/windows/support/window_test.h"
+
+namespace qx::test {
+namespace {
+
+const std::string kCommon = std::string(SettingsKey) + "\\Config\\Common";
+const std::string kBrowser = std::string(SettingsKey) + "\\Config\\Browser";
+
+class OptionsTest : public WindowTest {
+ protected:
+  OptionsTest() { ProgramPath = SourceDataDir(); }
+  ~OptionsTest() override {
+    si_qx.reset();
+    ProgramPath.clear();
+  }
+
+  static int32_t UserInt(const std::string& key, const char* name) {
+    return RegReadInt(RegRoot::CurrentUser, key, name);
+  }
+  static void StoreUser(int32_t options, int32_t history) {
+    RegWriteInt(RegRoot::CurrentUser, kCommon, "Options", options);
+    RegWriteInt(RegRoot::CurrentUser, kCommon, "HistoryLength", history);
+  }
+  static void StoreMachine(int32_t options, int32_t history, int32_t docs_on_page) {
+    RegWriteInt(RegRoot::LocalMachine, kCommon, "Options", options);
+    RegWriteInt(RegRoot::LocalMachine, kCommon, "HistoryLength", history);
+    RegWriteInt(RegRoot::LocalMachine, kBrowser, "DocsOnPage", docs_on_page);
+    RegWriteStr(RegRoot::LocalMachine, kBrowser, "HeaderFontName", "Courier New");
+    RegWriteInt(RegRoot::LocalMachine, kBrowser, "HeaderFontSize", 12);
+  }
+  static void Click(const QWidget& root, const char* name) {
+    QTest::mouseClick(Find<QAbstractButton>(root, name), Qt::LeftButton);
+  }
+  static QTableWidget& Grid(const TFOptions& options) { return *Find<QTableWidget>(options, "sgPlugins"); }
+};
+
+TEST_F(OptionsTest, ANewUserGetsTheMachineSettingsAndAKnownUserKeepsHis) {
+  StoreMachine(kOptionStayOnTop | kOptionStartMinimized, 25, 7);
+  {
+    TFOptions options;
+    EXPECT_EQ(options.HistoryLength, 25);
+    EXPECT_EQ(options.Flags, kOptionStayOnTop | kOptionStartMinimized);
+    EXPECT_EQ(UserInt(kCommon, "HistoryLength"), 25);
+    EXPECT_EQ(UserInt(kCommon, "Options"), kOptionStayOnTop | kOptionStartMinimized);
+    EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), 7);
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kBrowser, "HeaderFontName"), "Courier New");
+    EXPECT_TRUE(Find<QCheckBox>(options, "cbStayOnTop")->isChecked());
+    EXPECT_EQ(Find<QSpinBox>(options, "seHistory")->value(), 25);
+  }
+  StoreUser(0, 40);
+  TFOptions options;
+  EXPECT_EQ(options.HistoryLength, 40);
+  EXPECT_EQ(options.Flags, 0);
+  EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), 7) << "copied once, then left alone";
+}
+
+TEST_F(OptionsTest, OkStoresTheControlsAndApplyIsEnabledByAChange) {
+  StoreUser(0, 10);
+  TFOptions options;
+  options.show();
+  auto* apply = Find<QPushButton>(options, "bbApply");
+  EXPECT_FALSE(apply->isEnabled());
+  Click(options, "cbStayOnTop");
+  EXPECT_TRUE(apply->isEnabled());
+  Find<QSpinBox>(options, "seHistory")->stepUp();
+  Click(options, "bbApply");
+  EXPECT_FALSE(apply->isEnabled());
+  EXPECT_EQ(options.Flags, kOptionStayOnTop);
+  EXPECT_EQ(UserInt(kCommon, "Options"), kOptionStayOnTop);
+  EXPECT_EQ(UserInt(kCommon, "HistoryLength"), 11);
+
+  auto* docs = Find<QSpinBox>(options, "seDocsOnPage");
+  QTest::keyClicks(docs, "7");
+  EXPECT_EQ(docs->value(), 10) << "spin edits change only by their arrows";
+  docs->setValue(99);
+  EXPECT_EQ(docs->value(), 20);
+  Click(options, "cbStartMinimized");
+  Click(options, "bbOk");
+  EXPECT_FALSE(options.isVisible());
+  EXPECT_EQ(UserInt(kCommon, "Options"), kOptionStayOnTop | kOptionStartMinimized);
+  EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), 20);
+  EXPECT_EQ(options.DocsOnPage, 20);
+}
+
+TEST_F(OptionsTest, CancelAndEscShowTheStoredSettingsAgainAndStoreNothing) {
+  StoreMachine(kOptionStayOnTop, 50, 3);
+  StoreUser(0, 10);
+  const struct {
+    const char* what;
+    bool defaults_first;
+    std::function<void(TFOptions&)> close;
+  } cases[] = {
+      {"Cancel", false, [](TFOptions& o) { Click(o, "bbCancel"); }},
+      {"Esc", false, [](TFOptions& o) { QTest::keyClick(&o, Qt::Key_Escape); }},
+      {"Defaults then Cancel", true, [](TFOptions& o) { Click(o, "bbCancel"); }},
+  };
+  for (const auto& c : cases) {
+    TFOptions options;
+    options.show();
+    if (c.defaults_first) {
+      Click(options, "bbDefaults");
+      EXPECT_TRUE(Find<QCheckBox>(options, "cbStayOnTop")->isChecked()) << c.what;
+      EXPECT_EQ(Find<QSpinBox>(options, "seHistory")->value(), 50) << c.what;
+    } else {
+      Click(options, "cbStayOnTop");
+      Find<QSpinBox>(options, "seHistory")->stepUp();
+    }
+    c.close(options);
+    EXPECT_FALSE(options.isVisible()) << c.what;
+    EXPECT_EQ(UserInt(kCommon, "Options"), 0) << c.what;
+    EXPECT_EQ(UserInt(kCommon, "HistoryLength"), 10) << c.what;
+    EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), 0) << c.what;
+    EXPECT_EQ(options.Flags, 0) << c.what;
+    options.show();
+    EXPECT_FALSE(Find<QCheckBox>(options, "cbStayOnTop")->isChecked()) << c.what;
+    EXPECT_EQ(Find<QSpinBox>(options, "seHistory")->value(), 10) << c.what;
+  }
+}
+
+TEST_F(OptionsTest, AChangedFontReachesTheOtherWindowsOnlyAfterOk) {
+  StoreUser(0, 10);
+  const struct {
+    int point_size;
+    int stored_size;
+  } cases[] = {{14, 14}, {40, 16}, {3, 6}};
+  for (const auto& c : cases) {
+    TFOptions options;
+    options.show();
+    Find<QComboBox>(options, "cbItem")->setCurrentIndex(1);
+    EXPECT_TRUE(Find<QLabel>(options, "lbTest")->isVisible());
+    EXPECT_FALSE(Find<QLineEdit>(options, "edTest")->isVisible());
+    QString family;
+    WhenModalOpens([&](QWidget& modal) {
+      auto& dialog = dynamic_cast<QFontDialog&>(modal);
+      QFont font("DejaVu Serif");
+      font.setPointSize(c.point_size);
+      dialog.setCurrentFont(font);
+      family = dialog.currentFont().family();
+      dialog.accept();
+    });
+    Click(options, "bbChange");
+    EXPECT_EQ(Find<QLineEdit>(options, "edFontSize")->text().toInt(), c.stored_size);
+    EXPECT_EQ(Find<QLabel>(options, "lbHeader")->font().pointSize(), c.stored_size);
+    TItemFont header;
+    options.GetItemFont(header, kTextItemNames[1]);
+    EXPECT_EQ(header.Name, "Arial") << "not applied before Ok";
+    Click(options, "bbOk");
+    options.GetItemFont(header, kTextItemNames[1]);
+    EXPECT_EQ(header.Size, c.stored_size);
+    EXPECT_EQ(header.Name, ToAnsi(family));
+    EXPECT_NE(header.Name, "Arial");
+    EXPECT_EQ(UserInt(kBrowser, "HeaderFontSize"), c.stored_size);
+    TItemFont other;
+    options.GetItemFont(other, kTextItemNames[0]);
+    EXPECT_EQ(other.Size, 10) << "the other items keep their fonts";
+    RegWriteInt(RegRoot::CurrentUser, kBrowser, "HeaderFontSize", 0);
+    RegWriteStr(RegRoot::CurrentUser, kBrowser, "HeaderFontName", "");
+  }
+}
+
+TEST_F(OptionsTest, TheExtractSampleMarksCharactersTenToTwentyNine) {
+  StoreUser(0, 10);
+  TFOptions options;
+  options.HighlightColor = Qt::green;
+  options.show();
+  const auto* sample = Find<QTextEdit>(options, "reTest");
+  auto colour_at = [&](int position) {
+    QTextCursor cursor(sample->document());
+    cursor.setPosition(position + 1);  // the format of the character before the cursor
+    return cursor.charFormat().foreground().color();
+  };
+  EXPECT_NE(colour_at(9), QColor(Qt::green));
+  EXPECT_EQ(colour_at(10), QColor(Qt::green));
+  EXPECT_EQ(colour_at(29), QColor(Qt::green));
+  EXPECT_NE(colour_at(30), QColor(Qt::green));
+  EXPECT_FALSE(sample->textCursor().hasSelection());
+}
+
+TEST_F(OptionsTest, RunAtStartPutsTheProgramIntoAutostartAndTakesItOut) {
+  ScopedEnv config_home("XDG_CONFIG_HOME", env.Path("config").c_str());
+  StoreUser(0, 10);
+  TFOptions options;
+  options.show();
+  const std::string entry = StartupEntryPath(kStartupTitle);
+  Click(options, "cbRunAtStart");
+  Click(options, "bbOk");
+  EXPECT_EQ(options.Flags, kOptionRunAtStart);
+  const std::string text = TestEnvironment::ReadFile(entry);
+  EXPECT_NE(text.find("Exec=" + DesktopExecValue({ToPath(QCoreApplication::applicationFilePath()), "/s"})),
+            std::string::npos)
+      << text;
+  options.show();
+  Click(options, "cbRunAtStart");
+  Click(options, "bbOk");
+  EXPECT_FALSE(FileExists(entry));
+}
+
+TEST_F(OptionsTest, TreeAndPagesFollowEachOtherAndTheTextItemsMoveBetweenPages) {
+  StoreUser(0, 10);
+  TFOptions options;
+  options.show();
+  auto* tree = Find<QTreeWidget>(options, "tvOptions");
+  auto* pages = Find<QTabWidget>(options, "pcOptions");
+  auto* items = Find<QWidget>(options, "gbTextItems");
+  EXPECT_EQ(items->parentWidget(), pages->widget(0));
+  EXPECT_EQ(items->y(), 112);
+  tree->setCurrentItem(tree->topLevelItem(2));
+  EXPECT_EQ(pages->currentIndex(), 2);
+  EXPECT_EQ(items->parentWidget(), pages->widget(2));
+  EXPECT_EQ(items->y(), 88);
+  pages->setCurrentIndex(1);
+  EXPECT_EQ(tree->currentItem(), tree->topLevelItem(1));
+}
+
+class PluginsTest : public OptionsTest {
+ protected:
+  PluginsTest() {
+    ProgramPath = env.Path("program");
+    RegWriteList(RegRoot::LocalMachine, std::string(SettingsKey) + "\\DataSources", {"DS_QX"});
+    ini = env.WriteFile("program/DS_QX.ini",
+                        "[Converters]\nCount=3\nData0=QXConv.TTxtConv\nData1=QXConv.TMSWordConv\n"
+                        "Data2=QXConv.TMSWordConv copy\n");
+    StoreUser(0, 10);
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> entries;
+    IniReadList(ini, "Converters", entries);
+    return entries;
+  }
+
+  std::string ini;
+  const std::vector<std::string> converters = {"TxtConv|.TXT", "MSWordConv|.DOC|.DOT||.RTF",
+                                               "UniConv|"};
+};
+
+TEST_F(PluginsTest, OneRowPerExtensionAndOneForTheUniversalConverter) {
+  TFOptions options;
+  options.ShowPlugins(converters);
+  QTableWidget& grid = Grid(options);
+  ASSERT_EQ(grid.rowCount(), 5);
+  const struct {
+    QString description;
+    QString extension;
+    QString converter;
+  } rows[] = {
+      {FileTypeName(".TXT") + " (.TXT)", ".TXT", "TxtConv"},
+      {FileTypeName(".DOC") + " (.DOC)", ".DOC", "MSWordConv"},
+      {FileTypeName(".DOT") + " (.DOT)", ".DOT", "MSWordConv"},
+      {FileTypeName(".RTF") + " (.RTF)", ".RTF", "MSWordConv"},
+      {"Universal converter", "*.*", "UniConv"},
+  };
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(grid.item(row, 1)->text(), rows[row].description) << row;
+    EXPECT_EQ(grid.item(row, 2)->text(), rows[row].extension) << row;
+    EXPECT_EQ(grid.item(row, 3)->text(), rows[row].converter) << row;
+    EXPECT_EQ(grid.cellWidget(row, 0) != nullptr, row < 4) << "icons for extensions only";
+  }
+  EXPECT_EQ(grid.currentRow(), 0);
+  EXPECT_TRUE(Find<QPushButton>(options, "bbUnPlug")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(options, "bbPlug")->isEnabled());
+
+  options.ShowPlugins({});
+  EXPECT_EQ(grid.rowCount(), 1);
+  EXPECT_EQ(grid.item(0, 1), nullptr);
+  EXPECT_FALSE(Find<QPushButton>(options, "bbUnPlug")->isEnabled());
+}
+
+TEST_F(PluginsTest, UnplugAsksAboutEveryRowOfTheConverterAndRemovesItsFirstEntry) {
+  TFOptions options;
+  options.ShowPlugins(converters);
+  Grid(options).selectRow(2);
+  confirm_answer = false;
+  Click(options, "bbUnPlug");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, MessageKind::kConfirmation);
+  EXPECT_EQ(shown[0].text, "Are you sure you want unplug plugin for :\n\n- " + FileTypeName(".DOC") +
+                               " (.DOC)\n- " + FileTypeName(".DOT") + " (.DOT)\n- " +
+                               FileTypeName(".RTF") + " (.RTF)");
+  EXPECT_EQ(Entries().size(), 3u) << "answered Cancel";
+
+  confirm_answer = true;
+  Click(options, "bbUnPlug");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"QXConv.TTxtConv", "QXConv.TMSWordConv copy"}));
+  EXPECT_EQ(Grid(options).rowCount(), 1) << "refreshed from the search interface (none here)";
+}
+
+TEST_F(PluginsTest, UnplugIsRefusedWhileAZoneJobRuns) {
+  si_qx = std::make_unique<TSI_QX>("", std::string(SettingsKey));
+  TFOptions options;
+  options.ShowPlugins(converters);
+  si_qx->Busy = 1;
+  Click(options, "bbUnPlug");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, MessageKind::kWarning);
+  EXPECT_EQ(Entries().size(), 3u);
+  EXPECT_EQ(Grid(options).rowCount(), 5);
+  si_qx->Busy = 0;
+}
+
+TEST_F(PluginsTest, UnplugOfAConverterNotListedOrWithoutDataSourceChangesNothing) {
+  TFOptions options;
+  options.ShowPlugins({"HtmlConv|.HTM"});
+  Click(options, "bbUnPlug");
+  EXPECT_EQ(Entries().size(), 3u);
+  EXPECT_EQ(Grid(options).rowCount(), 1) << "list unchanged";
+
+  RegWriteList(RegRoot::LocalMachine, std::string(SettingsKey) + "\\DataSources", {});
+  options.ShowPlugins(converters);
+  Click(options, "bbUnPlug");
+  EXPECT_EQ(Entries().size(), 3u);
+  EXPECT_EQ(Grid(options).rowCount(), 5);
+}
+
+TEST_F(OptionsTest, AFileTypeWithoutIconShowsTheProgramsFallbackIcon) {
+  TFOptions options;
+  QLabel image;
+  options.DrawFileTypeIcon(image, Qt::white, "1.QXNOSUCHTYPE");
+  const QImage drawn = image.pixmap().toImage();
+  QPixmap expected(drawn.size());
+  expected.fill(Qt::white);
+  QPainter painter(&expected);
+  QIcon(FromPath(SourceDataDir() + "/images/notype.ico")).paint(&painter, 0, 0, drawn.width(), drawn.height());
+  painter.end();
+  EXPECT_EQ(drawn, expected.toImage());
+  EXPECT_NE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::white));
+  EXPECT_EQ(FileTypeName(".QXNOSUCHTYPE"), "Document");
+  EXPECT_EQ(FileTypeName(""), "Document");
+  EXPECT_NE(FileTypeName(".TXT"), "Document");
+  EXPECT_EQ(FileTypeName(".txt"), FileTypeName("TXT"));
+}
+
+}  // namespace
+}  // namespace qx::test
