@@ -1,19 +1,56 @@
 // The Search Zone wizard: four pages that collect a zone's name, document types and folders, count
 // its documents and create or extend the zone.
 //
-// StartZoneWizard opens the first page (create mode makes a new zone, extend mode adds folders
-// and types to the current one); EndZoneWizard closes whatever page is open; ShowWizardProgress
-// receives the progress text of the job the wizard started. User-interface thread only.
+// StartZoneWizard stores the search interface and the mode, proposes a description (the name "My
+// Search Zone", Word and text documents, the user's documents folder), disables the main window's
+// zone buttons and shows the name page; the pages then follow each other, name -> types ->
+// folders -> statistics, with Back to the previous one. EndZoneWizard enables the zone buttons
+// again (Cancel on any page, the end of Create). ShowWizardProgress receives the progress text of
+// each document of the job the wizard started. The description (`ZoneWizard`) survives between
+// runs. The pages are FWSelect, FWType, FWDir and FWstat when start-up made them, else made on
+// first use and destroyed with the application. User-interface thread only.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx {
 
 class TSI_QX;
+class TFWSelect;
+class TFWType;
+class TFWDir;
+class TFWstat;
+
+struct TZoneWizard {
+  TSI_QX* SearchInterface = nullptr;  // runs the jobs; may be null (no zones, no converters)
+  bool CreateNew = true;
+  std::string ZoneName;     // ANSI
+  std::string FileTypes;    // "TxtConv.TXT" entries, CR LF between them
+  std::string Dirs;         // folders (native bytes), CR LF between them
+  std::string DirsExclude;  // folders inside those that are left out, likewise
+  int32_t DocCount = 0;     // documents found by the last analysis
+  int64_t TotalSize = 0;    // their size in bytes
+};
+
+extern TZoneWizard ZoneWizard;
+
+inline constexpr std::string_view kProposedZoneName = "My Search Zone";
+inline constexpr std::string_view kProposedFileTypes = "MSWordConv.DOC\r\nTxtConv.TXT";
 
 void StartZoneWizard(TSI_QX* si, bool create_new);
 void EndZoneWizard();
 void ShowWizardProgress(std::string_view text);
+
+TFWSelect& WizardSelectPage();
+TFWType& WizardTypePage();
+TFWDir& WizardDirPage();
+TFWstat& WizardStatPage();
+
+// The wizard's lists: entries separated by CR LF; empty entries are dropped when split.
+std::vector<std::string> SplitLines(std::string_view text);
+std::string JoinLines(const std::vector<std::string>& lines);
 
 }  // namespace qx

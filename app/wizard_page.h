@@ -1,0 +1,62 @@
+// TWizardPage: what the four pages of the Search Zone wizard share. A page is a fixed window
+// (469 x 331, no border icons, always on top, centred on the screen) with the wizard picture on
+// the left, a bevel line and the buttons "< &Back", "&Next >" (or "&Create") and "&Cancel".
+//
+// ShowPage loads the picture, shows the page and runs OnShow; ClosePage hides it and releases the
+// picture. Esc on the page's controls acts as Cancel, Enter presses the focused or default button,
+// F1 opens the page's help context. Cancel closes the page and ends the wizard (EndZoneWizard);
+// closing the window from the window manager is a Cancel too. User-interface thread only.
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+
+class QFrame;
+class QPushButton;
+
+namespace qx {
+
+class TWizardPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 469;
+  static constexpr int kHeight = 331;
+  // The area right of the picture where each page puts its controls.
+  static constexpr int kContentLeft = 170;
+  static constexpr int kContentWidth = kWidth - kContentLeft - 10;
+  static constexpr int kContentBottom = 282;
+
+  TWizardPage(const char* object_name, const QString& caption, int help_context,
+              const QString& next_text);
+
+  int HelpContext() const { return help_context_; }
+  void ShowPage();
+  void ClosePage();
+
+  QPushButton* bbBack;
+  QPushButton* bbNext;
+  QPushButton* bbCancel;
+
+ protected:
+  virtual void OnShow() {}
+  virtual void BackClick();
+  virtual void NextClick() = 0;
+  virtual void CancelClick();
+
+  // Esc on this control acts as Cancel; Enter presses the default button.
+  void WatchKeys(QWidget* control);
+  QLabel* MakeLabel(const QString& text, int top, int height, bool bold = false);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void OpenHelp() const;
+
+  int help_context_;
+  QLabel* imPicture;
+  QFrame* bvLine;
+};
+
+}  // namespace qx

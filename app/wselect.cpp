@@ -1,0 +1,144 @@
+#include "app/wselect.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+#include "app/qt_text.h"
+#include "app/warning.h"
+#include "app/wtype.h"
+#include "app/zone_wizard.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "search/si_qx.h"
+#include "search/text_utilities.h"
+
+namespace qx {
+namespace {
+
+const std::vector<std::string> kNoZones;
+
+const std::vector<std::string>& ZoneNames() {
+  const TSI_QX* si = ZoneWizard.SearchInterface;
+  return si != nullptr && si->TrainList ? si->TrainList->Names : kNoZones;
+}
+
+bool IsUsed(std::string_view name, const std::vector<std::string>& names) {
+  return std::any_of(names.begin(), names.end(),
+                     [name](const std::string& used) { return AnsiSameText(used, name); });
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+bool IsValidZoneName(std::string_view name) {
+  const bool has_control = std::any_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  return IsValidName(name) && !has_control && name.front() != '.' && name.back() != '.';
+}
+
+std::string ProposeZoneName(std::string_view wanted, const std::vector<std::string>& names) {
+  std::string proposal(wanted);
+  for (int n = 1; IsUsed(proposal, names); ++n) proposal = std::string(wanted) + " " + std::to_string(n);
+  return proposal;
+}
+
+TFWSelect::TFWSelect()
+    : TWizardPage("FWSelect", "Create or extend Search Zone", 1050, "&Next >") {
+  MakeLabel("Before The Quarrix can conduct searches, it must first make a review  of  the "
+            "folders you wish to search on the drive and make the first Search Zone.",
+            8, 44)
+      ->setObjectName("lbIntro");
+  MakeLabel("This 1-2-3 wizard will aid you in creating or extending a Search Zone.\nWhen you run "
+            "The Quarrix! for the first time, select \"Create New Search Zone\".\nIf you wish to "
+            "add folders to an existing Search Zone, select \"Extend existing Search Zone\".",
+            58, 106)
+      ->setObjectName("lbHelp");
+  rgSelect = new QGroupBox("Select", this);
+  rgSelect->setObjectName("rgSelect");
+  rgSelect->setGeometry(kContentLeft, 166, kContentWidth, 62);
+  rbCreate = new QRadioButton("Create New Search Zone", rgSelect);
+  rbCreate->setObjectName("rbCreate");
+  rbCreate->setGeometry(10, 18, kContentWidth - 20, 19);
+  rbExtend = new QRadioButton("Extend existing Search Zone", rgSelect);
+  rbExtend->setObjectName("rbExtend");
+  rbExtend->setGeometry(10, 38, kContentWidth - 20, 19);
+  MakeLabel("Enter the Search Zone name. For example \"My Docs\".", 234, 16)
+      ->setObjectName("lbPrompt");
+  cbTrains = new QComboBox(this);
+  cbTrains->setObjectName("cbTrains");
+  cbTrains->setGeometry(kContentLeft, 252, kContentWidth, 24);
+  cbTrains->setInsertPolicy(QComboBox::NoInsert);
+  WatchKeys(cbTrains);
+  connect(rbCreate, &QRadioButton::clicked, this, [this] {
+    ZoneWizard.CreateNew = true;
+    SyncWithMode();
+  });
+  connect(rbExtend, &QRadioButton::clicked, this, [this] {
+    ZoneWizard.CreateNew = false;
+    SyncWithMode();
+  });
+}
+
+void TFWSelect::OnShow() {
+  SyncWithMode();
+  if (ZoneWizard.CreateNew) {
+    cbTrains->setFocus();
+  } else {
+    bbNext->setFocus();
+  }
+}
+
+void TFWSelect::SyncWithMode() {
+  const bool create = ZoneWizard.CreateNew;
+  (create ? rbCreate : rbExtend)->setChecked(true);
+  cbTrains->setEditable(create);
+  cbTrains->clear();
+  for (const std::string& name : ZoneNames()) cbTrains->addItem(FromAnsi(name));
+  if (create) {
+    ZoneWizard.ZoneName = ProposeZoneName(ZoneWizard.ZoneName, ZoneNames());
+    cbTrains->setEditText(FromAnsi(ZoneWizard.ZoneName));
+    if (cbTrains->lineEdit() != nullptr) WatchKeys(cbTrains->lineEdit());
+  } else {
+    const TSI_QX* si = ZoneWizard.SearchInterface;
+    const std::string current = si != nullptr && si->TrainList ? si->TrainList->CurrentName() : "";
+    cbTrains->setCurrentIndex(cbTrains->findText(FromAnsi(current), Qt::MatchExactly));
+  }
+}
+
+void TFWSelect::NextClick() {
+  const std::string name(TrimBlanks(ToAnsi(cbTrains->currentText())));
+  if (!IsValidZoneName(name)) {
+    ShowMessageBox("Bad Search Zone name. Enter another name.");
+    return;
+  }
+  if (ZoneWizard.CreateNew) {
+    if (IsUsed(name, ZoneNames())) {
+      ShowWarning(this, "This name already used by another Search Zone.");
+      return;
+    }
+    ZoneWizard.DirsExclude.clear();
+  } else if (const TSI_QX* si = ZoneWizard.SearchInterface; si != nullptr && si->TrainList) {
+    if (const TTrain* zone = si->TrainList->Find(name)) {
+      ZoneWizard.FileTypes = zone->FileTypes;
+      ZoneWizard.Dirs = zone->Dirs;
+      ZoneWizard.DirsExclude = zone->DirsExclude;
+    }
+  }
+  ZoneWizard.ZoneName = name;
+  WizardTypePage().ShowPage();
+  ClosePage();
+}
+
+}  // namespace qx

@@ -1,0 +1,48 @@
+// TFWSelect: the name page of the Search Zone wizard. It chooses between creating a new zone and
+// extending an existing one, and takes the zone's name: in create mode a free name is proposed
+// ("My Search Zone", else "My Search Zone 1", 2, ...) and a name already used (without regard to
+// case) is refused; in extend mode an existing zone is picked and its lists become the wizard's
+// description. Names must be valid zone names (IsValidZoneName). Next shows the types page.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/wizard_page.h"
+
+class QComboBox;
+class QGroupBox;
+class QRadioButton;
+
+namespace qx {
+
+// Whether a name may name a zone: IsValidName, and also no control byte and no dot at either end
+// (the name becomes a folder of the index folder).
+bool IsValidZoneName(std::string_view name);
+
+// `wanted` when no name in `names` equals it without regard to case, else `wanted` + " " + n for
+// the smallest free n = 1, 2, ...
+std::string ProposeZoneName(std::string_view wanted, const std::vector<std::string>& names);
+
+class TFWSelect : public TWizardPage {
+  Q_OBJECT
+
+ public:
+  TFWSelect();
+
+  QGroupBox* rgSelect;
+  QRadioButton* rbCreate;
+  QRadioButton* rbExtend;
+  QComboBox* cbTrains;
+
+ protected:
+  void OnShow() override;
+  void NextClick() override;
+
+ private:
+  // Brings the radio group and the name box in line with the wizard's mode.
+  void SyncWithMode();
+};
+
+}  // namespace qx

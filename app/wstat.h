@@ -1,0 +1,56 @@
+// TFWstat: the statistics page of the Search Zone wizard. RunAnalysis counts the documents of the
+// wizard's description through the search interface, showing the count, the full size and the
+// disk space the index will need (refreshed every tenth document); Create then creates or extends
+// the zone with the same description. A zone without documents is refused; a job that does not
+// succeed is reported with its reason and the page stays. "Hide this screen during process" closes
+// the page while the job goes on. Back and Cancel stop a running analysis (StopRequested).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/wizard_page.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+
+namespace qx {
+
+// "*.DOC; *.TXT;": each entry's part from its first "." (empty without one), the first as
+// "*" + part + ";", each further one as " *" + part + ";".
+std::string TypePatterns(std::string_view file_types);
+
+// The index's disk space in Kb: (size < 1000000 ? 800 : 400) + (size div 8 + count * 256) div 1000.
+int64_t DiskEstimateKb(int64_t count, int64_t size);
+
+class TFWstat : public TWizardPage {
+  Q_OBJECT
+
+ public:
+  TFWstat();
+
+  void RunAnalysis();
+  void ShowStatistics(int64_t count, int64_t size, bool forced);
+  // The progress of one document of the running job (see ShowWizardProgress).
+  void ShowProgress(std::string_view text);
+
+  QPushButton* bbCreate;
+  QLabel* lbZoneName;
+  QLabel* lbTypes;
+  QLabel* lbDocCount;
+  QLabel* lbFullSize;
+  QLabel* lbDiskSize;
+  QLabel* lbFile;
+  QProgressBar* Gauge;
+  QCheckBox* cbHide;
+
+ protected:
+  void OnShow() override;
+  void BackClick() override;
+  void NextClick() override;
+  void CancelClick() override;
+};
+
+}  // namespace qx

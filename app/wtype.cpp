@@ -1,0 +1,96 @@
+#include "app/wtype.h"
+
+#include <QListWidget>
+
+#include <algorithm>
+#include <string_view>
+
+#include "app/file_type.h"
+#include "app/qt_text.h"
+#include "app/warning.h"
+#include "app/wdir.h"
+#include "app/wselect.h"
+#include "app/zone_wizard.h"
+#include "platform/codepage.h"
+#include "search/si_qx.h"
+
+namespace qx {
+namespace {
+
+std::vector<std::string_view> SplitBars(std::string_view text) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  while (true) {
+    const size_t bar = text.find('|', start);
+    fields.push_back(text.substr(start, bar == std::string_view::npos ? bar : bar - start));
+    if (bar == std::string_view::npos) return fields;
+    start = bar + 1;
+  }
+}
+
+}  // namespace
+
+std::vector<TConverterTypeRow> ConverterTypeRows(const std::vector<std::string>& converters) {
+  std::vector<TConverterTypeRow> rows;
+  for (const std::string& entry : converters) {
+    const std::vector<std::string_view> fields = SplitBars(entry);
+    for (size_t i = 1; i < fields.size(); ++i) {
+      if (fields[i].empty()) continue;
+      rows.push_back({std::string(fields[0]) + std::string(fields[i]), std::string(fields[i])});
+    }
+  }
+  return rows;
+}
+
+TFWType::TFWType()
+    : TWizardPage("FWType", "Select document types to include in the Search Zone", 1060,
+                  "&Next >") {
+  MakeLabel("Check document type to include all documents of this type into Search Zone.", 8, 32)
+      ->setObjectName("lbCheck");
+  MakeLabel("For perfect search check all enabled document types", 254, 28)
+      ->setObjectName("lbPerfect");
+  clbTypes = new QListWidget(this);
+  clbTypes->setObjectName("clbTypes");
+  clbTypes->setGeometry(kContentLeft, 44, kContentWidth, 204);
+  WatchKeys(clbTypes);
+}
+
+void TFWType::OnShow() {
+  if (TSI_QX* si = ZoneWizard.SearchInterface) si->ReloadConverters();
+  rows_ = ConverterTypeRows(ZoneWizard.SearchInterface != nullptr
+                                ? ZoneWizard.SearchInterface->Converters
+                                : std::vector<std::string>());
+  const std::vector<std::string> wanted = SplitLines(ZoneWizard.FileTypes);
+  clbTypes->clear();
+  for (const TConverterTypeRow& row : rows_) {
+    auto* item = new QListWidgetItem(
+        FileTypeName(row.Extension) + " (" + FromAnsi(row.Extension) + ")", clbTypes);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    const bool checked = std::any_of(wanted.begin(), wanted.end(), [&](const std::string& type) {
+      return AnsiSameText(type, row.Key);
+    });
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  }
+  clbTypes->setFocus();
+}
+
+void TFWType::BackClick() {
+  WizardSelectPage().ShowPage();
+  ClosePage();
+}
+
+void TFWType::NextClick() {
+  std::vector<std::string> checked;
+  for (int i = 0; i < clbTypes->count() && i < static_cast<int>(rows_.size()); ++i) {
+    if (clbTypes->item(i)->checkState() == Qt::Checked) checked.push_back(rows_[i].Key);
+  }
+  if (checked.empty()) {
+    ShowWarning(this, "Please select a document type.");
+    return;
+  }
+  ZoneWizard.FileTypes = JoinLines(checked);
+  ClosePage();
+  WizardDirPage().ShowPage();
+}
+
+}  // namespace qx
