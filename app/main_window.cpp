@@ -1,25 +1,590 @@
 #include "app/main_window.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "app/forms.h"
+#include "app/help.h"
+#include "app/link_label.h"
+#include "app/options.h"
+#include "app/qt_text.h"
+#include "app/warning.h"
+#include "browser/brows.h"
+#include "engine/result_codes.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/shell.h"
+#include "search/first_run.h"
+#include "search/placement.h"
+#include "search/program_state.h"
+#include "search/settings_registry.h"
+#include "search/si_qx.h"
+
 namespace qx {
+namespace {
 
-TFMain::TFMain(QWidget* parent) : QWidget(parent) { setObjectName("FMain"); }
+const std::string kKey(SettingsKey);
+const std::string kCommonKey = kKey + "\\Config\\Common";
+const std::string kHistoryKey = kKey + "\\Config\\History";
 
-TFMain::~TFMain() = default;
+constexpr int kHelpMainWindow = 1010;
+constexpr int kHelpQueries = 1015;
+constexpr int kHelpZoneManager = 1020;
 
-bool TFMain::CheckReady(int32_t flags) { return false; }
+// The window is laid out by its outer width, as the design of its controls counts it: a
+// three-pixel frame on either side of the client area.
+constexpr int kFrameWidth = 6;
+constexpr int kStatusBarHeight = 22;
+constexpr int kBelowSearchArea = 30;  // status bar and the margin above it
 
-void TFMain::ApplyOptions() {}
+const QString kCannotStart = "Unable to start program. Please reinstall.";
 
-void TFMain::ApplyStayOnTop(int32_t flags) {}
+QString ImagePath(const char* name) {
+  return FromPath(JoinPath(JoinPath(ProgramPath, "images"), name));
+}
 
-void TFMain::bbFindClick() {}
+void SetStayOnTop(QWidget& window, bool on_top) {
+  if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on_top) return;
+  const bool visible = window.isVisible();
+  window.setWindowFlag(Qt::WindowStaysOnTopHint, on_top);
+  if (visible) window.show();
+}
 
-void TFMain::DisableZoneButtons() {}
+}  // namespace
 
-void TFMain::EnableZoneButtons() {}
+TFMain::TFMain(QWidget* parent) : QWidget(parent) {
+  FindBusy = true;
+  setObjectName("FMain");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  setAutoFillBackground(true);
+  ProgramPath = RegReadString(RegRoot::LocalMachine, kKey, "Path");
+  setWindowIcon(QIcon(ImagePath("quarrix.ico")));
 
-void TFMain::RefreshZoneList() {}
+  CreateControls();
+  CreateZonePanel();
+  CreateMenu();
+  SetCaptions();
+  LayOutFromToolBar();
 
-void TFMain::ShowZoneStatus(std::string_view name, std::string_view mode) {}
+  start_options_ = RegReadInt(RegRoot::CurrentUser, kCommonKey, "Options");
+  sbFind->show();
+  sbArea->hide();
+  MainTimer->start();
+  StopRequested = 0;
+  si_qx.reset();
+  StartStatus = 0;
+  if (!ProgramPath.empty()) StartSearchInterface();
+  ApplyStayOnTop(start_options_);
+  FindBusy = false;
+}
+
+TFMain::~TFMain() {
+  if (!closed_) FormClose();
+}
+
+void TFMain::CreateControls() {
+  sbFind = new QWidget(this);
+  sbFind->setObjectName("sbFind");
+  qxImage = new QLabel(sbFind);
+  qxImage->setObjectName("qxImage");
+  qxImage->setPixmap(QPixmap(ImagePath("logo.bmp")));
+  qxImage->setGeometry(8, 8, 64, 64);
+  qxImage->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(qxImage, &QLabel::customContextMenuRequested,
+          [this](const QPoint& at) { RxMenu->popup(qxImage->mapToGlobal(at)); });
+
+  auto make_link = [this](const char* name) {
+    auto* link = new TLinkLabel(QString(), sbFind);
+    link->setObjectName(name);
+    return link;
+  };
+  lbHome = make_link("lbHome");
+  lbHelp = make_link("lbHelp");
+  lbArea = make_link("lbArea");
+  lbOptions = make_link("lbOptions");
+  lbAbout = make_link("lbAbout");
+  lbAdvanced = new QLabel(sbFind);
+  lbAdvanced->setObjectName("lbAdvanced");
+  lbAdvanced->hide();
+  connect(lbHome, &TLinkLabel::clicked, [this] {
+    OpenWebPage(FOptions != nullptr ? FOptions->HomePage
+                                    : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE"));
+  });
+  connect(lbHelp, &TLinkLabel::clicked, [] { ShowHelpTopic(kHelpQueries); });
+  connect(lbArea, &TLinkLabel::clicked, this, &TFMain::ToggleZoneManager);
+  connect(lbOptions, &TLinkLabel::clicked, this, &TFMain::ShowOptionsDialog);
+  connect(lbAbout, &TLinkLabel::clicked, this, &TFMain::ShowAboutBox);
+
+  cbQuest = new QComboBox(sbFind);
+  cbQuest->setObjectName("cbQuest");
+  cbQuest->setEditable(true);
+  cbQuest->setInsertPolicy(QComboBox::NoInsert);
+  cbQuest->installEventFilter(this);
+  connect(cbQuest->lineEdit(), &QLineEdit::returnPressed, this, &TFMain::bbFindClick);
+  connect(cbQuest, &QComboBox::activated, [this](int index) {
+    if (index == cbQuest->count() - 1) ClearHistory();
+  });
+  bbFind = new QPushButton(sbFind);
+  bbFind->setObjectName("bbFind");
+  bbFind->setDefault(true);
+  connect(bbFind, &QPushButton::clicked, this, &TFMain::bbFindClick);
+
+  StatusBar = new QWidget(this);
+  StatusBar->setObjectName("StatusBar");
+  auto make_panel = [this](const char* name) {
+    auto* panel = new QLabel(StatusBar);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setIndent(3);
+    return panel;
+  };
+  StatusPanel0 = make_panel("StatusPanel0");
+  StatusPanel1 = make_panel("StatusPanel1");
+  CGauge = new QProgressBar(StatusBar);
+  CGauge->setObjectName("CGauge");
+  CGauge->setTextVisible(false);
+  CGauge->hide();
+
+  pdMain = new QFrame(this);
+  pdMain->setObjectName("pdMain");
+  pdMain->setAutoFillBackground(true);
+  QPalette navy = pdMain->palette();
+  navy.setColor(QPalette::Window, QColor(0, 0, 0x80));
+  pdMain->setPalette(navy);
+  pdMain->hide();
+
+  MainTimer = new QTimer(this);
+  MainTimer->setObjectName("MainTimer");
+  MainTimer->setInterval(1800000);
+  connect(MainTimer, &QTimer::timeout, this, &TFMain::MainTimerTimer);
+  StatusTimer = new QTimer(this);
+  StatusTimer->setObjectName("StatusTimer");
+  StatusTimer->setInterval(2000);
+  connect(StatusTimer, &QTimer::timeout, this, &TFMain::StatusTimerTimer);
+  TimerClose = new QTimer(this);
+  TimerClose->setObjectName("TimerClose");
+  TimerClose->setInterval(1000);
+  connect(TimerClose, &QTimer::timeout, this, &TFMain::TimerCloseTimer);
+}
+
+void TFMain::CreateMenu() {
+  RxMenu = new QMenu(this);
+  RxMenu->setObjectName("RxMenu");
+  RxMenu->setStyleSheet("QMenu::item { padding-left: 15px; padding-right: 15px; }");
+  auto add = [this](const char* name, auto action) {
+    QAction* item = RxMenu->addAction(QString());
+    item->setObjectName(name);
+    connect(item, &QAction::triggered, this, action);
+    return item;
+  };
+  RxMenu->setDefaultAction(add("FindIt1", [this] { TrayIconClick(); }));
+  RxMenu->addSeparator();
+  add("Train1", [this] {
+    if (CheckReady(2)) ToolButtonNewClick();
+  });
+  RxMenu->addSeparator();
+  add("AddStartup1", [] {});
+  add("RemoveStartup1", [] {});
+  RxMenu->addSeparator();
+  add("Options1", [this] { ShowOptionsDialog(); });
+  add("FindinInternet1", [this] {
+    OpenWebPage(FOptions != nullptr ? FOptions->SearchPage
+                                    : RegReadString(RegRoot::LocalMachine, kCommonKey, "KP_HOMEPAGE"));
+  });
+  add("About1", [this] { ShowAboutBox(); });
+  RxMenu->addSeparator();
+  add("Close1", [this] { MinimizeToTray(); });
+  add("Exit1", [this] { close(); });
+
+  RxTrayIcon = new QSystemTrayIcon(QIcon(ImagePath("quarrix.ico")), this);
+  RxTrayIcon->setObjectName("RxTrayIcon");
+  RxTrayIcon->setContextMenu(RxMenu);
+  connect(RxTrayIcon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason why) {
+    if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) TrayIconClick();
+  });
+  sbArea->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(sbArea, &QWidget::customContextMenuRequested,
+          [this](const QPoint& at) { RxMenu->popup(sbArea->mapToGlobal(at)); });
+}
+
+void TFMain::SetCaptions() {
+  setWindowTitle(kMainTitle);
+  const std::pair<const char*, const char*> menu_captions[] = {
+      {"FindIt1", "&Find It!"},          {"Train1", "&Start Wizard"},
+      {"AddStartup1", "Add &To Startup"}, {"RemoveStartup1", "Remove &From Startup"},
+      {"Options1", "&Options"},          {"FindinInternet1", "&Web Search Service"},
+      {"About1", "&About"},              {"Close1", "&Minimize"},
+      {"Exit1", "&Exit"}};
+  for (const auto& [name, caption] : menu_captions) {
+    RxMenu->findChild<QAction*>(name)->setText(caption);
+  }
+  lbHome->setText("Pellona");
+  lbHelp->setText("Help");
+  lbAdvanced->setText("Advanced Search");
+  lbOptions->setText("Options");
+  lbAbout->setText("About");
+  bbFind->setText("Find It!");
+  lbTrain->setText("Search Zone Manager");
+  lbStatusText->setText("Zone status :");
+  lbCurZone->setText("Current Search Zone");
+  const std::pair<QToolButton*, const char*> buttons[] = {
+      {ToolButtonNew, "New"},       {ToolButtonChange, "Extend"},   {ToolButtonDelete, "Del"},
+      {ToolButtonUpdate, "Update"}, {ToolButtonShedule, "Schedule"}, {ToolButtonStop, "Stop"}};
+  for (const auto& [button, caption] : buttons) button->setText(caption);
+}
+
+// The width comes from the zone toolbar; the links stand in a column at x, right of the picture.
+void TFMain::LayOutFromToolBar() {
+  for (QLabel* label : {lbHome, lbHelp, lbArea, lbOptions, lbAbout}) label->adjustSize();
+  int w = ToolBar1->x() + ToolButtonShedule->x() + ToolButtonShedule->width() + 20;
+  int x = w - std::max(lbAbout->width(), lbArea->width()) - 14;
+  if (x < 192) {
+    w += 192 - x;
+    x = 192;
+  }
+  const int client_width = w - kFrameWidth;
+  lbArea->setWordWrap(true);
+  lbArea->setText(lbTrain->text());
+  lbHome->move(80, 10);
+  int y = 8;
+  for (QLabel* link : {lbHelp, lbArea, lbOptions, lbAbout}) {
+    const int width = client_width - x - 6;
+    link->setGeometry(x, y, width, link->heightForWidth(width) > 0 ? link->heightForWidth(width)
+                                                                    : link->sizeHint().height());
+    y = link->geometry().bottom() + 3;
+  }
+  const int quest_left = 8;
+  cbQuest->setGeometry(quest_left, std::max(y, qxImage->geometry().bottom()) + 8,
+                       w - 2 * quest_left - kFrameWidth, cbQuest->sizeHint().height());
+  bbFind->resize(std::max(90, bbFind->sizeHint().width()), bbFind->sizeHint().height());
+  bbFind->move(w - w / 2 - bbFind->width() / 2 - kFrameWidth / 2,
+               cbQuest->geometry().bottom() + 8);
+  sbFind->setGeometry(0, 0, client_width, bbFind->geometry().bottom() + 10);
+
+  cbTrains->move(w - cbTrains->width() - 10 - kFrameWidth, cbTrains->y());
+  pdMain->setGeometry(8, 0, w - 2 * 8 - kFrameWidth, 2);
+  setFixedSize(client_width, sbFind->height() + kBelowSearchArea);
+  PlaceBottomParts();
+}
+
+// The status bar stays at the bottom edge with the gauge on it, the zone panel right above it and
+// the separator in the gap between the search area and the panel.
+void TFMain::PlaceBottomParts() {
+  const int bottom = height() - kStatusBarHeight;
+  StatusBar->setGeometry(0, bottom, width(), kStatusBarHeight);
+  StatusPanel0->setGeometry(0, 0, 180, kStatusBarHeight);
+  StatusPanel1->setGeometry(182, 0, width() - 182, kStatusBarHeight);
+  CGauge->setGeometry(184, 3, width() - 184 - 4, kStatusBarHeight - 6);
+  sbArea->setGeometry(0, bottom - sbArea->height(), width(), sbArea->height());
+  pdMain->move(pdMain->x(), sbFind->height() + 12);
+}
+
+void TFMain::GrowForm(int pixels) {
+  setFixedHeight(height() + pixels);
+  PlaceBottomParts();
+}
+
+void TFMain::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceBottomParts();
+}
+
+void TFMain::StartSearchInterface() {
+  RunFirstRunSetup(ProgramPath);
+  cbQuest->clear();
+  LoadHistory();
+  si_qx = std::make_unique<TSI_QX>(ProgramPath, kKey);
+  StartStatus = si_qx->StartStatus;
+}
+
+void TFMain::Start(bool in_tray) {
+  if (!in_tray) {
+    show();
+  } else if (TrayAvailable()) {
+    RxTrayIcon->show();
+    RefreshTrayHint();
+  } else {
+    showMinimized();
+  }
+}
+
+bool TFMain::TrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void TFMain::showEvent(QShowEvent* event) {
+  if (!shown_before_ && !event->spontaneous()) {
+    shown_before_ = true;
+    FormShow();
+  }
+  QWidget::showEvent(event);
+}
+
+void TFMain::FormShow() {
+  if (const std::optional<Placement> placement = ReadPlacement(kCommonKey, "FMain")) {
+    move(placement->left, placement->top);
+  }
+  ApplyOptions();
+  RxTrayIcon->hide();
+  if (FBrows != nullptr && !FBrows->OnFindAgain) FBrows->OnFindAgain = [this] { bbFindClick(); };
+  if (StartStatus == QX_OK && si_qx != nullptr && si_qx->TrainList->Loaded) {
+    RefreshZoneList();
+    const std::string current = si_qx->TrainList->CurrentName();
+    if (!si_qx->TrainList->Names.empty()) si_qx->SelectZone(current);
+    ShowZoneStatus(current, "");
+  } else if (StartStatus != QX_OK) {
+    ShowWarning(nullptr, kCannotStart);
+  }
+}
+
+void TFMain::ApplyOptions() {
+  if (FOptions != nullptr) {
+    TItemFont font;
+    FOptions->GetItemFont(font, kTextItemNames[0]);
+    cbQuest->setFont(font.ToQFont());
+    FOptions->GetItemFont(font, kTextItemNames[2]);
+    cbTrains->setFont(font.ToQFont());
+  }
+  const int32_t flags = FOptions != nullptr ? FOptions->Flags : start_options_;
+  if ((flags & kOptionOpenZoneManager) != 0 && sbArea->isHidden()) ShowZoneManager();
+  if (FBrows != nullptr) SetStayOnTop(*FBrows, (flags & kOptionStayOnTop) != 0);
+}
+
+void TFMain::ApplyStayOnTop(int32_t flags) { SetStayOnTop(*this, (flags & kOptionStayOnTop) != 0); }
+
+void TFMain::ShowOptionsDialog() {
+  if (FOptions == nullptr) return;
+  FOptions->exec();
+  ApplyOptions();
+  ApplyStayOnTop(FOptions->Flags);
+}
+
+void TFMain::ShowAboutBox() {}
+
+void TFMain::OpenWebPage(const std::string& address) const {
+  if (!address.empty()) ShellOpen(address);
+}
+
+bool TFMain::CheckReady(int32_t flags) {
+  if (StartStatus != QX_OK || si_qx == nullptr) {
+    ShowWarning(nullptr, kCannotStart);
+    return false;
+  }
+  const TTrainList& zones = *si_qx->TrainList;
+  if ((flags & 1) != 0 && zones.Current == nullptr) {
+    ShowWarning(this, "Select the Search Zone please.");
+    return false;
+  }
+  if ((flags & 2) != 0 && !zones.VerifyStatus()) {
+    ShowWarning(this, "Cannot proceed.\nSearch Zone is being Created or Updated now.");
+    return false;
+  }
+  if ((flags & 4) != 0 && zones.CurrentStatus() != kZoneReady) {
+    ShowWarning(this, "Cannot find a documents.\nSearch Zone is being Created or Updated now.");
+    return false;
+  }
+  return true;
+}
+
+void TFMain::bbFindClick() {
+  if (!CheckReady(7) || FindBusy || (FBrows != nullptr && FBrows->Working)) return;
+  FindBusy = true;
+  std::vector<std::string> words;
+  std::vector<std::string> hits;
+  const QString query = cbQuest->currentText();
+  if (!query.isEmpty()) {
+    if (FBrows != nullptr) FBrows->close();
+    AddToHistory(query);
+    SaveHistory();
+    const int32_t code =
+        si_qx->Search(ToAnsi(cbTrains->currentText()), ToAnsi(query), words, hits);
+    switch (code) {
+      case QX_FAILED: ShowWarning(this, "Cannot open database."); break;
+      case QX_OK:
+        if (hits.empty()) {
+          ShowInformation(this, "Documents not found!");
+        } else if (FBrows != nullptr) {
+          FBrows->ShowResults(query, words, hits);
+        }
+        break;
+      case QX_UNKNOWN_FIELD:
+        ShowWarning(this, "Irrelevant query! Document property is incorrect.");
+        break;
+      case QX_ALL_WORDS_REJECTED:
+        ShowWarning(this, "Irrelevant query! Word(s) is too short or in 'ignore' dictionary.");
+        break;
+      case QX_QUERY_SYNTAX:
+        ShowWarning(this, "Syntax error in query. Please check your query parameters.");
+        break;
+      default: break;
+    }
+  }
+  FindBusy = false;
+}
+
+void TFMain::LoadHistory() {
+  std::vector<std::string> queries;
+  RegReadList(RegRoot::CurrentUser, kHistoryKey, queries);
+  for (const std::string& query : queries) cbQuest->addItem(FromAnsi(query));
+  cbQuest->addItem(kClearHistoryEntry);
+  cbQuest->setCurrentIndex(-1);
+}
+
+// The queries of the list, without the clear entry that always stands last.
+void TFMain::SaveHistory() const {
+  std::vector<std::string> queries;
+  for (int i = 0; i + 1 < cbQuest->count(); ++i) queries.push_back(ToAnsi(cbQuest->itemText(i)));
+  RegWriteList(RegRoot::CurrentUser, kHistoryKey, queries);
+}
+
+// A new query goes first; one already listed (compared without case) keeps its place. The list
+// keeps at most HistoryLength queries, and the clear entry stays last.
+void TFMain::AddToHistory(const QString& query) {
+  const std::string ansi = ToAnsi(query);
+  for (int i = 0; i + 1 < cbQuest->count(); ++i) {
+    if (AnsiSameText(ToAnsi(cbQuest->itemText(i)), ansi)) return;
+  }
+  cbQuest->insertItem(0, query);
+  const int32_t length =
+      FOptions != nullptr ? FOptions->HistoryLength
+                          : RegReadInt(RegRoot::CurrentUser, kCommonKey, "HistoryLength");
+  if (cbQuest->count() > std::max(length, 0)) {
+    while (cbQuest->count() > std::max(length, 0)) cbQuest->removeItem(cbQuest->count() - 1);
+    cbQuest->addItem(kClearHistoryEntry);
+  }
+  cbQuest->setEditText(query);
+}
+
+void TFMain::ClearHistory() {
+  cbQuest->clear();
+  cbQuest->addItem(kClearHistoryEntry);
+  cbQuest->setCurrentIndex(-1);
+  cbQuest->clearEditText();
+  SaveHistory();
+}
+
+// The Down arrow never selects the clear entry: on the last query it stays where it is.
+bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cbQuest && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+      cbQuest->currentIndex() + 1 >= cbQuest->count() - 1) {
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFMain::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    const bool in_panel = !sbArea->isHidden() && sbArea->isAncestorOf(focusWidget());
+    ShowHelpTopic(in_panel ? kHelpZoneManager : kHelpMainWindow);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TFMain::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && TrayAvailable()) {
+    QTimer::singleShot(0, this, &TFMain::MinimizeToTray);
+  }
+}
+
+void TFMain::MinimizeToTray() {
+  if (!TrayAvailable()) {
+    if (!isMinimized()) showMinimized();
+    return;
+  }
+  hide();
+  RxTrayIcon->show();
+  RefreshTrayHint();
+}
+
+void TFMain::TrayIconClick() {
+  if (si_qx == nullptr || !si_qx->TrainList->Loaded) return;
+  if (shown_before_) {
+    showNormal();
+    raise();
+    activateWindow();
+  } else {
+    show();
+  }
+  RxTrayIcon->hide();
+  cbQuest->setFocus();
+}
+
+void TFMain::RefreshTrayHint() {
+  const bool loaded = si_qx != nullptr && si_qx->TrainList->Loaded;
+  const QString status = loaded ? FromAnsi(si_qx->StatusText()) : QString();
+  RxTrayIcon->setToolTip(status.isEmpty() ? QString(kMainTitle)
+                                          : QString(kMainTitle) + " - " + status);
+}
+
+QString TFMain::StatusPanelText(int panel) const {
+  return (panel == 0 ? StatusPanel0 : StatusPanel1)->text();
+}
+
+// A close waits for whatever works on the search interface: a zone job or document count, a
+// search, or a results page being built. The job is asked to stop and the close is retried every
+// second until it has.
+void TFMain::closeEvent(QCloseEvent* event) {
+  if (closed_) return event->accept();
+  ToolButtonStopClick();
+  const bool working = (si_qx != nullptr && si_qx->Busy != 0) || FindBusy ||
+                       (FBrows != nullptr && FBrows->Working);
+  if (working) {
+    event->ignore();
+    TimerClose->start();
+    return;
+  }
+  FormClose();
+  event->accept();
+  emit Closed();
+}
+
+void TFMain::TimerCloseTimer() {
+  if (si_qx != nullptr && si_qx->Busy != 0) return;
+  TimerClose->stop();
+  close();
+}
+
+void TFMain::FormClose() {
+  closed_ = true;
+  MainTimer->stop();
+  TimerClose->stop();
+  StopRequested = 1;
+  if (!sbArea->isHidden()) HideZoneManager();
+  SaveHistory();
+  si_qx.reset();
+  StartStatus = 0;
+  SavePlacement();
+  cbQuest->setFocus();
+}
+
+// Left, top, width and height of the frame, unless the window is minimised, maximised or was
+// never shown.
+void TFMain::SavePlacement() const {
+  if (!shown_before_ || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) != 0) return;
+  const QRect frame = frameGeometry();
+  WritePlacement(kCommonKey, "FMain", {frame.x(), frame.y(), frame.width(), frame.height()});
+}
 
 }  // namespace qx

@@ -1,17 +1,41 @@
 // TFMain: the main window: the search field with its history, the links, the program menu and
 // tray icon, the zone manager panel with the zone commands, the status display of zone jobs and
-// the scheduled updates. It owns the program's search interface (si_qx) for its lifetime.
+// the scheduled updates. It owns the program's search interface (si_qx) for its lifetime: made
+// in the constructor after the user's first-run setup (when the machine settings name a program
+// folder), destroyed when the window closes.
 //
-// Other windows call the operations below; all run on the user-interface thread.
+// Closing stops a running zone job and waits for it (a one-second timer retries the close until
+// the search interface is no longer busy), then saves the query history, the zone list and the
+// window placement, and emits Closed. The history is also saved after every search.
+//
+// Other windows call the operations below; all run on the user-interface thread. Zone jobs pump
+// events, so the handlers may be entered again while a job runs: FindBusy guards the search,
+// CheckReady and the zone statuses guard the zone commands.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+
 namespace qx {
+
+inline constexpr const char* kMainTitle = "The Quarrix!";
+inline constexpr const char* kClearHistoryEntry = "--- clear history list ---";
+
+class TLinkLabel;
 
 class TFMain : public QWidget {
   Q_OBJECT
@@ -19,6 +43,10 @@ class TFMain : public QWidget {
  public:
   explicit TFMain(QWidget* parent = nullptr);
   ~TFMain() override;
+
+  // Brings the window out: shown, or only the tray icon when in_tray (a minimised window when the
+  // desktop has no notification area).
+  void Start(bool in_tray);
 
   // The gate of every command: shows the first failing condition's warning and returns false.
   // Bits: 1 a current zone, 2 no zone job running, 4 the current zone ready.
@@ -29,10 +57,119 @@ class TFMain : public QWidget {
   // Runs the search in the search field.
   void bbFindClick();
 
+  // The zone manager panel: opened by sliding it out below the search area (the window grows by
+  // the panel's height plus 19 pixels), closed at once (it shrinks by the same amount).
+  void ShowZoneManager();
+  void HideZoneManager();
+
   void DisableZoneButtons();
   void EnableZoneButtons();
   void RefreshZoneList();
+  // The status display: "on" and "off" around a zone job, "" to show a zone's status, any other
+  // text (with an empty name) for one processed document.
   void ShowZoneStatus(std::string_view name, std::string_view mode);
+  void ShowProgress(std::string_view name, std::string_view mode);
+
+  // The zone commands of the toolbar.
+  void ToolButtonNewClick();
+  void ToolButtonChangeClick();
+  void ToolButtonStopClick();
+  void ToolButtonDeleteClick();
+  void ToolButtonUpdateClick();
+  void ToolButtonSheduleClick();
+
+  // The timers' handlers: the scheduled update, the return of the progress display, the retried
+  // close.
+  void MainTimerTimer();
+  void StatusTimerTimer();
+  void TimerCloseTimer();
+
+  // Hides the window in the notification area (minimises it when the desktop has none).
+  void MinimizeToTray();
+  // A click on the tray icon or "&Find It!": the window comes back.
+  void TrayIconClick();
+
+  // The text of status bar panel 0 (zone name) or 1 (zone status).
+  QString StatusPanelText(int panel) const;
+
+  int32_t StartStatus = 0;
+  bool FindBusy = false;
+
+ signals:
+  // The window has closed for good: the program ends.
+  void Closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateZonePanel();
+  void CreateMenu();
+  void SetCaptions();
+  void LayOutFromToolBar();
+  void PlaceBottomParts();
+  void GrowForm(int pixels);
+  void StartSearchInterface();
+  void LoadHistory();
+  void SaveHistory() const;
+  void AddToHistory(const QString& query);
+  void ClearHistory();
+  void FormShow();
+  void FormClose();
+  void SavePlacement() const;
+  void ShowOptionsDialog();
+  void ShowAboutBox();
+  void OpenWebPage(const std::string& address) const;
+  void ToggleZoneManager();
+  void ZoneSelected(int index);
+  void RefreshTrayHint();
+  void UpdateZone(const std::string& name, bool show_progress);
+  void ShowStatusTexts(const QString& name, const QString& status);
+  bool TrayAvailable() const;
+
+  QWidget* sbFind;
+  QLabel* qxImage;
+  TLinkLabel* lbHome;
+  TLinkLabel* lbHelp;
+  TLinkLabel* lbArea;
+  TLinkLabel* lbOptions;
+  TLinkLabel* lbAbout;
+  QLabel* lbAdvanced;
+  QComboBox* cbQuest;
+  QPushButton* bbFind;
+  QWidget* StatusBar;
+  QLabel* StatusPanel0;
+  QLabel* StatusPanel1;
+  QProgressBar* CGauge;
+  QFrame* pdMain;
+  QWidget* sbArea;
+  QLabel* lbTrain;
+  QLabel* lbCurZone;
+  QComboBox* cbTrains;
+  QWidget* ToolBar1;
+  QToolButton* ToolButtonNew;
+  QToolButton* ToolButtonChange;
+  QToolButton* ToolButtonStop;
+  QToolButton* ToolButtonDelete;
+  QToolButton* ToolButtonUpdate;
+  QToolButton* ToolButtonShedule;
+  QLabel* lbStatusText;
+  QMenu* RxMenu;
+  QSystemTrayIcon* RxTrayIcon;
+  QTimer* MainTimer;
+  QTimer* StatusTimer;
+  QTimer* TimerClose;
+
+  int32_t start_options_ = 0;
+  bool shown_before_ = false;
+  bool closed_ = false;
+  bool sliding_ = false;
 };
 
 }  // namespace qx

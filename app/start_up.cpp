@@ -1,0 +1,155 @@
+#include "app/start_up.h"
+
+#include <QApplication>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "app/confirm.h"
+#include "app/forms.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "app/qt_text.h"
+#include "app/single_instance.h"
+#include "app/warning.h"
+#include "browser/brows.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "search/file_pack.h"
+#include "search/settings_registry.h"
+#include "search/zone_status_hook.h"
+
+namespace qx {
+
+StartCommand ParseStartCommand(const QStringList& arguments, int32_t options) {
+  const std::string first = AnsiUpperCase(ToAnsi(arguments.value(0)));
+  StartCommand command;
+  if ((options & kOptionStartMinimized) != 0 || first == "/S") {
+    command.mode = StartMode::kTray;
+  } else if (first == "/R") {
+    command.mode = StartMode::kInstallPlugin;
+    command.plugin_file = ToPath(arguments.value(1));
+  }
+  return command;
+}
+
+int32_t ReadStartOptions() {
+  return RegReadInt(RegRoot::CurrentUser, std::string(SettingsKey) + "\\Config\\Common", "Options");
+}
+
+int InstallPluginAndEnd(const std::string& file) {
+  SetMessageBoxHook([](std::string_view text, std::string_view title) {
+    std::fprintf(stderr, "%s: %s\n", std::string(title).c_str(), ToPath(FromAnsi(text)).c_str());
+  });
+  const TQXFilePack::InstallResult result = TQXFilePack().Install(SettingsKey, file);
+  return result == TQXFilePack::InstallResult::Registered ? 0 : 1;
+}
+
+void InstallWindowHooks() {
+  SetMessageBoxHook([](std::string_view text, std::string_view title) {
+    QMessageBox box(QMessageBox::Warning, FromAnsi(title), FromAnsi(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+  });
+  SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
+  SetZoneStatusHook([](std::string_view name, std::string_view mode) {
+    if (FMain != nullptr) FMain->ShowZoneStatus(name, mode);
+  });
+}
+
+struct ProgramWindows::Owned {
+  std::vector<std::unique_ptr<QWidget>> windows;       // in creation order
+  std::vector<std::function<void()>> clear_pointers;   // one per window
+
+  template <class Form>
+  void Make(Form*& pointer) {
+    auto window = std::make_unique<Form>();
+    pointer = window.get();
+    windows.push_back(std::move(window));
+    clear_pointers.push_back([&pointer] { pointer = nullptr; });
+  }
+};
+
+// The fixed order of creation: a window made later may rely on those made before it.
+ProgramWindows::ProgramWindows() : owned_(std::make_unique<Owned>()) {
+  Owned& o = *owned_;
+  o.Make(FMain);
+  o.Make(FOptions);
+  o.Make(FBrows);
+  o.Make(FWarning);
+  o.Make(FConfirm);
+}
+
+ProgramWindows::~ProgramWindows() {
+  Owned& o = *owned_;
+  for (size_t i = o.windows.size(); i-- > 0;) {
+    o.clear_pointers[i]();
+    o.windows[i].reset();
+  }
+}
+
+namespace {
+
+int signal_pipe[2] = {-1, -1};
+
+extern "C" void OnTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = write(signal_pipe[1], &byte, 1);
+}
+
+void CloseMainWindow() {
+  if (FMain != nullptr) FMain->close();
+}
+
+}  // namespace
+
+void RouteTerminationToMainWindow() {
+  if (signal_pipe[0] < 0 && pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    char buffer[64];
+    while (read(signal_pipe[0], buffer, sizeof buffer) > 0) {
+    }
+    CloseMainWindow();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal_number, &action, nullptr);
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
+    CloseMainWindow();
+  });
+}
+
+int RunProgram(int argc, char** argv) {
+  const std::unique_ptr<QLockFile> instance = AcquireSingleInstance(RuntimeFolder());
+  if (instance == nullptr) return 0;
+
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const StartCommand command = ParseStartCommand(arguments, ReadStartOptions());
+  if (command.mode == StartMode::kInstallPlugin) return InstallPluginAndEnd(command.plugin_file);
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("quarrix");
+  QGuiApplication::setDesktopFileName("quarrix");
+  QApplication::setQuitOnLastWindowClosed(false);
+  InstallWindowHooks();
+  ProgramWindows windows;
+  QObject::connect(FMain, &TFMain::Closed, &application, &QCoreApplication::quit);
+  RouteTerminationToMainWindow();
+  FMain->Start(command.mode == StartMode::kTray);
+  return QApplication::exec();
+}
+
+}  // namespace qx

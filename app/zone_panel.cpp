@@ -1,0 +1,317 @@
+// The zone manager panel of the main window, the status display of zone jobs and the scheduled
+// updates (the part of TFMain below its search area).
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+#include "app/confirm.h"
+#include "app/forms.h"
+#include "app/main_window.h"
+#include "app/qt_text.h"
+#include "app/warning.h"
+#include "app/zone_wizard.h"
+#include "engine/result_codes.h"
+#include "platform/files.h"
+#include "search/program_state.h"
+#include "search/si_qx.h"
+#include "search/zone_status_hook.h"
+
+namespace qx {
+namespace {
+
+constexpr int kPanelHeight = 108;
+constexpr int kSlideStep = 3;
+constexpr int kScheduleInterval = 1800000;
+constexpr int kButtonWidth = 39;
+constexpr int kButtonHeight = 51;
+
+// The zone selector: the zone list is brought up to date each time its drop-down opens.
+class TZoneComboBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> BeforeDropDown;
+
+  void showPopup() override {
+    if (BeforeDropDown) BeforeDropDown();
+    QComboBox::showPopup();
+  }
+};
+
+QIcon ToolIcon(const std::string& name) {
+  const std::string images = JoinPath(ProgramPath, "images");
+  QIcon icon(FromPath(JoinPath(images, "tb_" + name + ".bmp")));
+  icon.addFile(FromPath(JoinPath(images, "tb_" + name + "_hot.bmp")), {}, QIcon::Active);
+  icon.addFile(FromPath(JoinPath(images, "tb_" + name + "_disabled.bmp")), {}, QIcon::Disabled);
+  return icon;
+}
+
+void ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+}  // namespace
+
+void TFMain::CreateZonePanel() {
+  sbArea = new QWidget(this);
+  sbArea->setObjectName("sbArea");
+  sbArea->resize(sbArea->width(), kPanelHeight);
+  lbTrain = new QLabel(sbArea);
+  lbTrain->setObjectName("lbTrain");
+  QFont bold = lbTrain->font();
+  bold.setBold(true);
+  lbTrain->setFont(bold);
+  lbTrain->move(8, 6);
+  lbCurZone = new QLabel(sbArea);
+  lbCurZone->setObjectName("lbCurZone");
+  lbCurZone->move(8, 30);
+  auto* zones = new TZoneComboBox(sbArea);
+  zones->BeforeDropDown = [this] { RefreshZoneList(); };
+  cbTrains = zones;
+  cbTrains->setObjectName("cbTrains");
+  cbTrains->setGeometry(0, 25, 150, cbTrains->sizeHint().height());
+  connect(cbTrains, &QComboBox::activated, this, &TFMain::ZoneSelected);
+  lbStatusText = new QLabel(sbArea);
+  lbStatusText->setObjectName("lbStatusText");
+  lbStatusText->hide();
+
+  ToolBar1 = new QWidget(sbArea);
+  ToolBar1->setObjectName("ToolBar1");
+  ToolBar1->move(8, 54);
+  QFont small = font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  int left = 0;
+  auto add_button = [&](const char* name, const char* picture, void (TFMain::*click)()) {
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIcon(ToolIcon(picture));
+    button->setIconSize({24, 24});
+    button->setFont(small);
+    button->setGeometry(left, 0, kButtonWidth, kButtonHeight);
+    left += kButtonWidth;
+    connect(button, &QToolButton::clicked, this, click);
+    return button;
+  };
+  ToolButtonNew = add_button("ToolButtonNew", "new", &TFMain::ToolButtonNewClick);
+  ToolButtonChange = add_button("ToolButtonChange", "extend", &TFMain::ToolButtonChangeClick);
+  ToolButtonStop = add_button("ToolButtonStop", "stop", &TFMain::ToolButtonStopClick);
+  ToolButtonDelete = add_button("ToolButtonDelete", "delete", &TFMain::ToolButtonDeleteClick);
+  ToolButtonUpdate = add_button("ToolButtonUpdate", "update", &TFMain::ToolButtonUpdateClick);
+  ToolButtonShedule = add_button("ToolButtonShedule", "schedule", &TFMain::ToolButtonSheduleClick);
+  ToolBar1->resize(left, kButtonHeight);
+}
+
+void TFMain::ToggleZoneManager() {
+  if (StartStatus != QX_OK || sliding_) return;
+  if (sbArea->isHidden()) {
+    ShowZoneManager();
+  } else {
+    HideZoneManager();
+  }
+}
+
+// The panel slides open in steps of three pixels, the window growing with it.
+void TFMain::ShowZoneManager() {
+  if (!sbArea->isHidden() || sliding_) return;
+  sliding_ = true;
+  lbStatusText->setText(si_qx != nullptr ? FromAnsi(si_qx->StatusText()) : QString());
+  const int h = sbArea->height();
+  sbArea->resize(sbArea->width(), 0);
+  GrowForm(16);
+  sbArea->show();
+  pdMain->show();
+  for (int v = 0; v <= h; v += kSlideStep) {
+    sbArea->hide();
+    sbArea->resize(sbArea->width(), v);
+    GrowForm(kSlideStep);
+    ProcessPendingEvents();
+    sbArea->show();
+  }
+  sliding_ = false;
+}
+
+void TFMain::HideZoneManager() {
+  const int h = sbArea->height();
+  sbArea->hide();
+  pdMain->hide();
+  GrowForm(-(h + 19));
+}
+
+void TFMain::RefreshZoneList() {
+  if (si_qx == nullptr) return;
+  const TTrainList& zones = *si_qx->TrainList;
+  if (zones.Names.empty()) {
+    cbTrains->clear();
+    cbTrains->setCurrentIndex(-1);
+    return;
+  }
+  if (static_cast<int>(zones.Names.size()) != cbTrains->count()) {
+    cbTrains->clear();
+    for (const std::string& name : zones.Names) cbTrains->addItem(FromAnsi(name));
+  }
+  if (!cbTrains->view()->isVisible()) {
+    cbTrains->setCurrentIndex(cbTrains->findText(FromAnsi(zones.CurrentName())));
+  }
+}
+
+// A failed selection reverts the box to the zone that stays current.
+void TFMain::ZoneSelected(int index) {
+  if (si_qx == nullptr) return;
+  const std::string name = ToAnsi(cbTrains->itemText(index));
+  si_qx->SelectZone(name);
+  cbTrains->setCurrentIndex(cbTrains->findText(FromAnsi(si_qx->TrainList->CurrentName())));
+  ShowZoneStatus(name, "");
+}
+
+void TFMain::DisableZoneButtons() {
+  for (QToolButton* button :
+       {ToolButtonNew, ToolButtonChange, ToolButtonDelete, ToolButtonUpdate, ToolButtonShedule}) {
+    button->setEnabled(false);
+  }
+  ToolBar1->update();
+}
+
+void TFMain::EnableZoneButtons() {
+  for (QToolButton* button :
+       {ToolButtonNew, ToolButtonChange, ToolButtonDelete, ToolButtonUpdate, ToolButtonShedule}) {
+    button->setEnabled(true);
+  }
+  ToolBar1->update();
+}
+
+void TFMain::ToolButtonNewClick() {
+  if (CheckReady(2)) StartZoneWizard(si_qx.get(), true);
+}
+
+void TFMain::ToolButtonChangeClick() {
+  if (CheckReady(3)) StartZoneWizard(si_qx.get(), false);
+}
+
+void TFMain::ToolButtonStopClick() {
+  StopRequested = 1;
+  ProcessPendingEvents();
+  EnableZoneButtons();
+}
+
+void TFMain::ToolButtonDeleteClick() {
+  if (!CheckReady(1)) return;
+  const std::string name = ToAnsi(cbTrains->currentText());
+  if (si_qx->TrainList->GetStatus(name) != kZoneReady) {
+    ShowWarning(this, "Cannot delete Search Zone during Create or Update actions.");
+    return;
+  }
+  if (!Confirm(*this, "Are you sure you want to delete Search Zone?")) return;
+  si_qx->DeleteZone(name);
+  RefreshZoneList();
+  ShowZoneStatus(ToAnsi(cbTrains->currentText()), "");
+  cbTrains->update();
+}
+
+void TFMain::ToolButtonUpdateClick() {
+  const std::string name = si_qx != nullptr ? si_qx->TrainList->CurrentName() : std::string();
+  if (CheckReady(3)) UpdateZone(name, false);
+}
+
+void TFMain::ToolButtonSheduleClick() {
+  if (!CheckReady(1)) return;
+}
+
+// One update job, with the progress display switched on and off around it when asked. The zone counts as updated only when the job ran to its end: not when it was
+// stopped, and not when the search interface refused it (busy with another operation).
+void TFMain::UpdateZone(const std::string& name, bool show_progress) {
+  StopRequested = 0;
+  DisableZoneButtons();
+  if (show_progress) ShowZoneStatus(name, kZoneStatusOn);
+  const int32_t result = si_qx->UpdateZone(name);
+  if (show_progress) ShowZoneStatus(name, kZoneStatusOff);
+  EnableZoneButtons();
+  if (result == QX_OK && StopRequested == 0 && si_qx != nullptr) {
+    si_qx->TrainList->MarkUpdated(name);
+  }
+}
+
+void TFMain::ShowProgress(std::string_view name, std::string_view mode) {
+  if (mode == kZoneStatusOn) {
+    CGauge->setMaximum(1000);
+    CGauge->setValue(0);
+    CGauge->show();
+    ProgressZoneName = std::string(name);
+    StatusPanel0->setText(FromAnsi(name));
+    StatusPanel1->clear();
+  } else if (mode == kZoneStatusOff) {
+    ProgressZoneName.clear();
+    CGauge->hide();
+    StatusPanel0->clear();
+  } else {
+    const int total = si_qx != nullptr ? static_cast<int>(si_qx->TotalCount()) : 0;
+    const int position = CGauge->value() + 1;
+    CGauge->setMaximum(std::max(total, position));
+    CGauge->setValue(position);
+    StatusPanel0->setText(FromAnsi(ProgressZoneName));
+    StatusPanel1->clear();
+  }
+}
+
+void TFMain::ShowZoneStatus(std::string_view name, std::string_view mode) {
+  if (mode == kZoneStatusOn) {
+    ShowProgress(name, mode);
+    return;
+  }
+  if (mode == kZoneStatusOff) {
+    ShowProgress(name, mode);
+    RefreshZoneList();
+  }
+  const QString zone = FromAnsi(name);
+  if (!CGauge->isHidden() && (name.empty() || zone == StatusPanel0->text())) {
+    ShowWizardProgress(mode);
+    ShowProgress(name, mode);
+    return;
+  }
+  if (!CGauge->isHidden() && mode != "stateonly") {
+    StatusTimer->start();
+    CGauge->hide();
+  }
+  if (!name.empty() && si_qx != nullptr) {
+    const QString status = FromAnsi(si_qx->StatusText());
+    RxTrayIcon->setToolTip(QString(kMainTitle) + " - " + status);
+    lbStatusText->setText(status);
+    StatusPanel0->setText(FromAnsi(si_qx->TrainList->CurrentName()));
+    StatusPanel1->setText(status);
+  } else {
+    RxTrayIcon->setToolTip(kMainTitle);
+    lbStatusText->clear();
+    StatusPanel0->clear();
+    StatusPanel1->clear();
+  }
+  ProcessPendingEvents();
+}
+
+// Brings the progress display back after another zone's status was shown during a job.
+void TFMain::StatusTimerTimer() {
+  if (ProgressZoneName.empty()) return;
+  CGauge->show();
+  StatusPanel0->setText(FromAnsi(ProgressZoneName));
+}
+
+// Every half hour: the first due zone is updated, unless a zone job or a document count runs (the
+// zone is then taken at a later tick). A program whose engine did not start ends here.
+void TFMain::MainTimerTimer() {
+  const std::string due = si_qx != nullptr ? si_qx->TrainList->DueZone() : std::string();
+  MainTimer->start(kScheduleInterval);
+  if (!CheckReady(0)) {
+    close();
+    return;
+  }
+  if (due.empty() || !si_qx->TrainList->VerifyStatus() || si_qx->Busy != 0) return;
+  UpdateZone(due, true);
+}
+
+}  // namespace qx

@@ -1,0 +1,314 @@
+// The main window driven as a user drives it: searches and their history, the zone manager panel
+// and its commands, the status display during zone jobs, the scheduled updates, and closing while
+// a job runs.
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "app/link_label.h"
+#include "browser/brows.h"
+#include "platform/files.h"
+#include "search/day_number.h"
+#include "search/placement.h"
+#include "tests/windows/main_window_fixture.h"
+
+namespace qx::test {
+namespace {
+
+const QString kSelectZone = "Select the Search Zone please.";
+const QString kZoneBusy = "Cannot proceed.\nSearch Zone is being Created or Updated now.";
+const QString kCannotStart = "Unable to start program. Please reinstall.";
+
+std::vector<std::string> StoredHistory() {
+  std::vector<std::string> queries;
+  RegReadList(RegRoot::CurrentUser, kKey + "\\Config\\History", queries);
+  return queries;
+}
+
+QStringList Items(const QComboBox& box) {
+  QStringList items;
+  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
+  return items;
+}
+
+class MainWindowSearchTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    OpenWindow();
+    MakeZone("Docs", "/z/a", 30);
+    quest_ = Find<QComboBox>(*FMain, "cbQuest");
+    find_ = Find<QPushButton>(*FMain, "bbFind");
+  }
+  void Search(const QString& query) {
+    quest_->setEditText(query);
+    find_->click();
+  }
+
+  QComboBox* quest_ = nullptr;
+  QPushButton* find_ = nullptr;
+};
+
+TEST_F(MainWindowSearchTest, HistoryKeepsTheNewestQueriesFirstAndTheClearEntryLast) {
+  FOptions->HistoryLength = 3;
+  TFBrows browser;
+  FBrows = &browser;
+  for (const char* query : {"common", "even", "odd", "fizz"}) Search(query);
+  EXPECT_EQ(Items(*quest_), QStringList({"fizz", "odd", "even", kClearHistoryEntry}));
+  EXPECT_EQ(StoredHistory(), std::vector<std::string>({"fizz", "odd", "even"}));
+
+  Search("EVEN");  // listed already, without regard to case: it keeps its place
+  EXPECT_EQ(Items(*quest_), QStringList({"fizz", "odd", "even", kClearHistoryEntry}));
+  EXPECT_TRUE(browser.isVisible());
+
+  shown.clear();
+  Search("");  // nothing at all: the results stay open, the history is unchanged
+  EXPECT_TRUE(browser.isVisible());
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(Items(*quest_), QStringList({"fizz", "odd", "even", kClearHistoryEntry}));
+  EXPECT_FALSE(FMain->FindBusy);
+  FBrows = nullptr;
+}
+
+TEST_F(MainWindowSearchTest, DownArrowStopsAtTheLastQueryAndTheClearEntryEmptiesTheList) {
+  for (const char* query : {"even", "odd"}) Search(query);
+  quest_->setCurrentIndex(0);
+  QTest::keyClick(quest_, Qt::Key_Down);
+  EXPECT_EQ(quest_->currentIndex(), 1);
+  QTest::keyClick(quest_, Qt::Key_Down);
+  EXPECT_EQ(quest_->currentIndex(), 1);
+  EXPECT_EQ(quest_->currentText(), "even");
+
+  quest_->setCurrentIndex(2);
+  emit quest_->activated(2);
+  EXPECT_EQ(Items(*quest_), QStringList({kClearHistoryEntry}));
+  EXPECT_TRUE(StoredHistory().empty());
+  EXPECT_EQ(RegReadInt(RegRoot::CurrentUser, kKey + "\\Config\\History", "Count"), 0);
+}
+
+TEST_F(MainWindowSearchTest, EachSearchResultHasItsAnswer) {
+  const struct {
+    const char* query;
+    MessageKind kind;
+    QString text;
+  } cases[] = {
+      {"zebra", MessageKind::kInformation, "Documents not found!"},
+      {"COLOR:red", MessageKind::kWarning, "Irrelevant query! Document property is incorrect."},
+      {"the", MessageKind::kWarning,
+       "Irrelevant query! Word(s) is too short or in 'ignore' dictionary."},
+      {"fizz (", MessageKind::kWarning,
+       "Syntax error in query. Please check your query parameters."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    shown.clear();
+    Search(c.query);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, c.kind);
+    EXPECT_EQ(shown[0].text, c.text);
+  }
+  TFBrows browser;
+  FBrows = &browser;
+  shown.clear();
+  Search("fizz");
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(browser.isVisible());
+  FBrows = nullptr;
+}
+
+TEST_F(MainWindowSearchTest, ASearchDuringAnUpdateIsRefusedAndTheJobShowsItsProgress) {
+  si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
+  auto* gauge = Find<QProgressBar>(*FMain, "CGauge");
+  bool checked = false;
+  on_document_ = [&] {
+    if (documents_ != 2) return;
+    checked = true;
+    EXPECT_FALSE(gauge->isHidden());
+    EXPECT_EQ(FMain->StatusPanelText(0), "Docs");
+    EXPECT_FALSE(Find<QToolButton>(*FMain, "ToolButtonNew")->isEnabled());
+    EXPECT_TRUE(Find<QToolButton>(*FMain, "ToolButtonStop")->isEnabled());
+    Search("common");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, kZoneBusy);
+    EXPECT_FALSE(FMain->FindBusy);
+  };
+  Find<QToolButton>(*FMain, "ToolButtonUpdate")->click();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(documents_, 40);  // every document of the zone is looked at
+  EXPECT_TRUE(gauge->isHidden());
+  EXPECT_TRUE(Find<QToolButton>(*FMain, "ToolButtonNew")->isEnabled());
+  EXPECT_EQ(FMain->StatusPanelText(0), "Docs");
+  EXPECT_EQ(FMain->StatusPanelText(1), "Ready");
+  EXPECT_EQ(si_qx->TrainList->Find("Docs")->LastUpdate, TodayDayNumber());
+}
+
+TEST_F(MainWindowSearchTest, ClosingDuringAnUpdateStopsItWaitsAndThenClosesByItself) {
+  si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 400), "");
+  FMain->show();
+  QSignalSpy closed(FMain, &TFMain::Closed);
+  on_document_ = [&] {
+    if (documents_ == 3) EXPECT_FALSE(FMain->close());
+  };
+  Find<QToolButton>(*FMain, "ToolButtonUpdate")->click();
+  EXPECT_LT(documents_, 370);  // stopped early
+  EXPECT_TRUE(FMain->isVisible());
+  EXPECT_EQ(closed.count(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 3000));
+  EXPECT_FALSE(FMain->isVisible());
+  EXPECT_EQ(si_qx, nullptr);  // the zone list was saved and the engine freed
+  ASSERT_TRUE(ReadPlacement(kKey + "\\Config\\Common", "FMain").has_value());
+  EXPECT_EQ(ReadPlacement(kKey + "\\Config\\Common", "FMain")->width, FMain->frameGeometry().width());
+}
+
+TEST_F(MainWindowTest, AUserWhoseIndexFolderVanishedStartsAfreshWithoutZones) {
+  OpenWindow();
+  MakeZone("Docs", "/z/a", 3);
+  Find<QComboBox>(*FMain, "cbQuest")->setEditText("common");
+  Find<QPushButton>(*FMain, "bbFind")->click();
+  const std::string old_folder = RegReadString(RegRoot::CurrentUser, kKey, "DBPath");
+  CloseWindow();
+  std::filesystem::remove_all(old_folder);
+
+  OpenWindow();
+  EXPECT_TRUE(DirectoryExists(RegReadString(RegRoot::CurrentUser, kKey, "DBPath")));
+  EXPECT_TRUE(si_qx->TrainList->Names.empty());
+  FMain->RefreshZoneList();
+  EXPECT_EQ(Find<QComboBox>(*FMain, "cbTrains")->count(), 0);
+  EXPECT_EQ(Items(*Find<QComboBox>(*FMain, "cbQuest")), QStringList({kClearHistoryEntry}));
+}
+
+TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJobRuns) {
+  OpenWindow();
+  MakeZone("A", "/z/a", 3);
+  MakeZone("B", "/z/b", 3);
+  const int32_t long_ago = TodayDayNumber() - 3;
+  for (const char* name : {"A", "B"}) {
+    si_qx->TrainList->Find(name)->Shedule = kEveryDay;
+    si_qx->TrainList->Find(name)->LastUpdate = long_ago;
+  }
+  auto last_updates = [] {
+    return std::pair(si_qx->TrainList->Find("A")->LastUpdate,
+                     si_qx->TrainList->Find("B")->LastUpdate);
+  };
+  auto* main_timer = Find<QTimer>(*FMain, "MainTimer");
+  EXPECT_TRUE(main_timer->isActive());
+  EXPECT_EQ(main_timer->interval(), 1800000);
+
+  const struct {
+    const char* while_running;
+    std::function<void(bool)> set;
+  } jobs[] = {
+      {"a document count", [](bool on) { si_qx->Busy = on ? 1 : 0; }},
+      {"a zone job", [](bool on) { si_qx->TrainList->SetStatus("B", on ? kZoneUpdating : kZoneReady); }},
+  };
+  for (const auto& job : jobs) {
+    SCOPED_TRACE(job.while_running);
+    job.set(true);
+    FMain->MainTimerTimer();
+    job.set(false);
+    EXPECT_EQ(last_updates(), std::pair(long_ago, long_ago));
+  }
+
+  // Stop while nothing runs changes nothing, and the next update still runs to its end.
+  Find<QToolButton>(*FMain, "ToolButtonStop")->click();
+  EXPECT_TRUE(shown.empty());
+  FMain->MainTimerTimer();
+  EXPECT_EQ(last_updates(), std::pair(TodayDayNumber(), long_ago));
+  FMain->MainTimerTimer();
+  EXPECT_EQ(last_updates(), std::pair(TodayDayNumber(), TodayDayNumber()));
+  EXPECT_TRUE(main_timer->isActive());
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(MainWindowTest, WithoutAProgramFolderEveryCommandIsRefusedAndTheFirstTickEndsTheProgram) {
+  ASSERT_TRUE(RegWriteStr(RegRoot::LocalMachine, kKey, "Path", ""));
+  TFMain& window = OpenWindow();
+  EXPECT_EQ(si_qx, nullptr);
+  const int height = window.height();
+  QTest::mouseClick(Find<TLinkLabel>(window, "lbArea"), Qt::LeftButton);
+  EXPECT_EQ(window.height(), height);
+  Find<QPushButton>(window, "bbFind")->click();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, kCannotStart);
+
+  QSignalSpy closed(&window, &TFMain::Closed);
+  window.MainTimerTimer();
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(shown.back().text, kCannotStart);
+}
+
+TEST_F(MainWindowTest, TheZoneManagerGrowsTheWindowAndShrinksItBackByTheSameAmount) {
+  TFMain& window = OpenWindow();
+  auto* link = Find<TLinkLabel>(window, "lbArea");
+  auto* panel = Find<QWidget>(window, "sbArea");
+  const int closed_height = window.height();
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_EQ(window.height(), closed_height + 127);
+  EXPECT_FALSE(panel->isHidden());
+  EXPECT_EQ(panel->height(), 108);
+  EXPECT_EQ(panel->geometry().bottom(), Find<QWidget>(window, "StatusBar")->y() - 1);
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_EQ(window.height(), closed_height);
+  EXPECT_TRUE(panel->isHidden());
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_EQ(window.height(), closed_height + 127);
+}
+
+TEST_F(MainWindowTest, WithoutZonesTheZoneCommandsAskForAZone) {
+  TFMain& window = OpenWindow();
+  window.RefreshZoneList();
+  EXPECT_EQ(Find<QComboBox>(window, "cbTrains")->count(), 0);
+  for (const char* button : {"ToolButtonDelete", "ToolButtonUpdate", "ToolButtonShedule"}) {
+    SCOPED_TRACE(button);
+    shown.clear();
+    Find<QToolButton>(window, button)->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, kSelectZone);
+  }
+}
+
+TEST_F(MainWindowTest, DelAsksFirstAndRemovesTheZoneFromTheSelector) {
+  TFMain& window = OpenWindow();
+  MakeZone("Docs", "/z/a", 3);
+  MakeZone("Other", "/z/b", 3);
+  auto* zones = Find<QComboBox>(window, "cbTrains");
+  ASSERT_EQ(Items(*zones), QStringList({"Docs", "Other"}));
+  EXPECT_EQ(zones->currentText(), "Docs");
+
+  confirm_answer = false;
+  Find<QToolButton>(window, "ToolButtonDelete")->click();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, MessageKind::kConfirmation);
+  EXPECT_EQ(shown[0].text, "Are you sure you want to delete Search Zone?");
+  EXPECT_EQ(zones->count(), 2);
+
+  confirm_answer = true;
+  Find<QToolButton>(window, "ToolButtonDelete")->click();
+  EXPECT_EQ(Items(*zones), QStringList({"Other"}));
+  EXPECT_EQ(zones->currentText(), "Other");
+  EXPECT_EQ(window.StatusPanelText(0), "Other");
+  EXPECT_EQ(window.StatusPanelText(1), "Ready");
+}
+
+TEST_F(MainWindowTest, StartingInTheTrayWithoutANotificationAreaMinimisesTheWindow) {
+  TFMain& window = OpenWindow();
+  window.Start(true);
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.findChild<QSystemTrayIcon*>("RxTrayIcon")->isVisible());
+  } else {
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMinimized());
+  }
+}
+
+}  // namespace
+}  // namespace qx::test
