@@ -58,27 +58,27 @@ TFWSelect::TFWSelect()
     : TWizardPage("FWSelect", "Create or extend Search Zone", 1050, "&Next >") {
   MakeLabel("Before The Quarrix can conduct searches, it must first make a review  of  the "
             "folders you wish to search on the drive and make the first Search Zone.",
-            8, 44)
+            8, 62)
       ->setObjectName("lbIntro");
   MakeLabel("This 1-2-3 wizard will aid you in creating or extending a Search Zone.\nWhen you run "
             "The Quarrix! for the first time, select \"Create New Search Zone\".\nIf you wish to "
             "add folders to an existing Search Zone, select \"Extend existing Search Zone\".",
-            58, 106)
+            70, 94)
       ->setObjectName("lbHelp");
   rgSelect = new QGroupBox("Select", this);
   rgSelect->setObjectName("rgSelect");
-  rgSelect->setGeometry(kContentLeft, 166, kContentWidth, 62);
+  rgSelect->setGeometry(kContentLeft, 164, kContentWidth, 60);
   rbCreate = new QRadioButton("Create New Search Zone", rgSelect);
   rbCreate->setObjectName("rbCreate");
   rbCreate->setGeometry(10, 18, kContentWidth - 20, 19);
   rbExtend = new QRadioButton("Extend existing Search Zone", rgSelect);
   rbExtend->setObjectName("rbExtend");
   rbExtend->setGeometry(10, 38, kContentWidth - 20, 19);
-  MakeLabel("Enter the Search Zone name. For example \"My Docs\".", 234, 16)
+  MakeLabel("Enter the Search Zone name. For example \"My Docs\".", 226, 30)
       ->setObjectName("lbPrompt");
   cbTrains = new QComboBox(this);
   cbTrains->setObjectName("cbTrains");
-  cbTrains->setGeometry(kContentLeft, 252, kContentWidth, 24);
+  cbTrains->setGeometry(kContentLeft, 257, kContentWidth, 24);
   cbTrains->setInsertPolicy(QComboBox::NoInsert);
   WatchKeys(cbTrains);
   connect(rbCreate, &QRadioButton::clicked, this, [this] {

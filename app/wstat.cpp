@@ -168,8 +168,13 @@ void TFWstat::ShowStatistics(int64_t count, int64_t size, bool forced) {
 
 void TFWstat::ShowProgress(std::string_view text) {
   if (cbHide->isChecked()) return;
-  lbFile->setText(FromPath(std::string(text)));
+  ShowFile(FromPath(std::string(text)));
   Gauge->setValue(std::min(Gauge->value() + 1, Gauge->maximum()));
+}
+
+void TFWstat::ShowFile(const QString& path) {
+  lbFile->setToolTip(path);
+  lbFile->setText(lbFile->fontMetrics().elidedText(path, Qt::ElideMiddle, lbFile->width()));
 }
 
 void TFWstat::NextClick() {

@@ -35,6 +35,8 @@ class TFWstat : public TWizardPage {
   void ShowStatistics(int64_t count, int64_t size, bool forced);
   // The progress of one document of the running job (see ShowWizardProgress).
   void ShowProgress(std::string_view text);
+  // Puts a path into the file label, shortened in the middle to fit.
+  void ShowFile(const QString& path);
 
   QPushButton* bbCreate;
   QLabel* lbZoneName;

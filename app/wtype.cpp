@@ -56,10 +56,14 @@ TFWType::TFWType()
 }
 
 void TFWType::OnShow() {
-  if (TSI_QX* si = ZoneWizard.SearchInterface) si->ReloadConverters();
-  rows_ = ConverterTypeRows(ZoneWizard.SearchInterface != nullptr
-                                ? ZoneWizard.SearchInterface->Converters
-                                : std::vector<std::string>());
+  TSI_QX* si = ZoneWizard.SearchInterface;
+  if (si != nullptr) si->ReloadConverters();
+  FillRows(si != nullptr ? si->Converters : std::vector<std::string>());
+  clbTypes->setFocus();
+}
+
+void TFWType::FillRows(const std::vector<std::string>& converters) {
+  rows_ = ConverterTypeRows(converters);
   const std::vector<std::string> wanted = SplitLines(ZoneWizard.FileTypes);
   clbTypes->clear();
   for (const TConverterTypeRow& row : rows_) {
@@ -71,7 +75,6 @@ void TFWType::OnShow() {
     });
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
   }
-  clbTypes->setFocus();
 }
 
 void TFWType::BackClick() {

@@ -28,6 +28,10 @@ class TFWType : public TWizardPage {
  public:
   TFWType();
 
+  // One row per converter and extension ("Name|.EXT|..." entries), checked when its key is one of
+  // the wizard's FileTypes (without regard to case).
+  void FillRows(const std::vector<std::string>& converters);
+
   QListWidget* clbTypes;
 
  protected:

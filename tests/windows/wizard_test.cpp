@@ -391,7 +391,7 @@ TEST_F(WizardTest, AFullRunCreatesAZoneThatAnswersASearchAndAnExtendAddsFolders)
   stat_.bbCreate->click();
   EXPECT_EQ(Visible(), nullptr);
   EXPECT_EQ(stat_.Gauge->value(), 12);
-  EXPECT_TRUE(stat_.lbFile->text().startsWith(QString::fromStdString(first + "/doc")));
+  EXPECT_TRUE(stat_.lbFile->toolTip().startsWith(QString::fromStdString(first + "/doc")));
   EXPECT_EQ(si_->TrainList->CurrentName(), "Lamps");
   EXPECT_EQ(Hits("Lamps", "lantern").size(), 12u);
 

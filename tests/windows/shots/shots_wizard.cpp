@@ -1,0 +1,66 @@
+// The four pages of the Search Zone wizard, each in the state a user meets it in.
+#include <QLabel>
+#include <QProgressBar>
+#include <QTreeWidget>
+
+#include "app/forms.h"
+#include "app/wdir.h"
+#include "app/wselect.h"
+#include "app/wstat.h"
+#include "app/wtype.h"
+#include "app/zone_wizard.h"
+#include "platform/files.h"
+#include "search/program_state.h"
+#include "tests/windows/shots/studio.h"
+
+namespace qx::test {
+
+QX_SCREENSHOTS(wizard) {
+  ProgramPath = SourceDataDir();
+  TFWSelect select;
+  TFWType type;
+  TFWDir folders;
+  TFWstat statistics;
+  FWSelect = &select;
+  FWType = &type;
+  FWDir = &folders;
+  FWstat = &statistics;
+
+  StartZoneWizard(nullptr, true);
+  studio.Save(select, "wizard_name");
+
+  select.ClosePage();
+  type.ShowPage();
+  type.FillRows({"MSWordConv|.DOC|.DOT", "HtmlConv|.HTML|.HTM", "TxtConv|.TXT", "RTFConv|.RTF"});
+  studio.Save(type, "wizard_types");
+
+  type.ClosePage();
+  const std::string home = studio.Env().Path("home");
+  for (const char* folder : {"Documents/Letters/2001", "Documents/Reports", "Music/Jazz",
+                             "Projects/Garden", "Projects/Lighthouse"}) {
+    MakeDirectories(JoinPath(home, folder));
+  }
+  folders.Roots = {{home, TRootKind::kFixed}, {studio.Env().Path("share"), TRootKind::kNetwork}};
+  MakeDirectories(studio.Env().Path("share/Archive"));
+  ZoneWizard.Dirs = JoinPath(home, "Documents");
+  ZoneWizard.DirsExclude = JoinPath(home, "Documents/Reports");
+  folders.ShowPage();
+  studio.Save(folders, "wizard_folders");
+
+  folders.ClosePage();
+  statistics.ShowPage();
+  statistics.RunAnalysis();
+  statistics.ShowStatistics(1234, 5000000, true);
+  statistics.ShowFile(QString::fromStdString(JoinPath(home, "Documents/Letters/2001/june.txt")));
+  statistics.Gauge->setRange(0, 1234);
+  statistics.Gauge->setValue(480);
+  studio.Save(statistics, "wizard_statistics");
+  statistics.ClosePage();
+
+  FWSelect = nullptr;
+  FWType = nullptr;
+  FWDir = nullptr;
+  FWstat = nullptr;
+}
+
+}  // namespace qx::test
