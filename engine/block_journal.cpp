@@ -17,11 +17,20 @@ constexpr std::string_view kMagic = "QXJ1";
 constexpr std::string_view kEndMagic = "QXJ.";
 constexpr size_t kEntryHeaderSize = 12;
 
+// FNV-1a over 8-byte little-endian words (then the remaining bytes): it only has to tell a journal
+// that was cut short or overwritten from a whole one, and journals run to megabytes.
 uint64_t Fnv1a(std::string_view bytes) {
+  constexpr uint64_t kPrime = 0x100000001b3ULL;
   uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ULL;
+  size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    hash ^= DecodeFixed64(bytes.data() + at);
+    hash *= kPrime;
+    hash ^= hash >> 29;
+  }
+  for (; at < bytes.size(); ++at) {
+    hash ^= static_cast<unsigned char>(bytes[at]);
+    hash *= kPrime;
   }
   return hash;
 }

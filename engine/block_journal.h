@@ -1,14 +1,16 @@
 // BlockJournal: the redo journal of one index block, "<base>.JNL" next to its two files.
 //
-// A block commits its changes in three steps: the changed byte ranges of both files go into the
-// journal, which is flushed; then they are written to the files in place, which are flushed; then
-// the journal is emptied. A crash before the journal is complete leaves the files as they were at
-// the last commit (the incomplete journal is discarded); a crash after it replays the journal,
-// which writes the same bytes again. So the block files on disk always hold one commit whole.
+// A block commits in steps: its new items are appended to the files, which are flushed (nothing on
+// disk points at them yet); the changed items that the last commit had written go into the
+// journal, which is flushed; they are written to the files in place, which are flushed; the
+// journal is emptied. A crash before the journal is complete leaves the files as they were at the
+// last commit (the incomplete journal is discarded; appended items are unreferenced); a crash
+// after it replays the journal, which writes the same bytes again. So the block files on disk
+// always hold one commit whole.
 //
 // Journal layout (little-endian): "QXJ1", u32 entry count; each entry u32 file (0 the index file,
-// 1 the chunk file), u32 offset, u32 length, then the bytes; then u64 FNV-1a hash of everything
-// before it and "QXJ.". An empty or missing file means nothing to replay. Reading checks every
+// 1 the chunk file), u32 offset, u32 length, then the bytes; then a u64 FNV-1a hash of everything
+// before it (taken 8 bytes at a time) and "QXJ.". An empty or missing file means nothing to replay. Reading checks every
 // length against the file, so a damaged journal is refused, never followed.
 #pragma once
 

@@ -53,7 +53,7 @@ namespace qx {
 class TDataBase : public TDataProviderInfo {
  public:
   // How often an indexing run commits what it has indexed.
-  static constexpr int32_t kCommitEveryDocuments = 1000;
+  static constexpr int32_t kCommitEveryDocuments = 5000;
   static constexpr std::chrono::seconds kCommitInterval{60};
   static constexpr int64_t kCommitBytes = int64_t{32} << 20;
 

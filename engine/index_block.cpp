@@ -1,11 +1,6 @@
 #include "engine/index_block.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -28,18 +23,6 @@ std::string ChunkPath(const std::string& base_path) { return base_path + ".CNK";
 // The length of a file cut down to the header and whole items of `item_size`.
 int64_t WholeItemLength(int64_t length, int32_t item_size) {
   return kBlockHeaderSize + (length - kBlockHeaderSize) / item_size * item_size;
-}
-
-// Allocates the file's space up to `length` bytes (a longer file stays as it is). False when the
-// file system has no room; file systems that cannot allocate ahead are taken at their word.
-bool ReserveLength(const std::string& path, int64_t length) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat status {};
-  int result = fstat(fd, &status) == 0 ? 0 : errno;
-  if (result == 0 && status.st_size < length) result = posix_fallocate(fd, 0, length);
-  close(fd);
-  return result == 0 || result == EOPNOTSUPP || result == EINVAL;
 }
 
 bool ReadHeader(const FileHandle& file, std::string& header) {
@@ -98,6 +81,8 @@ bool IndexBlock::Open(const std::string& base_path, Access access, const BlockGe
   chunk_pending_.Reset(geometry_.RecordSize);
   index_file_size_ = WholeItemLength(index_size, kNodeSize);
   chunk_file_size_ = WholeItemLength(chunk_size, geometry_.RecordSize);
+  committed_index_size_ = index_file_size_;
+  committed_chunk_size_ = chunk_file_size_;
   return true;
 }
 
@@ -117,40 +102,68 @@ void IndexBlock::LoadCaches(int64_t index_cache_size, int64_t max_chunk_cache) {
 
 bool IndexBlock::Commit() {
   if (!IsOpen() || access_ != Access::Indexing) return true;
-  std::vector<JournalEntry> entries;
-  auto add = [&entries](uint32_t file) {
-    return [&entries, file](int64_t offset, const char* bytes, int64_t size) {
-      entries.push_back({file, offset, std::string_view(bytes, static_cast<size_t>(size))});
+  // Items past the committed ends are new: nothing on disk points at them yet, so they are written
+  // straight to the files. Changes of committed items go through the journal.
+  std::vector<JournalEntry> appends;
+  std::vector<JournalEntry> changes;
+  auto add = [&appends, &changes](uint32_t file, int64_t committed_end) {
+    return [&appends, &changes, file, committed_end](int64_t offset, const char* bytes,
+                                                    int64_t size) {
+      const int64_t inside = std::clamp<int64_t>(committed_end - offset, 0, size);
+      if (inside > 0) changes.push_back({file, offset, std::string_view(bytes, inside)});
+      if (size > inside) {
+        appends.push_back({file, offset + inside, std::string_view(bytes + inside, size - inside)});
+      }
     };
   };
-  index_cache_.ForEachDirtyRun(add(JournalEntry::kIndexFile));
-  index_pending_.ForEach(add(JournalEntry::kIndexFile));
-  chunk_cache_.ForEachDirtyRun(add(JournalEntry::kChunkFile));
-  chunk_pending_.ForEach(add(JournalEntry::kChunkFile));
-  if (entries.empty()) return true;
-  // Room for the grown files is taken before the journal: a full disk then stops the commit while
-  // the files still hold the last one, never halfway through writing them.
-  const int64_t index_end = index_file_.Size();
-  const int64_t chunk_end = chunk_file_.Size();
+  index_cache_.ForEachDirtyRun(add(JournalEntry::kIndexFile, committed_index_size_));
+  index_pending_.ForEach(add(JournalEntry::kIndexFile, committed_index_size_));
+  chunk_cache_.ForEachDirtyRun(add(JournalEntry::kChunkFile, committed_chunk_size_));
+  chunk_pending_.ForEach(add(JournalEntry::kChunkFile, committed_chunk_size_));
+  if (appends.empty() && changes.empty()) return true;
+
   const std::string journal = BlockJournal::PathFor(base_path_);
-  const bool index_room = ReserveLength(IndexPath(base_path_), index_file_size_);
-  const bool chunk_room = index_room && ReserveLength(ChunkPath(base_path_), chunk_file_size_);
-  if (!chunk_room || !BlockJournal::Write(journal, entries)) {
-    BlockJournal::Clear(journal);
-    if (index_end >= 0 && index_file_.Size() > index_end) index_file_.Truncate(index_end);
-    if (chunk_end >= 0 && chunk_file_.Size() > chunk_end) chunk_file_.Truncate(chunk_end);
-    if (index_room) ReportChunkWriteFailure();
-    else ReportIndexWriteFailure();
+  if (!WriteEntries(appends) || !SyncFiles()) {
+    // A full disk: the files go back to their last commit.
+    index_file_.Truncate(committed_index_size_);
+    chunk_file_.Truncate(committed_chunk_size_);
     return false;
   }
+  if (!changes.empty()) {
+    if (!BlockJournal::Write(journal, changes)) {
+      BlockJournal::Clear(journal);
+      index_file_.Truncate(committed_index_size_);
+      chunk_file_.Truncate(committed_chunk_size_);
+      ReportIndexWriteFailure();
+      return false;
+    }
+    // From here a crash is finished by replaying the complete journal.
+    if (!WriteEntries(changes) || !SyncFiles()) return false;
+    BlockJournal::Clear(journal);
+  }
+  committed_index_size_ = index_file_size_;
+  committed_chunk_size_ = chunk_file_size_;
+  index_cache_.ClearDirty();
+  chunk_cache_.ClearDirty();
+  index_pending_.Clear();
+  chunk_pending_.Clear();
+  return true;
+}
+
+bool IndexBlock::WriteEntries(const std::vector<JournalEntry>& entries) {
   for (const JournalEntry& entry : entries) {
-    FileHandle& file = entry.file == JournalEntry::kIndexFile ? index_file_ : chunk_file_;
+    const bool index = entry.file == JournalEntry::kIndexFile;
+    FileHandle& file = index ? index_file_ : chunk_file_;
     if (!file.WriteAt(entry.offset, entry.bytes.data(), entry.bytes.size())) {
-      if (entry.file == JournalEntry::kIndexFile) ReportIndexWriteFailure();
+      if (index) ReportIndexWriteFailure();
       else ReportChunkWriteFailure();
       return false;
     }
   }
+  return true;
+}
+
+bool IndexBlock::SyncFiles() {
   if (!chunk_file_.Sync()) {
     ReportChunkWriteFailure();
     return false;
@@ -159,12 +172,6 @@ bool IndexBlock::Commit() {
     ReportIndexWriteFailure();
     return false;
   }
-  // The files hold the commit now; a journal left behind would only write the same bytes again.
-  BlockJournal::Clear(journal);
-  index_cache_.ClearDirty();
-  chunk_cache_.ClearDirty();
-  index_pending_.Clear();
-  chunk_pending_.Clear();
   return true;
 }
 

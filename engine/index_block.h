@@ -11,7 +11,8 @@
 //
 // While the block is open for indexing nothing is written to its files between commits: changed
 // and new nodes and records live in the caches, or (outside them) as pending items
-// (engine/pending_items.h). Commit writes exactly the changed items through the block's journal
+// (engine/pending_items.h). Commit first appends the new items to the files (nothing on disk
+// points at them yet) and flushes, then changes the committed items through the block's journal
 // (engine/block_journal.h) and flushes, so the files on disk always hold the block as of its last
 // commit, whatever moment a crash comes; Close commits. A failed write shows "... Disk full ?" and
 // keeps the changes in memory (a later commit tries again); the files keep the last commit.
@@ -21,7 +22,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/block_journal.h"
 #include "engine/file_cache.h"
 #include "engine/index_format.h"
 #include "engine/pending_items.h"
@@ -114,6 +117,8 @@ class IndexBlock {
   bool WriteIndex(int64_t offset, const void* in, int64_t size);
   bool ReadChunk(int64_t offset, void* out, int64_t size);
   bool WriteChunk(int64_t offset, const void* in, int64_t size);
+  bool WriteEntries(const std::vector<JournalEntry>& entries);
+  bool SyncFiles();
   void ReportIndexWriteFailure();
   void ReportChunkWriteFailure();
 
@@ -126,6 +131,8 @@ class IndexBlock {
   FileHandle chunk_file_;
   int64_t index_file_size_ = 0;
   int64_t chunk_file_size_ = 0;
+  int64_t committed_index_size_ = 0;  // the lengths the files had at the last commit
+  int64_t committed_chunk_size_ = 0;
   FileCache index_cache_;
   FileCache chunk_cache_;
   PendingItems index_pending_;

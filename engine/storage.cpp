@@ -148,7 +148,7 @@ int TStorage::Close() {
 }
 
 int TStorage::Sync() {
-  if (!Opened) return 1;
+  if (!Opened || !unsynced_) return 1;
   for (const auto& chunk : Chunks) {
     if (!chunk->File.Sync()) {
       Status = QX_CHUNK_IO_ERROR;
@@ -159,6 +159,7 @@ int TStorage::Sync() {
     Status = QX_CHUNK_IO_ERROR;
     return 0;
   }
+  unsynced_ = false;
   return 1;
 }
 
@@ -198,6 +199,7 @@ uint32_t TStorage::StoreDocument(TRecBlock& block) {
     return 0;
   }
   BusyScope busy(Busy);
+  unsynced_ = true;
   struct Undo {
     TChunk* chunk;
     int64_t end;
@@ -262,6 +264,7 @@ bool TStorage::ReadIndexEntry(uint32_t id, uint16_t& chunk, uint32_t& offset) {
 
 int TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block) {
   BusyScope busy(Busy);
+  if (mode == ChainMode::Remove) unsynced_ = true;
   uint16_t chunk_number = 0;
   uint32_t offset = 0;
   if (!ReadIndexEntry(id, chunk_number, offset)) {

@@ -88,6 +88,7 @@ class TStorage : public TDataProviderInfo {
 
   uint32_t chunk_limit_;
   int64_t index_end_ = 0;  // where the next index entry goes
+  bool unsynced_ = false;  // written since the last Sync
 };
 
 }  // namespace qx
