@@ -18,19 +18,20 @@
 
 #include <algorithm>
 
+#include "app/about.h"
 #include "app/forms.h"
 #include "app/help.h"
 #include "app/link_label.h"
 #include "app/options.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
+#include "app/window_placement.h"
 #include "browser/brows.h"
 #include "engine/result_codes.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "search/first_run.h"
-#include "search/placement.h"
 #include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
@@ -204,8 +205,10 @@ void TFMain::CreateMenu() {
     if (CheckReady(2)) ToolButtonNewClick();
   });
   RxMenu->addSeparator();
-  add("AddStartup1", [] {});
-  add("RemoveStartup1", [] {});
+  add("AddStartup1", [] {
+    TFOptions::AddToStartup(ToPath(QCoreApplication::applicationFilePath()), kMainTitle);
+  });
+  add("RemoveStartup1", [] { TFOptions::RemoveFromStartup(kMainTitle); });
   RxMenu->addSeparator();
   add("Options1", [this] { ShowOptionsDialog(); });
   add("FindinInternet1", [this] {
@@ -340,9 +343,7 @@ void TFMain::showEvent(QShowEvent* event) {
 }
 
 void TFMain::FormShow() {
-  if (const std::optional<Placement> placement = ReadPlacement(kCommonKey, "FMain")) {
-    move(placement->left, placement->top);
-  }
+  RestorePlacement(*this, kCommonKey, false);
   ApplyOptions();
   RxTrayIcon->hide();
   if (FBrows != nullptr && !FBrows->OnFindAgain) FBrows->OnFindAgain = [this] { bbFindClick(); };
@@ -378,7 +379,9 @@ void TFMain::ShowOptionsDialog() {
   ApplyStayOnTop(FOptions->Flags);
 }
 
-void TFMain::ShowAboutBox() {}
+void TFMain::ShowAboutBox() {
+  if (FAbout != nullptr) FAbout->show();
+}
 
 void TFMain::OpenWebPage(const std::string& address) const {
   if (!address.empty()) ShellOpen(address);
@@ -575,16 +578,13 @@ void TFMain::FormClose() {
   SaveHistory();
   si_qx.reset();
   StartStatus = 0;
-  SavePlacement();
+  SaveWindowPlacement();
   cbQuest->setFocus();
 }
 
-// Left, top, width and height of the frame, unless the window is minimised, maximised or was
-// never shown.
-void TFMain::SavePlacement() const {
-  if (!shown_before_ || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) != 0) return;
-  const QRect frame = frameGeometry();
-  WritePlacement(kCommonKey, "FMain", {frame.x(), frame.y(), frame.width(), frame.height()});
+// Not for a window that was never shown (started in the tray and never opened).
+void TFMain::SaveWindowPlacement() const {
+  if (shown_before_) SavePlacement(*this, kCommonKey);
 }
 
 }  // namespace qx

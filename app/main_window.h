@@ -122,7 +122,7 @@ class TFMain : public QWidget {
   void ClearHistory();
   void FormShow();
   void FormClose();
-  void SavePlacement() const;
+  void SaveWindowPlacement() const;
   void ShowOptionsDialog();
   void ShowAboutBox();
   void OpenWebPage(const std::string& address) const;

@@ -14,13 +14,19 @@
 #include <functional>
 #include <vector>
 
+#include "app/about.h"
 #include "app/confirm.h"
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/qt_text.h"
+#include "app/shedule.h"
 #include "app/single_instance.h"
 #include "app/warning.h"
+#include "app/wdir.h"
+#include "app/wselect.h"
+#include "app/wstat.h"
+#include "app/wtype.h"
 #include "browser/brows.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
@@ -84,8 +90,14 @@ ProgramWindows::ProgramWindows() : owned_(std::make_unique<Owned>()) {
   Owned& o = *owned_;
   o.Make(FMain);
   o.Make(FOptions);
+  o.Make(FWType);
+  o.Make(FAbout);
   o.Make(FBrows);
+  o.Make(FShedule);
   o.Make(FWarning);
+  o.Make(FWDir);
+  o.Make(FWSelect);
+  o.Make(FWstat);
   o.Make(FConfirm);
 }
 

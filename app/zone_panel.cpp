@@ -17,6 +17,7 @@
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
+#include "app/shedule.h"
 #include "app/warning.h"
 #include "app/zone_wizard.h"
 #include "engine/result_codes.h"
@@ -221,7 +222,9 @@ void TFMain::ToolButtonUpdateClick() {
 }
 
 void TFMain::ToolButtonSheduleClick() {
-  if (!CheckReady(1)) return;
+  if (!CheckReady(1) || FShedule == nullptr) return;
+  FShedule->SetShedule(si_qx->TrainList->Current->Shedule);
+  FShedule->show();
 }
 
 // One update job, with the progress display switched on and off around it when asked. The zone counts as updated only when the job ran to its end: not when it was

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/link_label.h"
+#include "app/shedule.h"
 #include "browser/brows.h"
 #include "platform/files.h"
 #include "search/day_number.h"
@@ -165,7 +166,7 @@ TEST_F(MainWindowSearchTest, ClosingDuringAnUpdateStopsItWaitsAndThenClosesByIts
   EXPECT_FALSE(FMain->isVisible());
   EXPECT_EQ(si_qx, nullptr);  // the zone list was saved and the engine freed
   ASSERT_TRUE(ReadPlacement(kKey + "\\Config\\Common", "FMain").has_value());
-  EXPECT_EQ(ReadPlacement(kKey + "\\Config\\Common", "FMain")->width, FMain->frameGeometry().width());
+  EXPECT_EQ(ReadPlacement(kKey + "\\Config\\Common", "FMain")->width, FMain->width());
 }
 
 TEST_F(MainWindowTest, AUserWhoseIndexFolderVanishedStartsAfreshWithoutZones) {
@@ -296,6 +297,20 @@ TEST_F(MainWindowTest, DelAsksFirstAndRemovesTheZoneFromTheSelector) {
   EXPECT_EQ(zones->currentText(), "Other");
   EXPECT_EQ(window.StatusPanelText(0), "Other");
   EXPECT_EQ(window.StatusPanelText(1), "Ready");
+}
+
+TEST_F(MainWindowTest, ScheduleShowsTheCurrentZonesChoiceModeless) {
+  TFShedule dialog;
+  FShedule = &dialog;
+  TFMain& window = OpenWindow();
+  MakeZone("Docs", "/z/a", 3);
+  si_qx->TrainList->Current->Shedule = kEveryMonth;
+  Find<QToolButton>(window, "ToolButtonShedule")->click();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_FALSE(dialog.isModal());
+  EXPECT_EQ(dialog.Shedule(), kEveryMonth);
+  EXPECT_TRUE(shown.empty());
+  FShedule = nullptr;
 }
 
 TEST_F(MainWindowTest, StartingInTheTrayWithoutANotificationAreaMinimisesTheWindow) {
