@@ -8,13 +8,11 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include <string>
-
+#include "app/help.h"
 #include "app/message_box_layout.h"
 #include "app/qt_text.h"
 #include "app/zone_wizard.h"
 #include "platform/files.h"
-#include "platform/shell.h"
 #include "search/program_state.h"
 
 namespace qx {
@@ -107,7 +105,7 @@ bool TWizardPage::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (key == Qt::Key_F1) {
-    OpenHelp();
+    ShowHelpTopic(help_context_);
     return true;
   }
   if (IsEnter(key)) {
@@ -128,8 +126,5 @@ void TWizardPage::closeEvent(QCloseEvent* event) {
   if (isVisible()) CancelClick();
 }
 
-void TWizardPage::OpenHelp() const {
-  ShellOpen(JoinPath(ProgramPath, "help/" + std::to_string(help_context_) + ".html"));
-}
 
 }  // namespace qx

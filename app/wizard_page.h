@@ -52,8 +52,6 @@ class TWizardPage : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void OpenHelp() const;
-
   int help_context_;
   QLabel* imPicture;
   QFrame* bvLine;

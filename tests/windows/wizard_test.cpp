@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
+
+#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +19,8 @@
 #include <vector>
 
 #include "app/forms.h"
+#include "app/main_window.h"
+#include "app/options.h"
 #include "app/wdir.h"
 #include "app/wselect.h"
 #include "app/wstat.h"
@@ -429,6 +434,70 @@ TEST_F(WizardTest, AJobThatFailsIsReportedAndThePageStays) {
   EXPECT_EQ(Visible(), &stat_);
   EXPECT_TRUE(stat_.bbCreate->isEnabled());
   EXPECT_TRUE(stat_.bbBack->isEnabled());
+}
+
+// The wizard started from the main window's zone manager, with the window's own search interface.
+TEST_F(WizardTest, TheMainWindowsZoneButtonsWaitForTheWizardAndItsZoneIsSelected) {
+  si_.reset();
+  setenv("XDG_DATA_HOME", env.Path("xdg").c_str(), 1);
+  SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
+  TFOptions options;
+  FOptions = &options;
+  options.HistoryLength = 10;
+  {
+    TFMain main;
+    FMain = &main;
+    ASSERT_NE(si_qx, nullptr);
+    SetZoneStatusHook([](std::string_view name, std::string_view mode) {
+      FMain->ShowZoneStatus(name, mode);
+    });
+    auto* button_new = Find<QToolButton>(main, "ToolButtonNew");
+    const std::string docs = WriteDocs("many", 60);
+
+    button_new->click();
+    ASSERT_EQ(Visible(), &select_);
+    EXPECT_FALSE(button_new->isEnabled());
+    ZoneWizard.Dirs = docs;
+    select_.cbTrains->setEditText("Lamps");
+    select_.bbNext->click();
+    type_.bbNext->click();
+    ASSERT_EQ(Visible(), &dir_);
+    int pumps = 0;
+    SetProcessMessagesHook([&] {
+      if (++pumps == 3) stat_.bbCancel->click();
+    });
+    dir_.bbNext->click();
+    SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
+    EXPECT_EQ(Visible(), nullptr);
+    EXPECT_LT(ZoneWizard.DocCount, 60);
+    EXPECT_TRUE(button_new->isEnabled());
+
+    button_new->click();
+    EXPECT_FALSE(button_new->isEnabled());
+    ZoneWizard.Dirs = docs;
+    select_.cbTrains->setEditText("Lamps");
+    select_.bbNext->click();
+    type_.bbNext->click();
+    dir_.bbNext->click();
+    EXPECT_EQ(ZoneWizard.DocCount, 60);
+    // Hidden as soon as the job runs: the progress goes on in the main window only.
+    SetProcessMessagesHook([this] {
+      if (!stat_.bbBack->isEnabled()) stat_.cbHide->setChecked(true);
+    });
+    stat_.bbCreate->click();
+    EXPECT_EQ(Visible(), nullptr);
+    EXPECT_LT(stat_.Gauge->value(), 60);
+    EXPECT_TRUE(button_new->isEnabled());
+    EXPECT_EQ(Find<QComboBox>(main, "cbTrains")->currentText(), "Lamps");
+    std::vector<std::string> words;
+    std::vector<std::string> hits;
+    EXPECT_EQ(si_qx->Search("Lamps", "lantern", words, hits), QX_OK);
+    EXPECT_EQ(hits.size(), 60u);
+    SetZoneStatusHook({});
+    FMain = nullptr;
+  }
+  FOptions = nullptr;
+  unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
