@@ -1,0 +1,334 @@
+// The hit views of the results browser: what each state shows, marked words in list and preview
+// mode, stepping, the menus' enabling and their file commands (delete, save as, open).
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/forms.h"
+#include "app/options.h"
+#include "browser/bblock.h"
+#include "browser/brows.h"
+#include "browser/open_document.h"
+#include "engine/words_adapter.h"
+#include "platform/files.h"
+#include "search/program_state.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/windows/browser_documents.h"
+#include "tests/windows/support/window_test.h"
+
+namespace qx {
+namespace {
+
+class BrowserHitsTest : public test::WindowTest {
+ protected:
+  BrowserHitsTest() {
+    ProgramPath = test::SourceDataDir();
+    env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
+    adapter = std::make_unique<TWordsAdapter>(env.Path("Dict"));
+    options = std::make_unique<TFOptions>();
+    FOptions = options.get();
+    browser = std::make_unique<TFBrows>();
+    browser->UseDocuments(&documents, adapter.get());
+  }
+  ~BrowserHitsTest() override {
+    browser.reset();
+    FOptions = nullptr;
+  }
+
+  void Show(const std::vector<std::string>& hits,
+            const std::vector<std::string>& words = {"TXT:quarrix"}) {
+    browser->cbSort->setCurrentIndex(0);
+    browser->ShowResults("quarrix", words, hits);
+  }
+  TBBlock& Block(size_t i) { return *browser->Blocks.at(i); }
+  QAction* Item(QMenu* menu, const char* name) { return menu->findChild<QAction*>(name); }
+  static QString Image(const QLabel* label) { return label->property("image").toString(); }
+
+  // The marked (bold, highlighted) runs of an extract, as texts.
+  static std::vector<QString> Marked(const QTextEdit& edit) {
+    std::vector<QString> runs;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.charFormat().fontWeight() == QFont::Bold &&
+            fragment.charFormat().foreground().color() == QColor(Qt::red)) {
+          runs.push_back(fragment.text());
+        }
+      }
+    }
+    return runs;
+  }
+
+  std::unique_ptr<TWordsAdapter> adapter;
+  std::unique_ptr<TFOptions> options;
+  test::FileDocuments documents;
+  std::unique_ptr<TFBrows> browser;
+};
+
+TEST_F(BrowserHitsTest, EachStateShowsItsMessageAndOnlyVanishedDocumentsLeaveTheIndex) {
+  const std::string found = env.WriteFile("a/found.txt", "The QUARRIX tool and Quarrix again");
+  const std::string modified = env.WriteFile("a/modified.txt", "No query word is left here.");
+  const std::string locked = env.WriteFile("a/locked.txt", "quarrix");
+  const std::string vanished = env.Path("a/vanished.txt");
+  documents.locked.insert(locked);
+  Show({test::FileDescriptor(found), test::FileDescriptor(locked), test::FileDescriptor(modified),
+        test::FileDescriptor(vanished)});
+  ASSERT_EQ(browser->Blocks.size(), 4u);
+
+  EXPECT_TRUE(Block(0).HeadLabel->text().startsWith("The QUARRIX tool")) << Block(0).HeadLabel->text().toStdString();
+  EXPECT_EQ(Marked(*Block(0).Extract), (std::vector<QString>{"QUARRIX", "Quarrix"}));
+  EXPECT_EQ(Block(0).DateLabel->text(), "2001.03.07");
+  EXPECT_EQ(Block(0).FileLabel->toolTip().toStdString(), found);
+  EXPECT_EQ(Block(0).HeadLabel->cursor().shape(), Qt::PointingHandCursor);
+
+  struct Expected {
+    size_t index;
+    QString header;
+    QString extract;
+  };
+  const std::vector<Expected> states = {
+      {1, "Document has been locked by another program !", ""},
+      {2, "Document has been modified!",
+       "Original document is different from the summary.\nRecommendation: Update Search Zone."},
+      {3, "The document has been moved or deleted!", "Recommendation: Update Search Zone."},
+  };
+  for (const Expected& e : states) {
+    EXPECT_EQ(Block(e.index).HeadLabel->text().toStdString(), e.header.toStdString());
+    EXPECT_EQ(Block(e.index).Extract->toPlainText(), e.extract);
+    EXPECT_FALSE(Block(e.index).Ready());
+    EXPECT_EQ(Image(Block(e.index).DownButton), "snext1.bmp");
+    EXPECT_EQ(Block(e.index).Extract->contextMenuPolicy(), Qt::NoContextMenu);
+  }
+  // The unreadable document stays indexed; the vanished one is removed.
+  EXPECT_EQ(documents.removed, std::vector<std::string>{test::FileDescriptor(vanished)});
+
+  browser->PrepareFileMenu(Block(0));
+  EXPECT_TRUE(Item(browser->pmFile, "miDelete")->isEnabled());
+  browser->PrepareFileMenu(Block(2));
+  for (const char* name : {"miOpen", "miOpenNew", "miOpenWith", "miGoTo", "miDelete"}) {
+    EXPECT_FALSE(Item(browser->pmFile, name)->isEnabled()) << name;
+  }
+  EXPECT_TRUE(Item(browser->pmFile, "miSaveAs")->isEnabled());
+}
+
+TEST_F(BrowserHitsTest, ANameOnlyHitShowsTheTextsStartAndTheEndPicture) {
+  std::string text;
+  for (int i = 0; text.size() < 3000; ++i) text += "Sentence " + std::to_string(i) + " of plain words. ";
+  const std::string path = env.WriteFile("a/report.txt", text);
+  Show({test::FileDescriptor(path)}, {"NAME:report"});
+  TBBlock& block = Block(0);
+  EXPECT_TRUE(block.Ready());
+  EXPECT_EQ(block.Extract->toPlainText().toStdString(), text.substr(0, 1000));
+  EXPECT_EQ(Image(block.DownButton), "snext1.bmp");
+  EXPECT_EQ(Image(block.UpButton), "sprev1.bmp");
+  EXPECT_TRUE(Marked(*block.Extract).empty());
+}
+
+TEST_F(BrowserHitsTest, StepsThroughExtractsAndPreviewMarksInOrder) {
+  std::string text = "Quarrix starts here. ";
+  for (int i = 0; i < 300; ++i) text += "filler" + std::to_string(i) + " ";
+  text += "\r\nThe middle names QUARRIX once.\r\n";
+  for (int i = 0; i < 300; ++i) text += "padding" + std::to_string(i) + " ";
+  text += "And the end holds quarrix.";
+  const std::string path = env.WriteFile("a/long.txt", text);
+  const std::string other = env.WriteFile("a/other.txt", "Another quarrix document.");
+  Show({test::FileDescriptor(path), test::FileDescriptor(other)});
+  TBBlock& block = Block(0);
+  EXPECT_EQ(Image(block.UpButton), "sprev1.bmp");
+  EXPECT_EQ(Image(block.DownButton), "snext.bmp");
+
+  QTest::mouseClick(block.DownButton, Qt::LeftButton);
+  EXPECT_EQ(block.Hit.ExtractIndex, 1);
+  EXPECT_TRUE(block.Extract->toPlainText().contains("The middle names QUARRIX once."));
+  EXPECT_EQ(Image(block.UpButton), "sprev.bmp");
+  QTest::mouseClick(block.UpButton, Qt::LeftButton);
+  EXPECT_EQ(block.Hit.ExtractIndex, 0);
+  EXPECT_TRUE(block.Extract->toPlainText().startsWith("Quarrix starts here."));
+
+  browser->PrepareEditMenu(block);
+  EXPECT_TRUE(Item(browser->pmEdit, "miPreview")->isEnabled());
+  EXPECT_FALSE(Item(browser->pmEdit, "miList")->isEnabled());
+  EXPECT_FALSE(Item(browser->pmEdit, "miCopy")->isEnabled());
+  Item(browser->pmEdit, "miPreview")->trigger();
+  EXPECT_FALSE(browser->ListMode);
+  EXPECT_FALSE(browser->Working);
+  EXPECT_FALSE(Block(1).Box->isVisible());
+  EXPECT_EQ(Image(block.PreviewButton), "list.bmp");
+  EXPECT_EQ(block.PreviewButton->toolTip(), "List");
+  EXPECT_EQ(block.Extract->toPlainText().size(), static_cast<int>(text.size()));  // the whole text
+  EXPECT_EQ(Marked(*block.Extract), (std::vector<QString>{"Quarrix", "QUARRIX", "quarrix"}));
+
+  std::vector<int> selected;
+  for (int step = 0; step < 4; ++step) {
+    selected.push_back(block.Extract->textCursor().selectionStart());
+    EXPECT_EQ(block.Extract->textCursor().selectedText().toUpper(), "QUARRIX");
+    QTest::mouseClick(block.DownButton, Qt::LeftButton);
+  }
+  ASSERT_EQ(block.Hit.Marks.size(), 3u);
+  EXPECT_EQ(selected, (std::vector<int>{block.Hit.Marks[0].Pos - 1, block.Hit.Marks[1].Pos - 1,
+                                        block.Hit.Marks[2].Pos - 1, block.Hit.Marks[2].Pos - 1}));
+  EXPECT_LT(selected[0], selected[1]);
+  EXPECT_LT(selected[1], selected[2]);
+  EXPECT_EQ(Image(block.DownButton), "snext1.bmp");
+  QTest::mouseClick(block.UpButton, Qt::LeftButton);
+  EXPECT_EQ(block.Extract->textCursor().selectionStart(), selected[1]);
+
+  browser->PrepareEditMenu(block);
+  EXPECT_TRUE(Item(browser->pmEdit, "miCopy")->isEnabled());
+  EXPECT_TRUE(Item(browser->pmEdit, "miList")->isEnabled());
+  QTest::mouseClick(block.PreviewButton, Qt::LeftButton);
+  EXPECT_TRUE(browser->ListMode);
+  EXPECT_TRUE(Block(1).Box->isVisible());
+  EXPECT_EQ(Image(block.PreviewButton), "preview.bmp");
+  EXPECT_TRUE(block.Extract->toPlainText().startsWith("Quarrix starts here."));
+}
+
+TEST_F(BrowserHitsTest, DeleteRemovesTheFileAndTheHitAndRunsTheQueryAgain) {
+  const std::string keep = env.WriteFile("a/keep.txt", "quarrix kept");
+  const std::string doomed = env.WriteFile("a/doomed.txt", "quarrix doomed");
+  const std::vector<std::string> hits = {test::FileDescriptor(doomed), test::FileDescriptor(keep)};
+  int searches = 0;
+  browser->OnFindAgain = [&] {
+    ++searches;
+    std::vector<std::string> left;
+    for (const std::string& hit : hits) {
+      if (std::find(documents.removed.begin(), documents.removed.end(), hit) == documents.removed.end())
+        left.push_back(hit);
+    }
+    browser->ShowResults("quarrix", {"TXT:quarrix"}, left);
+  };
+  Show(hits);
+
+  confirm_answer = false;
+  browser->PrepareFileMenu(Block(0));
+  Item(browser->pmFile, "miDelete")->trigger();
+  EXPECT_TRUE(FileExists(doomed));
+  EXPECT_EQ(searches, 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Are you sure you want delete file ?");
+
+  confirm_answer = true;
+  browser->PrepareFileMenu(Block(0));
+  Item(browser->pmFile, "miDelete")->trigger();
+  EXPECT_FALSE(FileExists(doomed));
+  EXPECT_EQ(documents.removed, std::vector<std::string>{hits[0]});
+  EXPECT_EQ(searches, 1);
+  ASSERT_EQ(browser->Blocks.size(), 1u);
+  EXPECT_EQ(Block(0).Hit.Descriptor, hits[1]);
+}
+
+TEST_F(BrowserHitsTest, SaveAsCopiesAfterConfirmingAnOverwriteAndRemembersTheFolder) {
+  const std::string source = env.WriteFile("a/source.txt", "quarrix to keep");
+  const std::string target = env.WriteFile("out/copy.txt", "older content");
+  Show({test::FileDescriptor(source)});
+  const auto save_to = [](const std::string& path) {
+    test::WhenModalOpens([path](QWidget& modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(&modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->selectedFiles().value(0).section('/', -1), "source.txt");
+      dialog->selectFile(QString::fromStdString(path));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+  };
+  confirm_answer = false;
+  save_to(target);
+  browser->PrepareFileMenu(Block(0));
+  Item(browser->pmFile, "miSaveAs")->trigger();
+  EXPECT_EQ(test::TestEnvironment::ReadFile(target), "older content");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, MessageKind::kConfirmation);
+  EXPECT_EQ(options->SaveFolder.toStdString(), env.Path("out"));
+
+  confirm_answer = true;
+  save_to(target);
+  Item(browser->pmFile, "miSaveAs")->trigger();
+  EXPECT_EQ(test::TestEnvironment::ReadFile(target), "quarrix to keep");
+
+  const std::string fresh = env.Path("out/fresh.txt");
+  save_to(fresh);
+  Item(browser->pmFile, "miSaveAs")->trigger();
+  EXPECT_EQ(test::TestEnvironment::ReadFile(fresh), "quarrix to keep");
+  EXPECT_EQ(shown.size(), 2u);  // a new file needs no question
+}
+
+// Programs are started from argument vectors: a file name full of shell syntax reaches the program
+// as one argument and runs nothing.
+class OpenDocumentTest : public BrowserHitsTest {
+ protected:
+  OpenDocumentTest()
+      : path_("PATH", env.Path("bin").c_str()),
+        data_home_("XDG_DATA_HOME", env.Path("share").c_str()),
+        data_dirs_("XDG_DATA_DIRS", env.Path("system").c_str()),
+        config_home_("XDG_CONFIG_HOME", env.Path("config").c_str()) {
+    for (const char* program : {"xdg-open", "recorder"}) {
+      const std::string log = env.Path(std::string(program) + ".log");
+      env.WriteFile(std::string("bin/") + program,
+                    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log + "'; done\n");
+      chmod(env.Path(std::string("bin/") + program).c_str(), 0755);
+    }
+    // The system's MIME database, without the system's applications.
+    MakeDirectories(env.Path("system"));
+    symlink("/usr/share/mime", env.Path("system/mime").c_str());
+    env.WriteFile("share/applications/recorder.desktop",
+                  "[Desktop Entry]\nName=Recorder\nExec=recorder --file %f\nMimeType=text/plain;\n");
+  }
+
+  std::string Log(const char* program) {
+    const std::string log = env.Path(std::string(program) + ".log");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FileExists(log); }, 5000)) << program;
+    QTest::qWait(50);
+    return test::TestEnvironment::ReadFile(log);
+  }
+
+  test::ScopedEnv path_, data_home_, data_dirs_, config_home_;
+};
+
+TEST_F(OpenDocumentTest, EveryModeHandsThePathOverAsOneArgument) {
+  const std::string path = env.WriteFile("docs/a;touch pwned;$(touch pwned2)`touch pwned3`.txt",
+                                         "quarrix inside");
+  Show({test::FileDescriptor(path)});
+  QTest::mouseClick(Block(0).HeadLabel, Qt::LeftButton);  // "&Open"
+  EXPECT_EQ(Log("xdg-open"), path + "\n");
+
+  browser->PrepareFileMenu(Block(0));  // no default application: the chooser opens
+  test::WhenModalOpens([](QWidget& modal) {
+    auto* list = modal.findChild<QListWidget*>("lvPrograms");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "Recorder");
+    static_cast<QDialog&>(modal).accept();
+  });
+  Item(browser->pmFile, "miOpenNew")->trigger();
+  EXPECT_EQ(Log("recorder"), "--file\n" + path + "\n");
+
+  env.WriteFile("config/mimeapps.list", "[Default Applications]\ntext/plain=recorder.desktop\n");
+  std::remove(env.Path("recorder.log").c_str());
+  Item(browser->pmFile, "miOpenNew")->trigger();  // the default application, no question
+  EXPECT_EQ(Log("recorder"), "--file\n" + path + "\n");
+
+  for (const char* name : {"pwned", "pwned2", "pwned3"}) {
+    EXPECT_FALSE(FileExists(env.Path(name))) << name;
+    EXPECT_FALSE(FileExists(env.Path("docs/") + name)) << name;
+    EXPECT_FALSE(FileExists(name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace qx
