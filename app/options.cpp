@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -46,8 +47,11 @@ const std::string kDataSourcesKey = std::string(SettingsKey) + "\\DataSources";
 constexpr std::array<const char*, kTextItemCount> kFontPrefixes = {"EditFont", "HeaderFont",
                                                                    "CommonFont", "TextFont"};
 constexpr std::string_view kUniversalConverter = "UniConv";
+constexpr int kWidth = 537;
+constexpr int kHeight = 401;
 constexpr int kMinFontSize = 6;
 constexpr int kMaxFontSize = 16;
+constexpr std::array<int, 4> kPluginColumnWidths = {32, 192, 34, 78};
 
 enum Page { kGeneralPage, kIndexEnginePage, kResultsBrowserPage, kPluginsPage };
 
@@ -195,16 +199,18 @@ std::vector<TPluginRow> PluginRows(const std::vector<std::string>& converters) {
 TFOptions::TFOptions(QWidget* parent) : QDialog(parent) {
   setObjectName("FOptions");
   setWindowTitle("Options");
-  setFixedSize(537, 381);
+  // 20 pixels taller than the classic 381: the desktop's font needs them for the list settings
+  // and the three lines of the extract sample on the Results Browser page.
+  setFixedSize(kWidth, kHeight);
 
   tvOptions = new QTreeWidget(this);
   tvOptions->setObjectName("tvOptions");
   tvOptions->setHeaderHidden(true);
   tvOptions->setRootIsDecorated(false);
-  tvOptions->setGeometry(8, 8, 145, 329);
+  tvOptions->setGeometry(8, 8, 145, kHeight - 52);
   pcOptions = new QTabWidget(this);
   pcOptions->setObjectName("pcOptions");
-  pcOptions->setGeometry(160, 8, 369, 329);
+  pcOptions->setGeometry(160, 8, 369, kHeight - 52);
 
   const std::array<const char*, 4> node_texts = {"General", "Index Engine", "Result Browser", "Plug-Ins"};
   const std::array<const char*, 4> tab_texts = {"General", "Index Engine", "Results Browser", "Plug-Ins"};
@@ -218,14 +224,14 @@ TFOptions::TFOptions(QWidget* parent) : QDialog(parent) {
   BuildPluginsPage(*pcOptions->widget(kPluginsPage));
 
   auto* defaults = MakeButton(*this, "bbDefaults", "&Defaults");
-  defaults->setGeometry(8, 346, 75, 25);
+  defaults->setGeometry(8, kHeight - 35, 75, 25);
   auto* ok = MakeButton(*this, "bbOk", "&Ok");
-  ok->setGeometry(292, 346, 75, 25);
+  ok->setGeometry(292, kHeight - 35, 75, 25);
   ok->setDefault(true);
   auto* cancel = MakeButton(*this, "bbCancel", "&Cancel");
-  cancel->setGeometry(373, 346, 75, 25);
+  cancel->setGeometry(373, kHeight - 35, 75, 25);
   bbApply = MakeButton(*this, "bbApply", "&Apply");
-  bbApply->setGeometry(454, 346, 75, 25);
+  bbApply->setGeometry(454, kHeight - 35, 75, 25);
 
   connect(tvOptions, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
     const auto found = std::find(nodes_.begin(), nodes_.end(), node);
@@ -252,7 +258,7 @@ TFOptions::~TFOptions() = default;
 
 void TFOptions::BuildGeneralPage(QWidget& page) {
   auto* general = new QGroupBox("General settings", &page);
-  general->setGeometry(6, 4, 226, 104);
+  general->setGeometry(6, 4, 266, 104);
   auto* general_layout = new QVBoxLayout(general);
   for (size_t i = 0; i < kFlagBoxes.size(); ++i) {
     flag_boxes_[i] = new QCheckBox(kFlagBoxes[i].text, general);
@@ -261,9 +267,11 @@ void TFOptions::BuildGeneralPage(QWidget& page) {
     connect(flag_boxes_[i], &QCheckBox::clicked, this, &TFOptions::EnableApply);
   }
   auto* history = new QGroupBox("History", &page);
-  history->setGeometry(238, 4, 119, 104);
+  history->setGeometry(278, 4, 79, 104);
   auto* history_layout = new QVBoxLayout(history);
-  history_layout->addWidget(MakeLabel(*history, "History Length:"));
+  QLabel* history_label = MakeLabel(*history, "History Length:");
+  history_label->setWordWrap(true);
+  history_layout->addWidget(history_label);
   seHistory = MakeSpin(*history, "seHistory", 1, 100);
   history_layout->addWidget(seHistory);
   history_layout->addStretch();
@@ -271,7 +279,8 @@ void TFOptions::BuildGeneralPage(QWidget& page) {
   gbTextItems = new QGroupBox("Text Items appearance", &page);
   gbTextItems->setObjectName("gbTextItems");
   auto* grid = new QGridLayout(gbTextItems);
-  grid->setVerticalSpacing(6);
+  grid->setContentsMargins(8, 2, 8, 6);
+  grid->setVerticalSpacing(2);
   grid->addWidget(MakeLabel(*gbTextItems, "Item:"), 0, 0);
   cbItem = new QComboBox(gbTextItems);
   cbItem->setObjectName("cbItem");
@@ -294,46 +303,53 @@ void TFOptions::BuildGeneralPage(QWidget& page) {
   lbTest->setObjectName("lbTest");
   grid->addWidget(lbTest, 2, 1, 1, 4);
   grid->setColumnStretch(1, 1);
-  grid->setRowMinimumHeight(2, 26);
+  text_items_height_ = std::max(114, gbTextItems->sizeHint().height());
   connect(cbItem, &QComboBox::currentIndexChanged, this, &TFOptions::SelectItem);
   connect(change, &QPushButton::clicked, this, &TFOptions::ChangeFont);
 }
 
 void TFOptions::BuildIndexEnginePage(QWidget& page) {
   auto* database = new QGroupBox("Index DataBase", &page);
-  database->setGeometry(6, 4, 351, 72);
   auto* database_layout = new QVBoxLayout(database);
   database_layout->addWidget(MakeLabel(*database, "Index DataBase Path"));
   edDBPath = MakeReadOnlyField(*database, "DBPath");
   database_layout->addWidget(edDBPath);
+  database->setGeometry(6, 4, 351, std::max(72, database->sizeHint().height()));
   auto* server = new QGroupBox("Server", &page);
-  server->setGeometry(6, 84, 351, 52);
   auto* server_layout = new QHBoxLayout(server);
   server_layout->addWidget(MakeLabel(*server, "Server Name:"));
   auto* server_name = MakeLabel(*server, "QXDataServer v 2.0");
   server_name->setObjectName("lbServerName");
   server_layout->addWidget(server_name, 1);
+  server->setGeometry(6, database->geometry().bottom() + 9, 351, std::max(52, server->sizeHint().height()));
 }
 
 void TFOptions::BuildResultsBrowserPage(QWidget& page) {
   auto* documents = new QGroupBox("Document list appearance", &page);
-  documents->setGeometry(6, 4, 351, 80);
   auto* grid = new QGridLayout(documents);
+  grid->setContentsMargins(8, 2, 8, 4);
+  grid->setVerticalSpacing(0);
   grid->addWidget(MakeLabel(*documents, "Documents per page:"), 0, 0);
   seDocsOnPage = MakeSpin(*documents, "seDocsOnPage", 1, 20);
   grid->addWidget(seDocsOnPage, 0, 1);
   grid->addWidget(MakeLabel(*documents, "Lines per extract: "), 1, 0);
   seTextStrings = MakeSpin(*documents, "seTextStrings", 2, 10);
   grid->addWidget(seTextStrings, 1, 1);
-  grid->addWidget(MakeLabel(*documents, "Number of links to pages:"), 0, 2);
+  grid->addWidget(MakeLabel(*documents, "Number of links to pages:"), 2, 0);
   sePagesInList = MakeSpin(*documents, "sePagesInList", 2, 20);
-  grid->addWidget(sePagesInList, 0, 3);
-  grid->setColumnStretch(1, 1);
+  grid->addWidget(sePagesInList, 2, 1);
+  grid->setColumnStretch(2, 1);
+  // The text-items group stands below the list group, as high as the desktop's font needs it.
+  const int documents_height = std::max(80, documents->sizeHint().height());
+  documents->setGeometry(6, 4, 351, documents_height);
+  results_items_top_ = std::max(88, documents_height + 8);
 
   auto* preview = new QFrame(&page);
   preview->setObjectName("pnPreview");
   preview->setFrameShape(QFrame::StyledPanel);
-  preview->setGeometry(6, 206, 351, 90);
+  const int preview_top = results_items_top_ + text_items_height_ + 4;
+  const int page_height = pcOptions->height() - pcOptions->tabBar()->sizeHint().height() - 4;
+  preview->setGeometry(6, preview_top, 351, std::max(60, page_height - preview_top - 4));
   preview->setAutoFillBackground(true);
   QPalette white = preview->palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -346,6 +362,7 @@ void TFOptions::BuildResultsBrowserPage(QWidget& page) {
   lbHeader->setObjectName("lbHeader");
   layout->addWidget(lbHeader);
   auto* line = new QHBoxLayout;
+  line->setSpacing(8);
   line->addWidget(MakeLabel(*preview, "File:"));
   line->addWidget(MakeLabel(*preview, "1999.01.01"));
   lbCommon = new QLabel("C:\\My Documents\\anyfile.doc", preview);
@@ -355,6 +372,8 @@ void TFOptions::BuildResultsBrowserPage(QWidget& page) {
   reTest = new QTextEdit(preview);
   reTest->setObjectName("reTest");
   reTest->setReadOnly(true);
+  reTest->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  reTest->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   reTest->setFrameShape(QFrame::NoFrame);
   reTest->setPalette(white);
   reTest->document()->setDocumentMargin(0);
@@ -371,8 +390,10 @@ void TFOptions::BuildPluginsPage(QWidget& page) {
   sgPlugins->setSelectionBehavior(QAbstractItemView::SelectRows);
   sgPlugins->setSelectionMode(QAbstractItemView::SingleSelection);
   sgPlugins->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  const std::array<int, 4> widths = {32, 192, 34, 78};
-  for (int column = 0; column < 4; ++column) sgPlugins->setColumnWidth(column, widths[column]);
+  for (int column = 0; column < 4; ++column) {
+    sgPlugins->setColumnWidth(column, kPluginColumnWidths[column]);
+  }
+  sgPlugins->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   bbUnPlug = MakeButton(page, "bbUnPlug", "&UnPlug");
   bbUnPlug->setGeometry(6, 264, 75, 25);
   bbPlug = MakeButton(page, "bbPlug", "&Plug");
@@ -506,7 +527,8 @@ void TFOptions::ShowPage(int index) {
   tvOptions->setCurrentItem(nodes_[index]);
   if (index == kGeneralPage || index == kResultsBrowserPage) {
     gbTextItems->setParent(pcOptions->widget(index));
-    gbTextItems->setGeometry(6, index == kGeneralPage ? 112 : 88, 351, 114);
+    gbTextItems->setGeometry(6, index == kGeneralPage ? 112 : results_items_top_, 351,
+                             text_items_height_);
     gbTextItems->show();
   }
   if (index == kPluginsPage) RefreshPlugins();
@@ -575,9 +597,16 @@ void TFOptions::ShowPlugins(const std::vector<std::string>& converters) {
     if (plugin.Converter != kUniversalConverter) {
       sgPlugins->setCellWidget(row, 0, MakeIconCell(*this, plugin.Extension));
     }
-    sgPlugins->setItem(row, 1, new QTableWidgetItem(plugin.Description));
+    auto* description = new QTableWidgetItem(plugin.Description);
+    description->setToolTip(plugin.Description);
+    sgPlugins->setItem(row, 1, description);
     sgPlugins->setItem(row, 2, new QTableWidgetItem(FromAnsi(plugin.Extension)));
     sgPlugins->setItem(row, 3, new QTableWidgetItem(FromAnsi(plugin.Converter)));
+  }
+  // Extensions and converter names are shown whole; the description takes the width left.
+  for (const int column : {2, 3}) {
+    sgPlugins->resizeColumnToContents(column);
+    sgPlugins->setColumnWidth(column, std::max(sgPlugins->columnWidth(column), kPluginColumnWidths[column]));
   }
   sgPlugins->selectRow(0);
   bbUnPlug->setEnabled(!plugin_rows_.empty());

@@ -62,8 +62,10 @@ class OptionsTest : public WindowTest {
     RegWriteStr(RegRoot::LocalMachine, kBrowser, "HeaderFontName", "Courier New");
     RegWriteInt(RegRoot::LocalMachine, kBrowser, "HeaderFontSize", 12);
   }
+  // Clicks near the left edge, where a check box has its indicator whatever the width of its row.
   static void Click(const QWidget& root, const char* name) {
-    QTest::mouseClick(Find<QAbstractButton>(root, name), Qt::LeftButton);
+    QAbstractButton* button = Find<QAbstractButton>(root, name);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
   }
   static QTableWidget& Grid(const TFOptions& options) { return *Find<QTableWidget>(options, "sgPlugins"); }
 };
@@ -241,7 +243,8 @@ TEST_F(OptionsTest, TreeAndPagesFollowEachOtherAndTheTextItemsMoveBetweenPages) 
   tree->setCurrentItem(tree->topLevelItem(2));
   EXPECT_EQ(pages->currentIndex(), 2);
   EXPECT_EQ(items->parentWidget(), pages->widget(2));
-  EXPECT_EQ(items->y(), 88);
+  EXPECT_GE(items->y(), 88);
+  EXPECT_GT(items->y(), Find<QSpinBox>(options, "sePagesInList")->parentWidget()->geometry().bottom());
   pages->setCurrentIndex(1);
   EXPECT_EQ(tree->currentItem(), tree->topLevelItem(1));
 }

@@ -3,6 +3,7 @@
 #include "tests/windows/shots/studio.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace qx::test {
 
@@ -13,6 +14,15 @@ QX_SCREENSHOTS(message_boxes) {
   warning.ShowMessage(nullptr, "Documents not found!", false);
   studio.Save(warning, "information");
   warning.hide();
+
+  QWidget owner;
+  owner.setGeometry(100, 100, 400, 300);
+  TFConfirm confirm;
+  QTimer::singleShot(0, &confirm, [&] {
+    studio.Save(confirm, "confirmation");
+    confirm.reject();
+  });
+  confirm.Ask(owner, "Are you sure you want unplug plugin for :\n\n- Word document (.DOC)\n- Word template (.DOT)");
 }
 
 }  // namespace qx::test

@@ -1,0 +1,33 @@
+#include "app/options.h"
+#include "platform/registry.h"
+#include "search/program_state.h"
+#include "search/settings_registry.h"
+#include "tests/windows/shots/studio.h"
+
+#include <QTabWidget>
+
+namespace qx::test {
+
+QX_SCREENSHOTS(options) {
+  ProgramPath = SourceDataDir();
+  const std::string common = std::string(SettingsKey) + "\\Config\\Common";
+  RegWriteInt(RegRoot::CurrentUser, common, "HistoryLength", 20);
+  RegWriteInt(RegRoot::CurrentUser, common, "Options", kOptionStayOnTop | kOptionRunAtStart);
+  RegWriteStr(RegRoot::CurrentUser, SettingsKey, "DBPath", "/home/user/.local/share/quarrix/Index");
+  TFOptions options;
+  options.show();
+  auto* pages = options.findChild<QTabWidget*>("pcOptions");
+  studio.Save(options, "options_general");
+  pages->setCurrentIndex(1);
+  studio.Save(options, "options_index_engine");
+  pages->setCurrentIndex(2);
+  studio.Save(options, "options_results_browser");
+  pages->setCurrentIndex(3);
+  options.ShowPlugins({"MSWordConv|.DOC|.DOT", "HtmlConv|.HTM|.HTML", "TxtConv|.TXT",
+                       "RTFConv|.RTF", "UniConv|"});
+  studio.Save(options, "options_plugins");
+  options.hide();
+  ProgramPath.clear();
+}
+
+}  // namespace qx::test
