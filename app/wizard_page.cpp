@@ -30,8 +30,6 @@ QPushButton* MakeButton(QWidget* page, const char* name, const QString& text, in
   return button;
 }
 
-bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
-
 }  // namespace
 
 TWizardPage::TWizardPage(const char* object_name, const QString& caption, int help_context,
@@ -97,9 +95,7 @@ QLabel* TWizardPage::MakeLabel(const QString& text, int top, int height, bool bo
   return label;
 }
 
-bool TWizardPage::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-  const int key = static_cast<QKeyEvent*>(event)->key();
+bool TWizardPage::HandleKey(QObject* target, int key) {
   if (key == Qt::Key_Escape) {
     CancelClick();
     return true;
@@ -108,17 +104,27 @@ bool TWizardPage::eventFilter(QObject* watched, QEvent* event) {
     ShowHelpTopic(help_context_);
     return true;
   }
-  if (IsEnter(key)) {
-    auto* button = qobject_cast<QPushButton*>(watched);
-    if (button == nullptr) {
-      for (QPushButton* candidate : {bbBack, bbNext}) {
-        if (candidate->isDefault()) button = candidate;
-      }
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  auto* button = qobject_cast<QPushButton*>(target);
+  if (button == nullptr) {
+    for (QPushButton* candidate : {bbBack, bbNext}) {
+      if (candidate->isDefault()) button = candidate;
     }
-    if (button != nullptr && button->isEnabled()) button->click();
-    return button != nullptr;
+  }
+  if (button != nullptr && button->isEnabled()) button->click();
+  return button != nullptr;
+}
+
+bool TWizardPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress &&
+      HandleKey(watched, static_cast<QKeyEvent*>(event)->key())) {
+    return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TWizardPage::keyPressEvent(QKeyEvent* event) {
+  if (!HandleKey(focusWidget(), event->key())) QWidget::keyPressEvent(event);
 }
 
 void TWizardPage::closeEvent(QCloseEvent* event) {

@@ -3,7 +3,7 @@
 // the left, a bevel line and the buttons "< &Back", "&Next >" (or "&Create") and "&Cancel".
 //
 // ShowPage loads the picture, shows the page and runs OnShow; ClosePage hides it and releases the
-// picture. Esc on the page's controls acts as Cancel, Enter presses the focused or default button,
+// picture. Esc anywhere on the page acts as Cancel, Enter presses the focused or default button,
 // F1 opens the page's help context. Cancel closes the page and ends the wizard (EndZoneWizard);
 // closing the window from the window manager is a Cancel too. User-interface thread only.
 #pragma once
@@ -49,9 +49,14 @@ class TWizardPage : public QWidget {
   QLabel* MakeLabel(const QString& text, int top, int height, bool bold = false);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Keys that reach the page from a control that does not use them (radio buttons, the list).
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Esc, F1 and Enter, wherever they were pressed; false for other keys.
+  bool HandleKey(QObject* target, int key);
+
   int help_context_;
   QLabel* imPicture;
   QFrame* bvLine;

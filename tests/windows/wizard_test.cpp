@@ -14,6 +14,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,13 +200,30 @@ TEST_F(WizardTest, BadNamesAndUsedNamesAreRefusedAndBlanksAroundANameDropped) {
   EXPECT_TRUE(env.Messages().empty());
 }
 
-TEST_F(WizardTest, EscCancelsAndBackOnTheNamePageCancels) {
-  ToFolders("Docs", "");
-  QTest::keyClick(dir_.tvDir, Qt::Key_Escape);
-  EXPECT_EQ(Visible(), nullptr);
-  StartZoneWizard(si_.get(), true);
-  QTest::keyClick(select_.cbTrains, Qt::Key_Escape);
-  EXPECT_EQ(Visible(), nullptr);
+TEST_F(WizardTest, EscOnAnyPageCancelsEnterGoesOnAndBackOnTheNamePageCancels) {
+  const struct {
+    const char* where;
+    int pages_on;  // Next presses from the name page
+    std::function<QWidget*()> control;
+  } cases[] = {
+      {"name box", 0, [this] { return static_cast<QWidget*>(select_.cbTrains); }},
+      {"radio button", 0, [this] { return static_cast<QWidget*>(select_.rbExtend); }},
+      {"Next button", 0, [this] { return static_cast<QWidget*>(select_.bbNext); }},
+      {"types list", 1, [this] { return static_cast<QWidget*>(type_.clbTypes); }},
+      {"folder tree", 2, [this] { return static_cast<QWidget*>(dir_.tvDir); }},
+      {"hide box", 3, [this] { return static_cast<QWidget*>(stat_.cbHide); }},
+  };
+  const std::string docs = WriteDocs("esc", 1);
+  for (const auto& c : cases) {
+    StartZoneWizard(si_.get(), true);
+    ZoneWizard.Dirs = docs;
+    for (int page = 0; page < c.pages_on; ++page) {
+      QTest::keyClick(Visible()->focusWidget(), Qt::Key_Return);
+    }
+    ASSERT_EQ(Visible(), c.control()->window()) << c.where;
+    QTest::keyClick(c.control(), Qt::Key_Escape);
+    EXPECT_EQ(Visible(), nullptr) << c.where;
+  }
   StartZoneWizard(si_.get(), true);
   select_.bbBack->click();
   EXPECT_EQ(Visible(), nullptr);
