@@ -204,7 +204,7 @@ int32_t TDataBase::Close() {
       if (committed) MarkDirty(false);
       write_lock_.Release();
     }
-    return QX_OK;
+    return committed ? QX_OK : QX_CHUNK_IO_ERROR;
   }
   Status = QX_BUSY;
   return Status;

@@ -75,8 +75,9 @@ class TDataBase : public TDataProviderInfo {
   // modes); 259 after a box when either fails or a crashed database cannot be repaired, having
   // closed again only what this call opened.
   int32_t Open(int32_t mode);
-  // Commits (when open for writing), closes the server, then the storage: 1, or 262 when either
-  // refuses (busy). "Dirty" is removed and the lock released once everything was committed.
+  // Commits (when open for writing), closes the server, then the storage: 1; 513 when closed but
+  // the commit failed (the database keeps its last commit and stays "Dirty"); 262 when either
+  // refuses (busy). "Dirty" is removed once everything was committed; the lock is released.
   int32_t Close();
   // Makes everything added so far durable: storage flushed, then the word index committed. 1, or
   // 513 when a write failed (the database keeps its last commit).

@@ -232,8 +232,9 @@ uint32_t TqxKernel::IndexData(std::string_view database_name, std::string_view s
       if (Stopped()) break;
     }
   }
-  database->Close();
-  Status = run;
+  const int32_t closed = database->Close();
+  // What the run indexed counts only once it is on disk: a failed last commit ends it with 513.
+  Status = run == QX_OK && closed == QX_CHUNK_IO_ERROR ? closed : run;
   return last_added;
 }
 

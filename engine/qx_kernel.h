@@ -92,8 +92,9 @@ class TqxKernel : public TDataProviderInfo {
   // after the current document; what was added stays. Returns the identifier of the last document
   // added in this run (0 when none was). `Status` 1 when the run took place (also when stopped);
   // otherwise the failure: 256 no database or data source, the database's Open result, 0 when no
-  // zone text opened, or the storage code of a document that could not be stored (which ends
-  // the run).
+  // zone text opened (262 when another program is writing the database), or the storage code of
+  // a document that could not be stored (which ends the run), or 513 when what was indexed could
+  // not be committed to disk (after the "Disk full ?" message; the last commit stays).
   uint32_t IndexData(std::string_view database_name, std::string_view source_name,
                      const std::vector<std::string>& zones, TProgressCallback callback,
                      const int32_t* stop_flag);

@@ -232,20 +232,22 @@ TEST_F(CrashSafetyTest, AFullDiskEndsTheRunWithDiskFullAndKeepsEveryCommittedDoc
       if (database_->Commit() != QX_OK) break;
       committed = n;
     }
-    database_->Close();
+    const bool close_failed = database_->Close() == QX_CHUNK_IO_ERROR;
     const bool disk_full = SawMessage(env, "Disk full ?");
-    const char answer[2] = {static_cast<char>(committed), disk_full ? 'F' : '-'};
-    return write(report[1], answer, 2) == 2 ? 0 : 3;
+    const char answer[3] = {static_cast<char>(committed), disk_full ? 'F' : '-',
+                            close_failed ? 'C' : '-'};
+    return write(report[1], answer, 3) == 3 ? 0 : 3;
   });
   ASSERT_EQ(exit_code, 0);
-  char answer[2] = {};
-  ASSERT_EQ(read(report[0], answer, 2), 2);
+  char answer[3] = {};
+  ASSERT_EQ(read(report[0], answer, 3), 3);
   close(report[0]);
   close(report[1]);
   const int committed = answer[0];
   ASSERT_GT(committed, 1);
   ASSERT_LT(committed, 100);  // the limit was reached
   EXPECT_EQ(answer[1], 'F');
+  EXPECT_EQ(answer[2], 'C');  // the last commit failed as well: the run does not end as a success
 
   auto database = Reload();
   ASSERT_EQ(database->Open(kOpenSearch), QX_OK);
