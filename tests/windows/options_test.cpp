@@ -22,6 +22,9 @@
 
 #include <memory>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "app/file_type.h"
 #include "app/qt_text.h"
 #include "platform/files.h"
@@ -319,6 +322,27 @@ TEST_F(PluginsTest, UnplugAsksAboutEveryRowOfTheConverterAndRemovesItsFirstEntry
   Click(options, "bbUnPlug");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"QXConv.TTxtConv", "QXConv.TMSWordConv copy"}));
   EXPECT_EQ(Grid(options).rowCount(), 1) << "refreshed from the search interface (none here)";
+}
+
+TEST_F(PluginsTest, AListThatCannotBeWrittenIsReportedAndLeftAsItWas) {
+  TFOptions options;
+  options.ShowPlugins(converters);
+  // No file may grow while the limit holds, so the list cannot be written even by root.
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  rlimit no_growth = old_limit;
+  no_growth.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &no_growth);
+  Click(options, "bbUnPlug");
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].kind, MessageKind::kWarning);
+  EXPECT_EQ(shown[1].text, "The plug-in list cannot be written:\n" + FromPath(ini));
+  EXPECT_EQ(Entries().size(), 3u);
+  EXPECT_EQ(Grid(options).rowCount(), 5) << "the list is not refreshed as if it had worked";
 }
 
 TEST_F(PluginsTest, UnplugIsRefusedWhileAZoneJobRuns) {
