@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/desktop_entries.h"
 #include "platform/files.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/support/test_env.h"
@@ -55,6 +56,27 @@ TEST_F(StartupGroupTest, ExecValueQuotesEveryPathByTheDesktopEntryRules) {
       {{"/opt/new\nline"}, "\"/opt/new\\nline\""},
   };
   for (const auto& c : cases) EXPECT_EQ(DesktopExecValue(c.argv), c.exec) << c.argv.front();
+}
+
+TEST_F(StartupGroupTest, TheDesktopReadsBackTheProgramPathWhole) {
+  const char* const paths[] = {"/usr/bin/quarrix", "/opt/my apps/quarrix", "/opt/it's \"q\"/x",
+                               "/opt/$HOME/`id`/q", "/opt/back\\slash/q", "/opt/100%/q",
+                               "/opt/a,b/q", "/opt/semi;colon|pipe/q"};
+  for (const std::string path : paths) {
+    const std::string quoted = path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+    const bool written = RunStartupMacro("[ShowGroup(\"Startup\",7)]\r\n[AddItem(" + quoted +
+                                         " /s,The Quarrix!)]");
+    if (path.find('"') != std::string::npos) {
+      EXPECT_FALSE(written) << "a quote inside a quoted path cannot be told apart: " << path;
+      continue;
+    }
+    ASSERT_TRUE(written) << path;
+    const auto entry = LoadDesktopEntry(StartupEntryPath("The Quarrix!"), "The Quarrix!.desktop");
+    ASSERT_TRUE(entry.has_value()) << path;
+    EXPECT_EQ(entry->Name, "The Quarrix!");
+    EXPECT_EQ(ExecArguments(entry->Exec, "FILE"), (std::vector<std::string>{path, "/s", "FILE"}))
+        << path << " as " << entry->Exec;
+  }
 }
 
 TEST_F(StartupGroupTest, MacrosItCannotReadOrMustRefuseChangeNothing) {
