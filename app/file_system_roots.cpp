@@ -14,8 +14,12 @@ namespace qx {
 namespace {
 
 // File systems on the network: offered like local disks, shown with the network picture.
-constexpr std::array<std::string_view, 10> kNetworkFileSystems = {
-    "nfs", "nfs4", "cifs", "smb3", "smbfs", "ceph", "glusterfs", "afs", "9p", "fuse.sshfs"};
+constexpr std::array<std::string_view, 11> kNetworkFileSystems = {
+    "nfs", "nfs4", "cifs", "smb3", "smbfs", "ceph", "glusterfs", "afs", "9p", "virtiofs",
+    "fuse.sshfs"};
+
+// Local disks whose mount source is a pool or volume name instead of a device file.
+constexpr std::array<std::string_view, 1> kPooledFileSystems = {"zfs"};
 
 // Compressed program images (snaps and the like) live on block devices but hold no documents.
 constexpr std::array<std::string_view, 1> kImageFileSystems = {"squashfs"};
@@ -75,7 +79,10 @@ bool IsOfferedMountPoint(std::string_view path) {
 }
 
 bool IsRealFileSystem(const TMountEntry& mount) {
-  if (IsOneOf(mount.FileSystem, kNetworkFileSystems)) return true;
+  if (IsOneOf(mount.FileSystem, kNetworkFileSystems) ||
+      IsOneOf(mount.FileSystem, kPooledFileSystems)) {
+    return true;
+  }
   return mount.Source.starts_with("/dev/") && !IsOneOf(mount.FileSystem, kImageFileSystems);
 }
 

@@ -48,12 +48,13 @@ TEST(FileSystemRootsTest, RootsAreSlashHomeAndRealMountsInPathOrder) {
       {"8:36", "/home/ann/.cache", "ext4", "/dev/sdc4"},
       {"8:33", "/srv/data", "ext4", "/dev/sdc1"},  // mounted twice
       {"8:37", "/aaa", "btrfs", "/dev/sdc5"},
+      {"0:60", "/tank/photos", "zfs", "tank/photos"},
   };
   const auto usable = [](const TMountEntry& mount) { return mount.MountPoint != "/media/stick"; };
   const std::vector<TFileSystemRoot> expected = {
       {"/", TRootKind::kFixed},          {"/home/ann", TRootKind::kFixed},
       {"/aaa", TRootKind::kFixed},       {"/net/share", TRootKind::kNetwork},
-      {"/srv/data", TRootKind::kFixed},
+      {"/srv/data", TRootKind::kFixed},  {"/tank/photos", TRootKind::kFixed},
   };
   EXPECT_EQ(RootsFromMounts(mounts, "/home/ann", usable), expected);
   EXPECT_EQ(RootsFromMounts({}, "", usable), std::vector<TFileSystemRoot>{{"/"}});
