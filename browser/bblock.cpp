@@ -98,6 +98,7 @@ void TBBlock::CreateControls() {
   FileCaption = MakeLabel(Box, "File1", n);
   Wear(*FileCaption, common, true, false, false);
   FileCaption->setText("File :");
+  FileCaption->adjustSize();
   DateLabel = MakeLabel(Box, "Date", n);
   Wear(*DateLabel, common, true, true, false);
   FileLabel = MakeLabel(Box, "File", n);
@@ -283,9 +284,7 @@ void TBBlock::LayoutList() {
   const int width = Box->width();
   NumLabel->setGeometry(3, 1, 20, 18);
   HeadLabel->move(53, 1);
-  FileCaption->adjustSize();
-  FileCaption->move(35, HeadLineHeight);
-  DateLabel->move(69, HeadLineHeight);
+  PlaceFileLine();
   Tools->setGeometry(width - kToolsWidth, 0, kToolsWidth, ViewHeight);
   PreviewButton->setGeometry(4, 2, 20, 20);
   ShowPicture(*PreviewButton, "preview.bmp");
@@ -306,8 +305,7 @@ void TBBlock::LayoutPreview() {
   Box->setGeometry(0, 0, area.width(), area.height());
   NumLabel->setGeometry(3, 1, 20, 18);
   HeadLabel->move(53, 1);
-  FileCaption->move(35, HeadLineHeight);
-  DateLabel->move(69, HeadLineHeight);
+  PlaceFileLine();
   Tools->setGeometry(area.width() - kPreviewToolsWidth, 1, kPreviewToolsWidth,
                      kPreviewToolsHeight);
   UpButton->setGeometry(4, 4, 28, 28);
@@ -321,6 +319,12 @@ void TBBlock::LayoutPreview() {
   Extract->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   Extract->setGeometry(0, top, area.width(), std::max(0, area.height() - top));
   Tools->raise();
+}
+
+void TBBlock::PlaceFileLine() {
+  FileCaption->move(35, HeadLineHeight);
+  // The date follows the caption, however wide the caption's font makes it.
+  DateLabel->move(std::max(69, FileCaption->x() + FileCaption->width() + 4), HeadLineHeight);
 }
 
 void TBBlock::ShortenFileLabel(int right_edge) {

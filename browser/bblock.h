@@ -85,6 +85,7 @@ class TBBlock : public QObject {
   void RefreshNavigation();
   void LayoutList();
   void LayoutPreview();
+  void PlaceFileLine();
   void ShortenFileLabel(int right_edge);
 
   TFBrows& browser_;
