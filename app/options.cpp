@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
@@ -28,6 +29,7 @@
 
 #include "app/confirm.h"
 #include "app/file_type.h"
+#include "app/help.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
 #include "platform/files.h"
@@ -49,6 +51,7 @@ constexpr std::array<const char*, kTextItemCount> kFontPrefixes = {"EditFont", "
 constexpr std::string_view kUniversalConverter = "UniConv";
 constexpr int kWidth = 537;
 constexpr int kHeight = 401;
+constexpr int kHelpContext = 1120;
 constexpr int kMinFontSize = 6;
 constexpr int kMaxFontSize = 16;
 constexpr std::array<int, 4> kPluginColumnWidths = {32, 192, 34, 78};
@@ -245,6 +248,8 @@ TFOptions::TFOptions(QWidget* parent) : QDialog(parent) {
   });
   connect(cancel, &QPushButton::clicked, this, &TFOptions::reject);
   connect(bbApply, &QPushButton::clicked, this, &TFOptions::Apply);
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [] { ShowHelpTopic(kHelpContext); });
 
   LoadSettings(RegRoot::CurrentUser);
   if (HistoryLength == 0) {
