@@ -146,6 +146,31 @@ class WizardTest : public WindowTest {
   TFWstat stat_;
 };
 
+TEST_F(WizardTest, PagesAreFixedWindowsOnTopWithTheirCaptionsAndHelp) {
+  const struct {
+    TWizardPage* page;
+    const char* caption;
+    int help;
+    const char* next;
+  } cases[] = {
+      {&select_, "Create or extend Search Zone", 1050, "&Next >"},
+      {&type_, "Select document types to include in the Search Zone", 1060, "&Next >"},
+      {&dir_, "Select folders to include into Search Zone", 1070, "&Next >"},
+      {&stat_, "Search Zone statistics", 1080, "&Create"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.page->windowTitle(), c.caption);
+    EXPECT_EQ(c.page->HelpContext(), c.help);
+    EXPECT_EQ(c.page->size(), QSize(469, 331));
+    EXPECT_EQ(c.page->minimumSize(), c.page->maximumSize());
+    EXPECT_TRUE(c.page->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(c.page->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(c.page->bbBack->text(), "< &Back");
+    EXPECT_EQ(c.page->bbNext->text(), c.next);
+    EXPECT_EQ(c.page->bbCancel->text(), "&Cancel");
+  }
+}
+
 TEST_F(WizardTest, CreateModeProposesAFreeNameAndExtendModeTakesTheCurrentZone) {
   MakeZone("My Search Zone");
   MakeZone("My Search Zone 1");
