@@ -192,14 +192,23 @@ void TFMain::CreateControls() {
 void TFMain::CreateMenu() {
   RxMenu = new QMenu(this);
   RxMenu->setObjectName("RxMenu");
-  RxMenu->setStyleSheet("QMenu::item { padding-left: 15px; padding-right: 15px; }");
+  RxMenu->setStyleSheet(
+      "QMenu { background: white; border: 1px solid gray; }"
+      "QMenu::item { padding: 2px 15px 2px 15px; }"
+      "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }"
+      "QMenu::item:disabled { color: gray; }"
+      "QMenu::separator { height: 1px; background: lightgray; margin: 3px 4px; }");
   auto add = [this](const char* name, auto action) {
     QAction* item = RxMenu->addAction(QString());
     item->setObjectName(name);
     connect(item, &QAction::triggered, this, action);
     return item;
   };
-  RxMenu->setDefaultAction(add("FindIt1", [this] { TrayIconClick(); }));
+  QAction* find_it = add("FindIt1", [this] { TrayIconClick(); });
+  QFont bold = find_it->font();
+  bold.setBold(true);
+  find_it->setFont(bold);
+  RxMenu->setDefaultAction(find_it);
   RxMenu->addSeparator();
   add("Train1", [this] {
     if (CheckReady(2)) ToolButtonNewClick();
@@ -242,7 +251,8 @@ void TFMain::SetCaptions() {
   for (const auto& [name, caption] : menu_captions) {
     RxMenu->findChild<QAction*>(name)->setText(caption);
   }
-  lbHome->setText("Pellona");
+  const std::string maker = RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_MAKER");
+  lbHome->setText(maker.empty() ? QString(kDefaultMaker) : FromAnsi(maker));
   lbHelp->setText("Help");
   lbAdvanced->setText("Advanced Search");
   lbOptions->setText("Options");
@@ -258,10 +268,18 @@ void TFMain::SetCaptions() {
 }
 
 // The width comes from the zone toolbar; the links stand in a column at x, right of the picture.
+// The zone manager link takes two lines there; the column is as wide as its longer line or the
+// widest of the other links.
 void TFMain::LayOutFromToolBar() {
-  for (QLabel* label : {lbHome, lbHelp, lbArea, lbOptions, lbAbout}) label->adjustSize();
+  SizeToolButtons();
+  for (QLabel* label : {lbHome, lbHelp, lbOptions, lbAbout}) label->adjustSize();
+  const QFontMetrics link_metrics(lbArea->font());
+  const int area_width = std::max(link_metrics.horizontalAdvance("Search Zone"),
+                                  link_metrics.horizontalAdvance("Manager"));
+  const int links_width =
+      std::max({lbAbout->width(), lbHelp->width(), lbOptions->width(), area_width});
   int w = ToolBar1->x() + ToolButtonShedule->x() + ToolButtonShedule->width() + 20;
-  int x = w - std::max(lbAbout->width(), lbArea->width()) - 14;
+  int x = w - links_width - 14;
   if (x < 192) {
     w += 192 - x;
     x = 192;
@@ -269,7 +287,8 @@ void TFMain::LayOutFromToolBar() {
   const int client_width = w - kFrameWidth;
   lbArea->setWordWrap(true);
   lbArea->setText(lbTrain->text());
-  lbHome->move(80, 10);
+  lbHome->setWordWrap(true);
+  lbHome->setGeometry(80, 8, x - 80 - 8, lbHome->heightForWidth(x - 80 - 8));
   int y = 8;
   for (QLabel* link : {lbHelp, lbArea, lbOptions, lbAbout}) {
     const int width = client_width - x - 6;

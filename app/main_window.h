@@ -112,6 +112,7 @@ class TFMain : public QWidget {
   void CreateZonePanel();
   void CreateMenu();
   void SetCaptions();
+  void SizeToolButtons();
   void LayOutFromToolBar();
   void PlaceBottomParts();
   void GrowForm(int pixels);

@@ -87,7 +87,6 @@ void TFMain::CreateZonePanel() {
   ToolBar1->move(8, 54);
   QFont small = font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
-  int left = 0;
   auto add_button = [&](const char* name, const char* picture, void (TFMain::*click)()) {
     auto* button = new QToolButton(ToolBar1);
     button->setObjectName(name);
@@ -96,8 +95,6 @@ void TFMain::CreateZonePanel() {
     button->setIcon(ToolIcon(picture));
     button->setIconSize({24, 24});
     button->setFont(small);
-    button->setGeometry(left, 0, kButtonWidth, kButtonHeight);
-    left += kButtonWidth;
     connect(button, &QToolButton::clicked, this, click);
     return button;
   };
@@ -107,6 +104,22 @@ void TFMain::CreateZonePanel() {
   ToolButtonDelete = add_button("ToolButtonDelete", "delete", &TFMain::ToolButtonDeleteClick);
   ToolButtonUpdate = add_button("ToolButtonUpdate", "update", &TFMain::ToolButtonUpdateClick);
   ToolButtonShedule = add_button("ToolButtonShedule", "schedule", &TFMain::ToolButtonSheduleClick);
+}
+
+// The buttons are 39 x 51 pixels, or as wide as the longest caption needs in the desktop's font;
+// all of them equally wide, in their toolbar order.
+void TFMain::SizeToolButtons() {
+  QToolButton* const order[] = {ToolButtonNew,    ToolButtonChange, ToolButtonStop,
+                                      ToolButtonDelete, ToolButtonUpdate, ToolButtonShedule};
+  int width = kButtonWidth;
+  for (const QToolButton* button : order) {
+    width = std::max(width, button->fontMetrics().horizontalAdvance(button->text()) + 10);
+  }
+  int left = 0;
+  for (QToolButton* button : order) {
+    button->setGeometry(left, 0, width, kButtonHeight);
+    left += width;
+  }
   ToolBar1->resize(left, kButtonHeight);
 }
 

@@ -1,0 +1,64 @@
+#include <QMenu>
+
+#include <stdlib.h>
+
+#include "app/forms.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "platform/registry.h"
+#include "search/program_state.h"
+#include "search/settings_registry.h"
+#include "search/si_qx.h"
+#include "tests/windows/shots/studio.h"
+
+namespace qx::test {
+
+// The main window over two zones (folders with only their "database.ini", enough for the zone
+// list), closed, with the zone manager open, during a job, and its program menu.
+QX_SCREENSHOTS(main) {
+  const TestEnvironment& env = studio.Env();
+  const std::string key(SettingsKey);
+  setenv("XDG_DATA_HOME", env.Path("xdg").c_str(), 1);
+  RegWriteStr(RegRoot::LocalMachine, key, "Path", SourceDataDir());
+  RegWriteStr(RegRoot::CurrentUser, key, "Path", SourceDataDir());
+  RegWriteStr(RegRoot::CurrentUser, key, "DBPath", env.Path("db"));
+  std::vector<std::string> zones;
+  for (const char* name : {"Documents", "Mail archive"}) {
+    zones.push_back(env.Path(std::string("db/") + name));
+    env.WriteFile(std::string("db/") + name + "/database.ini",
+                  std::string("[DataBase]\r\nName=") + name + "\r\nShedule=1\r\n");
+  }
+  RegWriteList(RegRoot::CurrentUser, key + "\\DataBases", zones);
+  RegWriteList(RegRoot::CurrentUser, key + "\\Config\\History", {"lighthouse", "keeper NOT storm"});
+
+  TFOptions options;
+  FOptions = &options;
+  {
+    TFMain window;
+    FMain = &window;
+    window.move(40, 40);
+    window.Start(false);
+    studio.Save(window, "main_window");
+
+    window.ShowZoneManager();
+    studio.Save(window, "main_window_zone_manager");
+
+    window.DisableZoneButtons();
+    si_qx->TotalDocs = 10;
+    window.ShowZoneStatus("Documents", "on");
+    for (int i = 0; i < 4; ++i) window.ShowZoneStatus("", "/home/user/Documents/report.txt");
+    studio.Save(window, "main_window_job");
+    window.ShowZoneStatus("Documents", "off");
+    window.EnableZoneButtons();
+
+    auto* menu = window.findChild<QMenu*>("RxMenu");
+    studio.Save(*menu, "main_menu");
+    menu->hide();
+    window.hide();
+    FMain = nullptr;
+  }
+  FOptions = nullptr;
+  unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace qx::test
