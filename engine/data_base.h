@@ -54,7 +54,7 @@ class TDataBase : public TDataProviderInfo {
  public:
   // How often an indexing run commits what it has indexed.
   static constexpr int32_t kCommitEveryDocuments = 5000;
-  static constexpr std::chrono::seconds kCommitInterval{60};
+  static constexpr std::chrono::seconds kCommitInterval{10};
   static constexpr int64_t kCommitBytes = int64_t{32} << 20;
 
   // Creates the database `name` in the folder <database_root>/<name>. The name must be one safe
