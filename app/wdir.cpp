@@ -198,7 +198,9 @@ void TFWDir::LoadSubfolders(const std::string& path, QTreeWidgetItem* node, int 
   for (const std::string& name : ListSubfolders(path)) {
     QTreeWidgetItem* child = AddFolderNode(node, name, State(node));
     LoadSubfolders(JoinPath(path, name), child, depth + 1);
-    ProcessMessages();
+    // The window keeps painting; clicks and keys wait until the nodes stand, so no handler can
+    // delete the node being filled.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
 }
 
