@@ -2,6 +2,7 @@
 // mode, stepping, the menus' enabling and their file commands (delete, save as, open).
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -268,6 +269,26 @@ TEST_F(BrowserHitsTest, SaveAsCopiesAfterConfirmingAnOverwriteAndRemembersTheFol
   EXPECT_EQ(shown.size(), 2u);  // a new file needs no question
 }
 
+TEST_F(BrowserHitsTest, ExtractMenuSelectsCopiesAndOpensTheOptions) {
+  const std::string path = env.WriteFile("a/copy.txt", "Copy this quarrix extract.");
+  Show({test::FileDescriptor(path)});
+  TBBlock& block = Block(0);
+  browser->PrepareEditMenu(block);
+  Item(browser->pmEdit, "miSelectAll")->trigger();
+  browser->PrepareEditMenu(block);
+  ASSERT_TRUE(Item(browser->pmEdit, "miCopy")->isEnabled());
+  Item(browser->pmEdit, "miCopy")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), block.Extract->toPlainText());
+
+  bool opened = false;
+  test::WhenModalOpens([&](QWidget& modal) {
+    opened = &modal == options.get();
+    static_cast<QDialog&>(modal).reject();
+  });
+  Item(browser->pmEdit, "miEditOptions")->trigger();
+  EXPECT_TRUE(opened);
+}
+
 // Programs are started from argument vectors: a file name full of shell syntax reaches the program
 // as one argument and runs nothing.
 class OpenDocumentTest : public BrowserHitsTest {
@@ -290,11 +311,12 @@ class OpenDocumentTest : public BrowserHitsTest {
                   "[Desktop Entry]\nName=Recorder\nExec=recorder --file %f\nMimeType=text/plain;\n");
   }
 
-  std::string Log(const char* program) {
+  // Waits until the program's log holds exactly the expected arguments, one a line.
+  void ExpectLogged(const char* program, const std::string& expected) {
     const std::string log = env.Path(std::string(program) + ".log");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return FileExists(log); }, 5000)) << program;
-    QTest::qWait(50);
-    return test::TestEnvironment::ReadFile(log);
+    const auto content = [&] { return FileExists(log) ? test::TestEnvironment::ReadFile(log) : ""; };
+    QTest::qWaitFor([&] { return content() == expected; }, 5000);
+    EXPECT_EQ(content(), expected) << program;
   }
 
   test::ScopedEnv path_, data_home_, data_dirs_, config_home_;
@@ -305,7 +327,7 @@ TEST_F(OpenDocumentTest, EveryModeHandsThePathOverAsOneArgument) {
                                          "quarrix inside");
   Show({test::FileDescriptor(path)});
   QTest::mouseClick(Block(0).HeadLabel, Qt::LeftButton);  // "&Open"
-  EXPECT_EQ(Log("xdg-open"), path + "\n");
+  ExpectLogged("xdg-open", path + "\n");
 
   browser->PrepareFileMenu(Block(0));  // no default application: the chooser opens
   test::WhenModalOpens([](QWidget& modal) {
@@ -316,12 +338,15 @@ TEST_F(OpenDocumentTest, EveryModeHandsThePathOverAsOneArgument) {
     static_cast<QDialog&>(modal).accept();
   });
   Item(browser->pmFile, "miOpenNew")->trigger();
-  EXPECT_EQ(Log("recorder"), "--file\n" + path + "\n");
+  ExpectLogged("recorder", "--file\n" + path + "\n");
 
   env.WriteFile("config/mimeapps.list", "[Default Applications]\ntext/plain=recorder.desktop\n");
   std::remove(env.Path("recorder.log").c_str());
   Item(browser->pmFile, "miOpenNew")->trigger();  // the default application, no question
-  EXPECT_EQ(Log("recorder"), "--file\n" + path + "\n");
+  ExpectLogged("recorder", "--file\n" + path + "\n");
+
+  Item(browser->pmFile, "miGoTo")->trigger();  // the containing folder, through the open verb
+  ExpectLogged("xdg-open", path + "\n" + env.Path("docs") + "\n");
 
   for (const char* name : {"pwned", "pwned2", "pwned3"}) {
     EXPECT_FALSE(FileExists(env.Path(name))) << name;

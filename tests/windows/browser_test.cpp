@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <memory>
@@ -161,6 +162,24 @@ TEST_F(BrowserTest, CommandsWhileWorkingAreIgnored) {
   EXPECT_EQ(Numbers(*browser).front(), "1");
   EXPECT_FALSE(browser->Working);
   EXPECT_TRUE(browser->cbSort->isEnabled());
+}
+
+TEST_F(BrowserTest, TheStopPictureEndsTheTextSearchOfTheViewsStillToBuild) {
+  auto browser = MakeBrowser();
+  int conversions = 0;
+  documents.on_fields = [&] {
+    if (++conversions == 2) QTest::mouseClick(browser->ImageStop, Qt::LeftButton);
+  };
+  browser->ShowResults("quarrix", words, WriteHits(4));
+  ASSERT_EQ(browser->Blocks.size(), 4u);
+  EXPECT_TRUE(browser->Blocks[0]->Ready());
+  for (size_t i = 2; i < 4; ++i) {
+    EXPECT_EQ(browser->Blocks[i]->HeadLabel->text(), "Stopped by user ...");
+    EXPECT_EQ(browser->Blocks[i]->Extract->toPlainText(), "Text search stopped by user ...");
+  }
+  EXPECT_EQ(conversions, 2);  // documents after the stop are not converted at all
+  browser->Blocks[0]->NextEntry();  // stepping clears the stop
+  EXPECT_EQ(browser->StopText, 0);
 }
 
 TEST_F(BrowserTest, SortSettingsAreReadAndWrittenUnlessStartedToInstallAPlugIn) {
