@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "common/coding.h"
@@ -35,6 +36,16 @@ uint64_t Fnv1a(std::string_view bytes) {
   return hash;
 }
 
+bool SyncFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+}
+
 }  // namespace
 
 bool BlockJournal::Write(const std::string& path, const std::vector<JournalEntry>& entries) {
@@ -49,9 +60,14 @@ bool BlockJournal::Write(const std::string& path, const std::vector<JournalEntry
   EncodeFixed64(text, Fnv1a(text));
   text.append(kEndMagic);
   if (static_cast<int64_t>(text.size()) > kMaxJournalBytes) return false;
+  const bool existed = access(path.c_str(), F_OK) == 0;
   FileHandle file;
-  return file.Open(path, FileHandle::Mode::CreateTruncate) &&
-         file.WriteAt(0, text.data(), text.size()) && file.Sync();
+  if (!file.Open(path, FileHandle::Mode::CreateTruncate) ||
+      !file.WriteAt(0, text.data(), text.size()) || !file.Sync()) {
+    return false;
+  }
+  // A journal made just now must be found after a power cut too: its folder entry is flushed.
+  return existed || SyncFolderOf(path);
 }
 
 BlockJournal::State BlockJournal::Read(const std::string& path, std::string& buffer,

@@ -10,7 +10,8 @@
 //
 // Journal layout (little-endian): "QXJ1", u32 entry count; each entry u32 file (0 the index file,
 // 1 the chunk file), u32 offset, u32 length, then the bytes; then a u64 FNV-1a hash of everything
-// before it (taken 8 bytes at a time) and "QXJ.". An empty or missing file means nothing to replay. Reading checks every
+// before it (taken 8 bytes at a time) and "QXJ.". An empty or missing file means nothing to replay;
+// a block's journal stays as an empty file between commits. Reading checks every
 // length against the file, so a damaged journal is refused, never followed.
 #pragma once
 
