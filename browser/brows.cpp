@@ -508,7 +508,11 @@ void TFBrows::DeleteDocument(TBBlock& block) {
 }
 
 void TFBrows::OpenOptions() {
-  if (FOptions != nullptr) FOptions->exec();
+  if (FOptions == nullptr) return;
+  FOptions->exec();
+  // Unplugging a converter recreates the engine and with it the words adapter the views hold:
+  // views over the old one must not live on.
+  if (documents_ == nullptr && si_qx != nullptr && si_qx->WordsAdapter() != Adapter) close();
 }
 
 void TFBrows::ArrangeHitArea() {

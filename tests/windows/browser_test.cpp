@@ -21,6 +21,8 @@
 #include "search/hits/hit_sort.h"
 #include "search/program_state.h"
 #include "search/settings_registry.h"
+#include "search/si_qx.h"
+#include "tests/engine/data_server_setup.h"
 #include "tests/windows/browser_documents.h"
 #include "tests/windows/support/window_test.h"
 
@@ -220,6 +222,24 @@ TEST_F(BrowserTest, WithoutAWordsAdapterTheBrowserStaysClosed) {
   EXPECT_FALSE(browser.isVisible());
   ASSERT_EQ(env.Messages().size(), 1u);
   EXPECT_EQ(env.Messages()[0].text, "FBrowser: Can't find words adapter !");
+}
+
+TEST_F(BrowserTest, TheSearchInterfaceServesTheAdapterAndTheDocuments) {
+  test::InstallDataServer(env, std::string(SettingsKey));
+  si_qx = std::make_unique<TSI_QX>(env.Path("program"), std::string(SettingsKey));
+  ASSERT_NE(si_qx->WordsAdapter(), nullptr);
+  const std::vector<std::string> hits = WriteHits(2);
+  {
+    TFBrows browser;
+    browser.ShowResults("quarrix", words, hits);
+    EXPECT_TRUE(browser.isVisible());
+    EXPECT_EQ(browser.Adapter, si_qx->WordsAdapter());
+    // Without a zone nothing converts: the files are there, so they count as locked and stay.
+    ASSERT_EQ(browser.Blocks.size(), 2u);
+    EXPECT_EQ(browser.Blocks[0]->Hit.State, kHitLocked);
+    browser.close();
+  }
+  si_qx.reset();
 }
 
 TEST_F(BrowserTest, FindAgainStopsClosesAndReturnsToTheQuery) {
