@@ -3,6 +3,8 @@
 #include "browser/brows.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QScrollArea>
 #include <QLabel>
 #include <QTest>
 #include <QTextEdit>
@@ -222,6 +224,26 @@ TEST_F(BrowserTest, WithoutAWordsAdapterTheBrowserStaysClosed) {
   EXPECT_FALSE(browser.isVisible());
   ASSERT_EQ(env.Messages().size(), 1u);
   EXPECT_EQ(env.Messages()[0].text, "FBrowser: Can't find words adapter !");
+}
+
+TEST_F(BrowserTest, ResizingLaysTheViewsOutAgainAndKeepsAPreviewAlone) {
+  auto browser = MakeBrowser();
+  browser->ShowResults("quarrix", words, WriteHits(3));
+  browser->resize(700, 600);
+  EXPECT_EQ(browser->sbBrows->geometry(), QRect(0, 75, 700, 600 - 75 - 44));
+  EXPECT_EQ(browser->sbPages->geometry(), QRect(0, 600 - 44, 700, 44));
+  EXPECT_GT(browser->lbQuery->width(), 400);
+  for (const auto& block : browser->Blocks) {
+    EXPECT_EQ(block->Box->width(), 676);
+    EXPECT_TRUE(block->Box->isVisible());
+    EXPECT_EQ(block->Tools->geometry().right(), 675);
+  }
+  browser->Blocks[1]->TogglePreview();
+  browser->resize(500, 450);
+  EXPECT_FALSE(browser->Blocks[0]->Box->isVisible());
+  EXPECT_FALSE(browser->Blocks[2]->Box->isVisible());
+  EXPECT_EQ(browser->Blocks[1]->Box->size(), browser->sbBrows->viewport()->size());
+  EXPECT_EQ(browser->Blocks[1]->Extract->width(), browser->sbBrows->viewport()->width());
 }
 
 TEST_F(BrowserTest, TheSearchInterfaceServesTheAdapterAndTheDocuments) {
