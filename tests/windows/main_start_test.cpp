@@ -104,6 +104,17 @@ TEST_F(ProgramTest, ASecondStartEndsAtOnceAndSigtermClosesTheFirstInOrder) {
   EXPECT_TRUE(ReadPlacement(kKey + "\\Config\\Common", "FMain").has_value());
 }
 
+TEST_F(ProgramTest, WithStartMinimisedSetTheInstallSwitchStartsTheProgramInstead) {
+  ASSERT_TRUE(RegWriteInt(RegRoot::CurrentUser, kKey + "\\Config\\Common", "Options",
+                          kOptionStartMinimized));
+  std::unique_ptr<QProcess> program = Start({"/R", "/nowhere/plug.so"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HandlesTerminate(*program); }, 30000));
+  EXPECT_EQ(program->state(), QProcess::Running);
+  program->terminate();
+  ASSERT_TRUE(program->waitForFinished(30000));
+  EXPECT_EQ(program->exitCode(), 0);
+}
+
 TEST_F(ProgramTest, InstallingAPlugInNeedsNoDisplayAndEndsAlsoWithoutAFile) {
   environment_.insert("QT_QPA_PLATFORM", "xcb");  // a window would fail without a display
   environment_.remove("DISPLAY");
