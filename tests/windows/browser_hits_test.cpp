@@ -129,6 +129,15 @@ TEST_F(BrowserHitsTest, EachStateShowsItsMessageAndOnlyVanishedDocumentsLeaveThe
   EXPECT_TRUE(Item(browser->pmFile, "miSaveAs")->isEnabled());
 }
 
+TEST_F(BrowserHitsTest, CodePageWordsAreMarkedWhateverTheirCase) {
+  // Windows-1251: "\xEA\xEE\xF2" is the lower-case, "\xCA\xCE\xD2" the upper-case word.
+  const std::string path = env.WriteFile(
+      "a/cyr.txt", "\xC2\xEE\xF2 \xEA\xEE\xF2, \xCA\xCE\xD2 \xE8 \xEA\xEE\xF2\xE0 \xF1\xEA\xEE\xF2.");
+  Show({test::FileDescriptor(path)}, {"TXT:\xEA\xEE\xF2"});
+  EXPECT_EQ(Marked(*Block(0).Extract),
+            (std::vector<QString>{QString::fromUtf8("кот"), QString::fromUtf8("КОТ")}));
+}
+
 TEST_F(BrowserHitsTest, ANameOnlyHitShowsTheTextsStartAndTheEndPicture) {
   std::string text;
   for (int i = 0; text.size() < 3000; ++i) text += "Sentence " + std::to_string(i) + " of plain words. ";
