@@ -434,9 +434,11 @@ void TFBrows::FindAgainClick() {
   if (OnShowQuery) {
     OnShowQuery();
   } else if (QWidget* main = static_cast<QWidget*>(FMain)) {
+    if (main->isMinimized()) main->showNormal();
     main->show();
     main->raise();
     main->activateWindow();
+    if (QWidget* query = main->findChild<QWidget*>("cbQuest")) query->setFocus();
   }
 }
 

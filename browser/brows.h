@@ -5,7 +5,8 @@
 // browser then ignores its own commands and defers closing until the page is done. OnFindAgain is
 // installed by the main window: the browser calls it to run the current query again (after it
 // deleted a document). OnShowQuery, when installed, takes the user back to the query ("Find
-// again!" picture); without it the browser raises the main window. User-interface thread only.
+// again!" picture); without it the browser shows the main window and focuses its query box
+// ("cbQuest"). User-interface thread only.
 //
 // The hits are sorted with search/hits/hit_sort.h, paged with search/hits/page_list.h and each hit
 // of the current page is drawn by a TBBlock (browser/bblock.h). The documents come from si_qx
