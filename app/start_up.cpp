@@ -54,7 +54,7 @@ int32_t ReadStartOptions() {
 
 int InstallPluginAndEnd(const std::string& file) {
   SetMessageBoxHook([](std::string_view text, std::string_view title) {
-    std::fprintf(stderr, "%s: %s\n", std::string(title).c_str(), ToPath(FromAnsi(text)).c_str());
+    std::fprintf(stderr, "%s: %s\n", std::string(title).c_str(), AnsiToUtf8(text).c_str());
   });
   const TQXFilePack::InstallResult result = TQXFilePack().Install(SettingsKey, file);
   return result == TQXFilePack::InstallResult::Registered ? 0 : 1;

@@ -273,6 +273,7 @@ void TFMain::ShowProgress(std::string_view name, std::string_view mode) {
     CGauge->setValue(position);
     StatusPanel0->setText(FromAnsi(ProgressZoneName));
     StatusPanel1->clear();
+    if (RxTrayIcon->isVisible()) RefreshTrayHint();  // the tray's hint follows the job
   }
 }
 
