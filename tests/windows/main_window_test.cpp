@@ -151,6 +151,33 @@ TEST_F(MainWindowSearchTest, ASearchDuringAnUpdateIsRefusedAndTheJobShowsItsProg
   EXPECT_EQ(si_qx->TrainList->Find("Docs")->LastUpdate, TodayDayNumber());
 }
 
+TEST_F(MainWindowSearchTest, AnotherZoneLookedAtDuringAJobGivesWayToTheProgressAgain) {
+  MakeZone("Other", "/z/b", 2);
+  si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
+  auto* zones = Find<QComboBox>(*FMain, "cbTrains");
+  auto* gauge = Find<QProgressBar>(*FMain, "CGauge");
+  auto* status_timer = Find<QTimer>(*FMain, "StatusTimer");
+  EXPECT_FALSE(status_timer->isActive());
+  on_document_ = [&] {
+    if (documents_ == 2) {
+      zones->setCurrentIndex(zones->findText("Other"));
+      emit zones->activated(zones->currentIndex());
+      EXPECT_EQ(FMain->StatusPanelText(0), "Other");
+      EXPECT_EQ(FMain->StatusPanelText(1), "Ready");
+      EXPECT_TRUE(gauge->isHidden());
+      EXPECT_TRUE(status_timer->isActive());
+    } else if (documents_ == 3) {
+      FMain->StatusTimerTimer();
+      EXPECT_FALSE(gauge->isHidden());
+      EXPECT_EQ(FMain->StatusPanelText(0), "Docs");
+    } else if (documents_ == 4) {
+      EXPECT_EQ(gauge->value(), 3);  // goes on from where it stood
+    }
+  };
+  Find<QToolButton>(*FMain, "ToolButtonUpdate")->click();
+  EXPECT_EQ(si_qx->TrainList->CurrentName(), "Other");
+}
+
 TEST_F(MainWindowSearchTest, ClosingDuringAnUpdateStopsItWaitsAndThenClosesByItself) {
   si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 400), "");
   FMain->show();
