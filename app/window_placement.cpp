@@ -10,9 +10,11 @@ namespace qx {
 
 bool SavePlacement(const QWidget& window, std::string_view key) {
   if (window.isMinimized() || window.isMaximized()) return false;
-  const QRect bounds = window.geometry();
+  // The position of the frame (what move() takes back), the size of the client area (what
+  // resize() takes back): a window that is decorated does not creep across the screen run by run.
+  const QPoint frame = window.pos();
   return WritePlacement(key, window.objectName().toStdString(),
-                        {bounds.left(), bounds.top(), bounds.width(), bounds.height()});
+                        {frame.x(), frame.y(), window.width(), window.height()});
 }
 
 bool RestorePlacement(QWidget& window, std::string_view key, bool with_size) {
@@ -23,7 +25,8 @@ bool RestorePlacement(QWidget& window, std::string_view key, bool with_size) {
     return true;
   }
   if (stored->width <= 0 || stored->height <= 0) return false;  // no size, or a damaged one
-  window.setGeometry(stored->left, stored->top, stored->width, stored->height);
+  window.resize(stored->width, stored->height);
+  window.move(stored->left, stored->top);
   return true;
 }
 
