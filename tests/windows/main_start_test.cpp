@@ -9,10 +9,13 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
+#include "app/help.h"
 #include "app/options.h"
 #include "app/single_instance.h"
 #include "app/start_up.h"
+#include "platform/files.h"
 #include "search/placement.h"
 #include "tests/windows/main_window_fixture.h"
 
@@ -51,6 +54,14 @@ TEST_F(QuarrixTest, OnlyOneInstanceHoldsTheLockUntilItEnds) {
   EXPECT_EQ(AcquireSingleInstance(folder), nullptr);
   first.reset();
   EXPECT_NE(AcquireSingleInstance(folder), nullptr);
+}
+
+TEST(HelpTest, EveryHelpContextOfTheWindowsHasItsPage) {
+  const std::string saved = std::exchange(ProgramPath, SourceDataDir());
+  for (const int context : {1010, 1015, 1020, 1050, 1060, 1070, 1080, 1120}) {
+    EXPECT_TRUE(FileExists(HelpPagePath(context))) << HelpPagePath(context);
+  }
+  ProgramPath = saved;
 }
 
 // The program itself, in a child process with this test's settings and folders.
