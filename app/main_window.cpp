@@ -601,6 +601,13 @@ void TFMain::FormClose() {
   cbQuest->setFocus();
 }
 
+void TFMain::SaveSession() const {
+  if (closed_) return;
+  SaveHistory();
+  if (si_qx != nullptr) si_qx->TrainList->Save();
+  SaveWindowPlacement();
+}
+
 // Not for a window that was never shown (started in the tray and never opened).
 void TFMain::SaveWindowPlacement() const {
   if (shown_before_) SavePlacement(*this, kCommonKey);

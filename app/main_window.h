@@ -89,6 +89,10 @@ class TFMain : public QWidget {
   // A click on the tray icon or "&Find It!": the window comes back.
   void TrayIconClick();
 
+  // Saves what closing would save (query history, zone list, placement) and goes on running: the
+  // session manager's request at a checkpoint or before logging out.
+  void SaveSession() const;
+
   // The text of status bar panel 0 (zone name) or 1 (zone status).
   QString StatusPanelText(int panel) const;
 

@@ -139,7 +139,7 @@ void RouteTerminationToMainWindow() {
   action.sa_flags = SA_RESTART;
   for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal_number, &action, nullptr);
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
-    CloseMainWindow();
+    if (FMain != nullptr) FMain->SaveSession();
   });
 }
 

@@ -55,10 +55,11 @@ class ProgramWindows {
   std::unique_ptr<Owned> owned_;
 };
 
-// SIGTERM, SIGHUP and SIGINT, and the session manager's request to save, close the main window the
-// way its Exit command does: the running job is stopped and waited for, then the settings are
-// saved and the message loop ends. The signal handler only writes to a pipe that the event loop
-// watches.
+// SIGTERM, SIGHUP and SIGINT close the main window the way its Exit command does: the running job
+// is stopped and waited for, then the settings are saved and the message loop ends. The signal
+// handler only writes to a pipe that the event loop watches. The session manager's request to
+// save (a checkpoint, or before logging out, which then ends the program with SIGTERM) saves the
+// settings and lets the program run on.
 void RouteTerminationToMainWindow();
 
 int RunProgram(int argc, char** argv);
