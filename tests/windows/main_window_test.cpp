@@ -3,6 +3,7 @@
 // a job runs.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -49,9 +50,14 @@ class MainWindowSearchTest : public MainWindowTest {
     quest_ = Find<QComboBox>(*FMain, "cbQuest");
     find_ = Find<QPushButton>(*FMain, "bbFind");
   }
-  void Search(const QString& query) {
+  enum class Run { kClick, kEnter };
+  void Search(const QString& query, Run run = Run::kClick) {
     quest_->setEditText(query);
-    find_->click();
+    if (run == Run::kClick) {
+      find_->click();
+    } else {
+      QTest::keyClick(quest_->lineEdit(), Qt::Key_Return);
+    }
   }
 
   QComboBox* quest_ = nullptr;
@@ -62,7 +68,7 @@ TEST_F(MainWindowSearchTest, HistoryKeepsTheNewestQueriesFirstAndTheClearEntryLa
   FOptions->HistoryLength = 3;
   TFBrows browser;
   FBrows = &browser;
-  for (const char* query : {"common", "even", "odd", "fizz"}) Search(query);
+  for (const char* query : {"common", "even", "odd", "fizz"}) Search(query, Run::kEnter);
   EXPECT_EQ(Items(*quest_), QStringList({"fizz", "odd", "even", kClearHistoryEntry}));
   EXPECT_EQ(StoredHistory(), std::vector<std::string>({"fizz", "odd", "even"}));
 
@@ -82,9 +88,9 @@ TEST_F(MainWindowSearchTest, HistoryKeepsTheNewestQueriesFirstAndTheClearEntryLa
 TEST_F(MainWindowSearchTest, DownArrowStopsAtTheLastQueryAndTheClearEntryEmptiesTheList) {
   for (const char* query : {"even", "odd"}) Search(query);
   quest_->setCurrentIndex(0);
-  QTest::keyClick(quest_, Qt::Key_Down);
+  QTest::keyClick(quest_->lineEdit(), Qt::Key_Down);
   EXPECT_EQ(quest_->currentIndex(), 1);
-  QTest::keyClick(quest_, Qt::Key_Down);
+  QTest::keyClick(quest_->lineEdit(), Qt::Key_Down);
   EXPECT_EQ(quest_->currentIndex(), 1);
   EXPECT_EQ(quest_->currentText(), "even");
 
