@@ -135,21 +135,28 @@ TEST_F(CrashSafetyTest, AnInterruptedCommitIsFinishedOrDiscardedByItsJournal) {
   std::string flipped = journal;
   flipped[flipped.size() / 2] ^= 0x20;
 
+  // The commit's new items reach the files before its journal: a crash may leave them there,
+  // unreferenced, next to a journal that was cut short.
+  const std::string appended_index = before_index + after_index.substr(before_index.size());
+  const std::string appended_chunk = before_chunk + after_chunk.substr(before_chunk.size());
+
   struct Case {
     const char* name;
     std::string journal;
+    bool appended;
     bool finished;
   };
   const Case cases[] = {
-      {"complete", journal, true},
-      {"cut short", journal.substr(0, journal.size() - 1), false},
-      {"a byte changed", flipped, false},
-      {"random bytes", std::string(300, '\x5a'), false},
+      {"complete", journal, false, true},
+      {"cut short", journal.substr(0, journal.size() - 1), false, false},
+      {"a byte changed", flipped, false, false},
+      {"random bytes", std::string(300, '\x5a'), false, false},
+      {"new items written, journal cut short", journal.substr(0, 40), true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    env.WriteFile("bases/Zone/Block_0.IND", before_index);
-    env.WriteFile("bases/Zone/Block_0.CNK", before_chunk);
+    env.WriteFile("bases/Zone/Block_0.IND", c.appended ? appended_index : before_index);
+    env.WriteFile("bases/Zone/Block_0.CNK", c.appended ? appended_chunk : before_chunk);
     env.WriteFile("bases/Zone/Block_0.JNL", c.journal);
     IniFile ini(Dir("Zone") + "/database.ini");
     ASSERT_TRUE(ini.Load());
@@ -161,9 +168,16 @@ TEST_F(CrashSafetyTest, AnInterruptedCommitIsFinishedOrDiscardedByItsJournal) {
     EXPECT_EQ(SearchText(*database, "alpha"), Ids{1});
     EXPECT_EQ(SearchText(*database, "beta"), c.finished ? Ids{2} : Ids{});
     ASSERT_EQ(database->Close(), QX_OK);
-    EXPECT_EQ(test::TestEnvironment::ReadFile(base + ".CNK"), c.finished ? after_chunk : before_chunk);
+    if (!c.appended) {
+      EXPECT_EQ(test::TestEnvironment::ReadFile(base + ".CNK"), c.finished ? after_chunk : before_chunk);
+    }
     EXPECT_EQ(test::TestEnvironment::ReadFile(base + ".JNL"), "");
     EXPECT_FALSE(database->IsDirty());
+
+    // Indexing goes on from the repaired block.
+    AddAndClose(*database, 3, "gamma");
+    EXPECT_EQ(SearchText(*database, "gamma").size(), 1u);
+    EXPECT_EQ(SearchText(*database, "alpha"), Ids{1});
   }
 }
 
