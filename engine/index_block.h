@@ -15,8 +15,9 @@
 // points at them yet) and flushes, then changes the committed items through the block's journal
 // (engine/block_journal.h) and flushes, so the files on disk always hold the block as of its last
 // commit, whatever moment a crash comes; Close commits. A failed write shows "... Disk full ?" and
-// keeps the changes in memory (a later commit tries again); the files keep the last commit.
-// Single-threaded.
+// keeps the changes in memory (a later commit tries again); on disk the block keeps its last
+// commit, or, when the journal was whole, the next opening for indexing finishes the new one
+// (ReplayJournal). Single-threaded.
 #pragma once
 
 #include <array>
