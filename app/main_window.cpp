@@ -384,9 +384,19 @@ void TFMain::ApplyOptions() {
     FOptions->GetItemFont(font, kTextItemNames[2]);
     cbTrains->setFont(font.ToQFont());
   }
+  FitSearchAreaToFont();
   const int32_t flags = FOptions != nullptr ? FOptions->Flags : start_options_;
   if ((flags & kOptionOpenZoneManager) != 0 && sbArea->isHidden()) ShowZoneManager();
   if (FBrows != nullptr) SetStayOnTop(*FBrows, (flags & kOptionStayOnTop) != 0);
+}
+
+// The search field takes the height its font needs; the button and the window follow it.
+void TFMain::FitSearchAreaToFont() {
+  const int old_height = sbFind->height();
+  cbQuest->resize(cbQuest->width(), cbQuest->sizeHint().height());
+  bbFind->move(bbFind->x(), cbQuest->geometry().bottom() + 8);
+  sbFind->resize(sbFind->width(), bbFind->geometry().bottom() + 10);
+  GrowForm(sbFind->height() - old_height);
 }
 
 void TFMain::ApplyStayOnTop(int32_t flags) { SetStayOnTop(*this, (flags & kOptionStayOnTop) != 0); }

@@ -119,6 +119,7 @@ class TFMain : public QWidget {
   void SizeToolButtons();
   void LayOutFromToolBar();
   void PlaceBottomParts();
+  void FitSearchAreaToFont();
   void GrowForm(int pixels);
   void StartSearchInterface();
   void LoadHistory();

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QMenu>
 
 #include <stdlib.h>
@@ -38,6 +39,7 @@ QX_SCREENSHOTS(main) {
     FMain = &window;
     window.move(40, 40);
     window.Start(false);
+    window.findChild<QComboBox*>("cbQuest")->setEditText("lighthouse keeper");
     studio.Save(window, "main_window");
 
     window.ShowZoneManager();
@@ -50,6 +52,10 @@ QX_SCREENSHOTS(main) {
     studio.Save(window, "main_window_job");
     window.ShowZoneStatus("Documents", "off");
     window.EnableZoneButtons();
+
+    options.Fonts[0].Size = 16;  // a large search field font: the window makes room for it
+    window.ApplyOptions();
+    studio.Save(window, "main_window_large_font");
 
     auto* menu = window.findChild<QMenu*>("RxMenu");
     studio.Save(*menu, "main_menu");
