@@ -189,7 +189,9 @@ TEST_F(MainWindowSearchTest, ClosingDuringAnUpdateStopsItWaitsAndThenClosesByIts
   FMain->show();
   QSignalSpy closed(FMain, &TFMain::Closed);
   on_document_ = [&] {
-    if (documents_ == 3) EXPECT_FALSE(FMain->close());
+    if (documents_ == 3) {
+      EXPECT_FALSE(FMain->close());
+    }
   };
   Find<QToolButton>(*FMain, "ToolButtonUpdate")->click();
   EXPECT_LT(documents_, 370);  // stopped early
