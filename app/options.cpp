@@ -28,9 +28,11 @@
 #include <string_view>
 
 #include "app/confirm.h"
+#include "app/forms.h"
 #include "app/file_type.h"
 #include "app/help.h"
 #include "app/qt_text.h"
+#include "browser/brows.h"
 #include "app/warning.h"
 #include "platform/files.h"
 #include "platform/startup_group.h"
@@ -624,6 +626,11 @@ void TFOptions::UnPlug() {
     ShowWarning(this, "Cannot proceed.\nSearch Zone is being Created or Updated now.");
     return;
   }
+  // Recreating the engine frees the words adapter that the results browser's views hold.
+  if (FBrows != nullptr && FBrows->Working) {
+    ShowWarning(this, "Cannot proceed.\nThe Results Browser is building its page now.");
+    return;
+  }
   const std::string converter = plugin_rows_[row].Converter;
   QString question = "Are you sure you want unplug plugin for :\n";
   for (const TPluginRow& plugin : plugin_rows_) {
@@ -637,6 +644,7 @@ void TFOptions::UnPlug() {
       ShowWarning(this, "The plug-in list cannot be written:\n" + FromPath(DataSourceSettingsFile()));
       return;
     case UnplugResult::kRemoved:
+      if (FBrows != nullptr) FBrows->close();
       if (si_qx) si_qx->RecreateKernel();
       RefreshPlugins();
       return;

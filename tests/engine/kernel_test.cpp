@@ -174,7 +174,9 @@ TEST_F(KernelTest, QueriesAndTheirResultCodes) {
     EXPECT_EQ(answer.code, c.code);
     EXPECT_EQ(kernel_->Status, c.code);
     EXPECT_EQ(answer.hits, c.hits);
-    if (c.code == QX_OK) EXPECT_EQ(answer.terms, c.terms);
+    if (c.code == QX_OK) {
+      EXPECT_EQ(answer.terms, c.terms);
+    }
   }
   EXPECT_EQ(LibraryCount("objects"), 0);
 }

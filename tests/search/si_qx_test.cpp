@@ -155,7 +155,9 @@ TEST_F(SearchInterfaceTest, QueriesFindWordsFieldsAndPrefixesAndAnswerTheirCodes
     const Answer answer = Search(c.query);
     EXPECT_EQ(answer.code, c.code);
     EXPECT_EQ(answer.hits, c.hits);
-    if (c.code == QX_OK) EXPECT_EQ(answer.words, c.words);
+    if (c.code == QX_OK) {
+      EXPECT_EQ(answer.words, c.words);
+    }
   }
   EXPECT_EQ(si_->SearchZone, "Docs");
   EXPECT_EQ(Search("fizz", "Nowhere").code, 0);

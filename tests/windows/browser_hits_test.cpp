@@ -324,7 +324,7 @@ class OpenDocumentTest : public BrowserHitsTest {
   void ExpectLogged(const char* program, const std::string& expected) {
     const std::string log = env.Path(std::string(program) + ".log");
     const auto content = [&] { return FileExists(log) ? test::TestEnvironment::ReadFile(log) : ""; };
-    QTest::qWaitFor([&] { return content() == expected; }, 5000);
+    (void)QTest::qWaitFor([&] { return content() == expected; }, 5000);
     EXPECT_EQ(content(), expected) << program;
   }
 

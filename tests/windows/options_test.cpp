@@ -26,7 +26,9 @@
 #include <sys/resource.h>
 
 #include "app/file_type.h"
+#include "app/forms.h"
 #include "app/qt_text.h"
+#include "browser/brows.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/startup_group.h"
@@ -345,17 +347,45 @@ TEST_F(PluginsTest, AListThatCannotBeWrittenIsReportedAndLeftAsItWas) {
   EXPECT_EQ(Grid(options).rowCount(), 5) << "the list is not refreshed as if it had worked";
 }
 
-TEST_F(PluginsTest, UnplugIsRefusedWhileAZoneJobRuns) {
+// Unplugging recreates the engine: never while a zone job runs or the results browser builds a
+// page with the engine's words adapter.
+TEST_F(PluginsTest, UnplugIsRefusedWhileAZoneJobRunsOrTheBrowserBuildsAPage) {
   si_qx = std::make_unique<TSI_QX>("", std::string(SettingsKey));
+  TFBrows browser;
+  FBrows = &browser;
+  struct Case {
+    const char* what;
+    int32_t* flag_int;
+    bool* flag_bool;
+  };
+  const Case cases[] = {{"zone job", &si_qx->Busy, nullptr}, {"page build", nullptr, &browser.Working}};
+  for (const Case& c : cases) {
+    shown.clear();
+    TFOptions options;
+    options.ShowPlugins(converters);
+    if (c.flag_int != nullptr) *c.flag_int = 1;
+    if (c.flag_bool != nullptr) *c.flag_bool = true;
+    Click(options, "bbUnPlug");
+    ASSERT_EQ(shown.size(), 1u) << c.what;
+    EXPECT_EQ(shown[0].kind, MessageKind::kWarning) << c.what;
+    EXPECT_EQ(Entries().size(), 3u) << c.what;
+    EXPECT_EQ(Grid(options).rowCount(), 5) << c.what;
+    if (c.flag_int != nullptr) *c.flag_int = 0;
+    if (c.flag_bool != nullptr) *c.flag_bool = false;
+  }
+  FBrows = nullptr;
+}
+
+TEST_F(PluginsTest, UnplugClosesTheResultsBrowserBeforeTheEngineIsMadeAgain) {
+  TFBrows browser;
+  FBrows = &browser;
+  browser.show();
   TFOptions options;
   options.ShowPlugins(converters);
-  si_qx->Busy = 1;
   Click(options, "bbUnPlug");
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].kind, MessageKind::kWarning);
-  EXPECT_EQ(Entries().size(), 3u);
-  EXPECT_EQ(Grid(options).rowCount(), 5);
-  si_qx->Busy = 0;
+  EXPECT_EQ(Entries().size(), 2u);
+  EXPECT_FALSE(browser.isVisible());
+  FBrows = nullptr;
 }
 
 TEST_F(PluginsTest, UnplugOfAConverterNotListedOrWithoutDataSourceChangesNothing) {
