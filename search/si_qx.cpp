@@ -167,6 +167,9 @@ int32_t TSI_QX::CreateBase(std::string_view zone, std::string_view file_types,
   Trace(JobTrace("CreateBase", zone, file_types, dirs));
   if (Kernel->CreateDataBase(zone, zone, kZoneDataServer) != 1) return Kernel->Status;
   TrainList->AddZone(zone, std::string(file_types), std::string(dirs), std::string(dirs_exclude));
+  // Listed before indexing starts: a run that never ends (the process killed) leaves a zone the
+  // user can update or delete, never a database that no zone names.
+  TrainList->Save();
   IndexZone(zone, file_types, dirs, dirs_exclude);
   TrainList->Save();
   return QX_OK;

@@ -128,6 +128,17 @@ TEST_F(SearchInterfaceTest, CreatesAZoneAndIndexesItsDocuments) {
   EXPECT_EQ(si_->TrainList->Trains.size(), 1u);
 }
 
+TEST_F(SearchInterfaceTest, ANewZoneIsListedBeforeItsFirstDocumentIsIndexed) {
+  bool listed_while_indexing = false;
+  on_status_ = [&](std::string_view name, std::string_view mode) {
+    if (name.empty() && !listed_while_indexing) {
+      listed_while_indexing = TTrainList(kKey).Find("Docs") != nullptr;
+    }
+  };
+  CreateDocs(3);
+  EXPECT_TRUE(listed_while_indexing) << "a process killed now would leave a database without zone";
+}
+
 TEST_F(SearchInterfaceTest, QueriesFindWordsFieldsAndPrefixesAndAnswerTheirCodes) {
   CreateDocs(30);
   const struct {
