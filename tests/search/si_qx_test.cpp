@@ -129,14 +129,17 @@ TEST_F(SearchInterfaceTest, CreatesAZoneAndIndexesItsDocuments) {
 }
 
 TEST_F(SearchInterfaceTest, ANewZoneIsListedBeforeItsFirstDocumentIsIndexed) {
-  bool listed_while_indexing = false;
+  // What another process (or this one after a kill) reads while the first document is indexed.
+  std::string stored_dirs = "(never read)";
   on_status_ = [&](std::string_view name, std::string_view mode) {
-    if (name.empty() && !listed_while_indexing) {
-      listed_while_indexing = TTrainList(kKey).Find("Docs") != nullptr;
-    }
+    if (!name.empty() || stored_dirs != "(never read)") return;
+    const TTrainList other(kKey);
+    const TTrain* stored = other.Find("Docs");
+    stored_dirs = stored != nullptr ? stored->Dirs : "(not listed)";
   };
   CreateDocs(3);
-  EXPECT_TRUE(listed_while_indexing) << "a process killed now would leave a database without zone";
+  EXPECT_EQ(stored_dirs, test::ZoneFolder(kFolder, 3))
+      << "a process killed now would leave a zone that cannot be updated";
 }
 
 TEST_F(SearchInterfaceTest, QueriesFindWordsFieldsAndPrefixesAndAnswerTheirCodes) {
