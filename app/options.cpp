@@ -372,7 +372,7 @@ void TFOptions::BuildResultsBrowserPage(QWidget& page) {
   line->setSpacing(8);
   line->addWidget(MakeLabel(*preview, "File:"));
   line->addWidget(MakeLabel(*preview, "1999.01.01"));
-  lbCommon = new QLabel("C:\\My Documents\\anyfile.doc", preview);
+  lbCommon = new QLabel("~/Documents/anyfile.doc", preview);
   lbCommon->setObjectName("lbCommon");
   line->addWidget(lbCommon, 1);
   layout->addLayout(line);
