@@ -124,8 +124,17 @@ void CloseMainWindow() {
 
 }  // namespace
 
-void RouteTerminationToMainWindow() {
+void CatchTerminationSignals() {
   if (signal_pipe[0] < 0 && pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal_number, &action, nullptr);
+}
+
+void RouteTerminationToMainWindow() {
+  if (signal_pipe[0] < 0) return;
   auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, qApp);
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char buffer[64];
@@ -133,11 +142,6 @@ void RouteTerminationToMainWindow() {
     }
     CloseMainWindow();
   });
-  struct sigaction action {};
-  action.sa_handler = OnTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal_number, &action, nullptr);
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
     if (FMain != nullptr) FMain->SaveSession();
   });
@@ -157,10 +161,11 @@ int RunProgram(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("quarrix");
   QApplication::setQuitOnLastWindowClosed(false);
   InstallWindowHooks();
+  CatchTerminationSignals();
   ProgramWindows windows;
   QObject::connect(FMain, &TFMain::Closed, &application, &QCoreApplication::quit);
-  RouteTerminationToMainWindow();
   FMain->Start(command.mode == StartMode::kTray);
+  RouteTerminationToMainWindow();
   return QApplication::exec();
 }
 

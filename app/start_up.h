@@ -60,6 +60,10 @@ class ProgramWindows {
 // handler only writes to a pipe that the event loop watches. The session manager's request to
 // save (a checkpoint, or before logging out, which then ends the program with SIGTERM) saves the
 // settings and lets the program run on.
+// CatchTerminationSignals installs the handlers (before the windows are made, so an early signal
+// is kept, not fatal); RouteTerminationToMainWindow starts watching the pipe once the main window
+// has started, so a kept signal closes it from the message loop, never halfway through its start.
+void CatchTerminationSignals();
 void RouteTerminationToMainWindow();
 
 int RunProgram(int argc, char** argv);

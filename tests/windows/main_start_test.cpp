@@ -83,7 +83,8 @@ class ProgramTest : public MainWindowTest {
     return program;
   }
 
-  // True once the program has installed its handler of SIGTERM: it then has its windows.
+  // True once the program has installed its handler of SIGTERM: from then on a SIGTERM is kept
+  // until the main window has started and then closes it in order.
   static bool HandlesTerminate(const QProcess& program) {
     std::ifstream status("/proc/" + std::to_string(program.processId()) + "/status");
     for (std::string line; std::getline(status, line);) {
