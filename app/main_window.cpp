@@ -47,7 +47,7 @@ constexpr int kHelpMainWindow = 1010;
 constexpr int kHelpQueries = 1015;
 constexpr int kHelpZoneManager = 1020;
 
-// The window is laid out by its outer width, as the design of its controls counts it: a
+// The window is laid out by its outer width, which counts a
 // three-pixel frame on either side of the client area.
 constexpr int kFrameWidth = 6;
 constexpr int kStatusBarHeight = 22;
