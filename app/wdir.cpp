@@ -19,6 +19,7 @@
 #include "app/wstat.h"
 #include "app/wtype.h"
 #include "app/zone_wizard.h"
+#include "platform/line_list.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 
@@ -336,8 +337,8 @@ void TFWDir::MarkStoredPaths(std::vector<std::string>& paths, bool checked) {
 }
 
 void TFWDir::OnShow() {
-  Included = SplitLines(ZoneWizard.Dirs);
-  Excluded = SplitLines(ZoneWizard.DirsExclude);
+  Included = SplitLineList(ZoneWizard.Dirs);
+  Excluded = SplitLineList(ZoneWizard.DirsExclude);
   if (QTreeWidgetItem* root = tvDir->topLevelItem(0)) {
     tvDir->setCurrentItem(root);
     tvDir->collapseAll();

@@ -15,6 +15,7 @@
 #include "app/warning.h"
 #include "app/wdir.h"
 #include "app/zone_wizard.h"
+#include "platform/line_list.h"
 #include "engine/result_codes.h"
 #include "platform/messages.h"
 #include "search/program_state.h"
@@ -58,7 +59,7 @@ QLabel* MakeValue(QWidget* parent, const char* name, int left, int top, int widt
 
 std::string TypePatterns(std::string_view file_types) {
   std::string patterns;
-  for (const std::string& type : SplitLines(file_types)) {
+  for (const std::string& type : SplitLineList(file_types)) {
     const size_t dot = type.find('.');
     patterns += (patterns.empty() ? "*" : " *") +
                 (dot == std::string::npos ? std::string() : type.substr(dot)) + ";";

@@ -11,6 +11,7 @@
 #include "app/wdir.h"
 #include "app/wselect.h"
 #include "app/zone_wizard.h"
+#include "platform/line_list.h"
 #include "platform/codepage.h"
 #include "search/si_qx.h"
 
@@ -64,7 +65,7 @@ void TFWType::OnShow() {
 
 void TFWType::FillRows(const std::vector<std::string>& converters) {
   rows_ = ConverterTypeRows(converters);
-  const std::vector<std::string> wanted = SplitLines(ZoneWizard.FileTypes);
+  const std::vector<std::string> wanted = SplitLineList(ZoneWizard.FileTypes);
   clbTypes->clear();
   for (const TConverterTypeRow& row : rows_) {
     auto* item = new QListWidgetItem(

@@ -57,17 +57,6 @@ TFWType& WizardTypePage() { return PageOnDemand(FWType); }
 TFWDir& WizardDirPage() { return PageOnDemand(FWDir); }
 TFWstat& WizardStatPage() { return PageOnDemand(FWstat); }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-    if (end > start) lines.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {

@@ -49,8 +49,6 @@ TFWType& WizardTypePage();
 TFWDir& WizardDirPage();
 TFWstat& WizardStatPage();
 
-// The wizard's lists: entries separated by CR LF; empty entries are dropped when split.
-std::vector<std::string> SplitLines(std::string_view text);
 std::string JoinLines(const std::vector<std::string>& lines);
 
 }  // namespace qx

@@ -1,11 +1,16 @@
-// Document storage: storing and reading back descriptor-only documents, as the database does.
+// Document storage: storing and reading back descriptor-only documents, as the database does, and
+// removing the out-of-date ones after an update's walk.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "common/descriptor.h"
+#include "engine/data_base.h"
 #include "engine/storage.h"
+#include "engine/stored_documents.h"
 #include "platform/files.h"
 
 namespace {
@@ -71,3 +76,39 @@ void BM_Store(benchmark::State& state) {
 BENCHMARK(BM_Store);
 
 }  // namespace
+
+// The end of an update: every stored descriptor read once, the walk's deliveries recorded (every
+// tenth document changed, so not delivered as stored), the out-of-date documents found and marked
+// removed with one flush. A fresh database of descriptor-only documents for each iteration.
+void BM_RemoveOutOfDate(benchmark::State& state) {
+  const int64_t documents = state.range(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string root = FreshFolder();
+    auto database = std::make_unique<qx::TDataBase>(root, "Zone", "Zone", "QXDataServer");
+    database->Storage->Open(qx::TStorage::kOpenCreate);
+    database->Storage->Open(0);
+    for (int64_t i = 0; i < documents; ++i) {
+      qx::TRecBlock block;
+      block.Add(std::make_unique<qx::TRecString>(1, qx::DESCRIPTOR_FIELD, "", Descriptor(i)));
+      if (database->Storage->StoreDocument(block) == 0) state.SkipWithError("store failed");
+    }
+    state.ResumeTiming();
+    qx::StoredDocuments stored(*database);
+    for (int64_t i = 0; i < documents; ++i) {
+      const std::string descriptor = Descriptor(i);
+      const bool changed = i % 10 == 0;
+      stored.Delivered(changed ? "A1|1|" + qx::ParseDescriptor(descriptor).Path : descriptor,
+                       changed ? 0 : stored.Find(descriptor));
+    }
+    const uint32_t removed = database->RemoveDocuments(stored.OutOfDate({}));
+    if (removed != static_cast<uint32_t>(documents / 10)) state.SkipWithError("wrong count");
+    state.PauseTiming();
+    database->Storage->Close();
+    database.reset();
+    std::filesystem::remove_all(root);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * documents);
+}
+BENCHMARK(BM_RemoveOutOfDate)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

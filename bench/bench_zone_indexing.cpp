@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -98,6 +99,16 @@ class Installation {
     if (si_->StartStatus != qx::QX_OK) std::abort();
   }
 
+  qx::TSI_QX& Search() { return *si_; }
+  // The bytes of a zone's index folder.
+  int64_t IndexBytes(const std::string& zone) const {
+    int64_t bytes = 0;
+    for (const auto& file : fs::directory_iterator(qx::JoinPath(db_, zone))) {
+      if (file.is_regular_file()) bytes += static_cast<int64_t>(file.file_size());
+    }
+    return bytes;
+  }
+
   // Indexes the folder as a new zone: the documents indexed, and the bytes of its index.
   std::pair<uint32_t, int64_t> IndexZone(const std::string& folder) {
     const std::string zone = "Zone" + std::to_string(++zones_);
@@ -145,5 +156,51 @@ BENCHMARK(BM_IndexZone)
     ->ArgsProduct({{0, 1, 2}, {20, 32}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A text of made-up words, fixed by its seed.
+std::string MadeUpText(uint32_t seed, int words) {
+  std::string text;
+  for (int i = 0; i < words; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    text += "w" + std::to_string((seed >> 8) % 20000) + (i % 12 == 11 ? ".\n" : " ");
+  }
+  return text;
+}
+
+// Writes document i of the churn corpus in its version `round`, dated `round` days after the first.
+void WriteChurnDocument(const std::string& folder, int i, int round) {
+  const std::string path = qx::JoinPath(folder, "doc" + std::to_string(i) + ".txt");
+  qx::ReplaceFileAtomically(path, MadeUpText(static_cast<uint32_t>(i * 131 + round), 300));
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::days(30 - round));
+}
+
+// The index under edits: a zone of 3,000 texts, then ten rounds of rewriting a tenth of them and
+// updating. The counters give the index's bytes after the first build and after the last round,
+// and how many updates built the index anew (compacted) on the way.
+void BM_IndexGrowthUnderEdits(benchmark::State& state) {
+  constexpr int kDocuments = 3000;
+  constexpr int kRounds = 10;
+  Installation& installation = InstallationFor(20);
+  qx::TSI_QX& si = installation.Search();
+  for (auto _ : state) {
+    const std::string folder = qx::JoinPath(Scratch(), "churn");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (int i = 0; i < kDocuments; ++i) WriteChurnDocument(folder, i, 0);
+    if (si.CreateBase("Churn", "TxtConv.TXT", folder, "") != qx::QX_OK) std::abort();
+    state.counters["bytes_first"] = static_cast<double>(installation.IndexBytes("Churn"));
+    int compactions = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+      for (int i = round % 10; i < kDocuments; i += 10) WriteChurnDocument(folder, i, round);
+      if (si.UpdateZone("Churn") != qx::QX_OK) std::abort();
+      if (si.LastRun.Compacted) ++compactions;
+    }
+    state.counters["bytes_after_rounds"] = static_cast<double>(installation.IndexBytes("Churn"));
+    state.counters["compactions"] = compactions;
+    state.counters["live_documents"] = si.LastRun.Live;
+    si.DeleteZone("Churn");
+  }
+}
+BENCHMARK(BM_IndexGrowthUnderEdits)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

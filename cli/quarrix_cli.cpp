@@ -17,9 +17,11 @@
 #include "cli/arguments.h"
 #include "cli/hit_output.h"
 #include "common/data_source_interface.h"
+#include "common/descriptor.h"
 #include "engine/result_codes.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/line_list.h"
 #include "platform/messages.h"
 #include "platform/number.h"
 #include "search/file_pack.h"
@@ -52,9 +54,12 @@ constexpr const char* kUsage =
     "  extend NAME [--type T...] [--dir D...] [--exclude X...]\n"
     "                                     add types and folders to a zone and index what is new\n"
     "  update NAME | update --due         bring a zone (or every zone that is due) up to date\n"
+    "  compact NAME                       build a zone's index anew, giving back the room\n"
+    "                                     of removed documents (an update does it by itself)\n"
     "  delete NAME                        delete a zone and its index\n"
     "  schedule NAME daily|weekly|monthly|never\n"
-    "  search NAME QUERY [--page N] [--sort folder|date|name] [--desc] [--json]\n"
+    "  search NAME QUERY [--page N] [--sort folder|date|name] [--desc] [--json | --paths]\n"
+    "                                     --paths: every hit's path, one a line, all pages\n"
     "  translate QUERY                    show how a query is read\n"
     "  convert FILE                       the fields the zone data source gives for a file\n"
     "  install-plugin FILE                register a converter library (a .so plug-in)\n"
@@ -99,18 +104,6 @@ std::string JoinLines(const std::vector<std::string>& entries) {
   std::string joined;
   for (const std::string& entry : entries) joined += (joined.empty() ? "" : "\r\n") + entry;
   return joined;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> entries;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) entries.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return entries;
 }
 
 void AddNew(std::vector<std::string>& entries, const std::vector<std::string>& added) {
@@ -163,11 +156,12 @@ const char* ScheduleName(int32_t shedule) {
   return shedule >= 0 && shedule <= kNever ? kNames[shedule] : "never";
 }
 
-// A field value on one line: CR, LF and TAB written as \r, \n and \t.
+// A field value on one line: CR, LF and TAB written as \r, \n and \t, and so a backslash as \\.
 std::string OneLine(const std::string& utf8) {
   std::string out;
   for (const char c : utf8) {
     switch (c) {
+      case '\\': out += "\\\\"; break;
       case '\r': out += "\\r"; break;
       case '\n': out += "\\n"; break;
       case '\t': out += "\\t"; break;
@@ -175,6 +169,13 @@ std::string OneLine(const std::string& utf8) {
     }
   }
   return out;
+}
+
+// A count with its thousands set off by commas: "3,210".
+std::string Grouped(uint32_t count) {
+  std::string digits = std::to_string(count);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
 }
 
 // The zone data source's stamp of a file: DOS time << 16 | DOS date of its modification, local
@@ -201,6 +202,14 @@ std::string SearchMessage(int32_t code) {
   }
 }
 
+// What the closing line of a zone job adds when the job could not look for what is gone.
+std::string RunRemark(const TqxKernel::IndexRunFigures& run) {
+  if (StopRequested != 0) return " (stopped)";
+  if (!run.Pruned) return " (not every folder could be read: nothing was removed)";
+  if (run.Compacted) return ", index compacted";
+  return "";
+}
+
 class Front {
  public:
   explicit Front(const Arguments& args) : args_(args) {}
@@ -215,6 +224,7 @@ class Front {
     if (command == "create" || command == "extend") return CreateOrExtend(command == "create");
     if (command == "update") return Update();
     if (command == "delete") return Delete();
+    if (command == "compact") return Compact();
     if (command == "schedule") return Schedule();
     if (command == "search") return Search();
     if (command == "convert") return Convert();
@@ -292,9 +302,9 @@ class Front {
     if (!create) {
       const TTrain* zone = Zone(args_.Words[0]);
       if (zone == nullptr) return kExitError;
-      types = SplitLines(zone->FileTypes);
-      dirs = SplitLines(zone->Dirs);
-      excluded = SplitLines(zone->DirsExclude);
+      types = SplitLineList(zone->FileTypes);
+      dirs = SplitLineList(zone->Dirs);
+      excluded = SplitLineList(zone->DirsExclude);
     } else if (!args_.Has("type") || !args_.Has("dir")) {
       Fail("create needs --type and --dir");
       return kExitError;
@@ -315,8 +325,11 @@ class Front {
     }
     const int result = Done(code, create ? "creating the zone" : "extending the zone");
     if (result == kExitOk) {
-      std::printf("%s: %u document(s) indexed%s\n", args_.Words[0].c_str(), si_qx->DoneDocs,
-                  StopRequested != 0 ? " (stopped)" : "");
+      const TqxKernel::IndexRunFigures& run = si_qx->LastRun;
+      std::printf("%s: %s document(s) indexed", args_.Words[0].c_str(),
+                  Grouped(run.Added).c_str());
+      if (!create) std::printf(", %s removed", Grouped(run.Removed).c_str());
+      std::printf("%s\n", RunRemark(run).c_str());
     }
     return result;
   }
@@ -325,8 +338,10 @@ class Front {
     ProgressZoneName = name;
     const int result = Done(si_qx->UpdateZone(name), "updating " + AnsiToUtf8(name));
     if (result == kExitOk) {
-      std::printf("%s: updated, %u document(s) checked%s\n", AnsiToUtf8(name).c_str(),
-                  si_qx->DoneDocs, StopRequested != 0 ? " (stopped)" : "");
+      const TqxKernel::IndexRunFigures& run = si_qx->LastRun;
+      std::printf("%s: updated, %s checked, %s added, %s removed%s\n", AnsiToUtf8(name).c_str(),
+                  Grouped(run.Checked).c_str(), Grouped(run.Added).c_str(),
+                  Grouped(run.Removed).c_str(), RunRemark(run).c_str());
     }
     return result;
   }
@@ -344,6 +359,26 @@ class Front {
     }
     if (!Need(1, "update NAME") || Zone(args_.Words[0]) == nullptr) return kExitError;
     return UpdateOne(Utf8ToAnsi(args_.Words[0]));
+  }
+
+  int Compact() {
+    if (!Need(1, "compact NAME") || Zone(args_.Words[0]) == nullptr) return kExitError;
+    const std::string name = Utf8ToAnsi(args_.Words[0]);
+    ProgressZoneName = name;
+    const int32_t code = si_qx->CompactZone(name);
+    if (code == QX_FAILED && !si_qx->LastRun.Compacted) {
+      EndProgressLine();
+      Fail(StopRequested != 0 ? "compacting " + args_.Words[0] + " was stopped: the index is as it was"
+                              : "compacting " + args_.Words[0] +
+                                    ": not every folder could be read, the index is as it was");
+      return kExitError;
+    }
+    const int result = Done(code, "compacting " + args_.Words[0]);
+    if (result == kExitOk) {
+      std::printf("%s: compacted, %s document(s)\n", args_.Words[0].c_str(),
+                  Grouped(si_qx->LastRun.Live).c_str());
+    }
+    return result;
   }
 
   int Delete() {
@@ -368,7 +403,12 @@ class Front {
   }
 
   int Search() {
-    if (!Need(2, "search NAME QUERY [--page N] [--sort folder|date|name] [--desc] [--json]")) {
+    if (!Need(2, "search NAME QUERY [--page N] [--sort folder|date|name] [--desc] "
+                 "[--json | --paths]")) {
+      return kExitError;
+    }
+    if (args_.Has("json") && args_.Has("paths")) {
+      Fail("--json and --paths cannot go together");
       return kExitError;
     }
     int32_t sort = kSortFolder;
@@ -393,6 +433,10 @@ class Front {
     std::vector<std::string> words;
     std::vector<std::string> hits;
     const int32_t code = si_qx->Search(zone, Utf8ToAnsi(args_.Words[1]), words, hits);
+    if (code == QX_OK && hits.empty() && (args_.Has("json") || args_.Has("paths"))) {
+      if (args_.Has("json")) PrintHitsJson(stdout, HitPage{args_.Words[0], args_.Words[1]});
+      return kExitNoHits;
+    }
     if (code != QX_OK || hits.empty()) {
       const std::string message = SearchMessage(code);
       Fail(message.empty() ? "search failed (code " + std::to_string(code) + ")" : message);
@@ -404,6 +448,11 @@ class Front {
       return kExitError;
     }
     SortHits(hits, sort);
+    if (args_.Has("paths")) {
+      // Paths go out as the file system has them, for other programs to open.
+      for (const std::string& hit : hits) std::printf("%s\n", ParseDescriptor(hit).Path.c_str());
+      return kExitOk;
+    }
     const std::string browser_key = std::string(SettingsKey) + "\\Config\\Browser";
     const int32_t docs_on_page = RegReadInt(RegRoot::CurrentUser, browser_key, "DocsOnPage");
     TPageList pager;

@@ -34,6 +34,7 @@ using TProgressCallback = int32_t (*)(int64_t first, int64_t second, const char*
 inline constexpr int32_t kInfoConverters = 0x8000;  // bit: converter record `index` (0, 1, ...)
 inline constexpr int32_t kInfoSchema = 0x4000;      // index 0: the schema, a TRecBlock
 inline constexpr int32_t kInfoRecord = 0x1000;      // index 0: the TDataSourceInfo record
+inline constexpr int32_t kInfoWalk = 0x2000;        // index 0: the TWalkReport record
 
 // The result of `Next` when no document is left.
 inline constexpr int32_t kNoMoreDocuments = 8;
@@ -44,6 +45,18 @@ struct TDataSourceInfo : TConverterInfo {
   bool Opened = false;        // opened on its zone texts and not closed yet
   int64_t DocumentCount = 0;  // documents found in the zones opened so far
   int64_t TotalSize = 0;      // their size in bytes
+};
+
+// What a data source tells of the walks of the zone texts opened since the last `Close`
+// (`GetInfo` kInfoWalk), so that the engine may take a document that no walk delivered for gone.
+// A data source that cannot answer is taken to have walked incompletely.
+struct TWalkReport {
+  // 1 when every folder below the zone folders was read whole and no walk was stopped; 0 when a
+  // folder could not be read or a walk ended early: then nothing undelivered may count as gone.
+  int32_t Complete = 0;
+  // The zone folders that do not exist (an unmounted disk), CR LF between them, "" when none:
+  // nothing below them counts as gone. Owned by the data source, valid until the next Open or Close.
+  const char* MissingFolders = "";
 };
 
 class TAbstractDataSource : public IDispatch {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -27,11 +28,9 @@ std::string ResolvedPath(const std::string& path) {
   return resolved ? std::string(resolved.get()) : std::string();
 }
 
-// True when `path` is `folder` or lies below it (at a path component boundary).
-bool IsAtOrBelow(std::string_view path, std::string_view folder) {
-  if (folder == "/") return true;
-  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
-}
+// Whether a failed lookup or opening means that the entry went away (or was replaced by something
+// that is not walked) rather than that it could not be read.
+bool Vanished(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
 
 }  // namespace
 
@@ -58,15 +57,29 @@ bool FolderWalker::InsideSkippedFolder(const std::string& resolved) const {
 bool FolderWalker::Walk(const std::string& folder, const Visitor& visit) {
   if (folder.empty() || folder.front() != '/') return true;
   const std::string resolved = ResolvedPath(folder);
-  if (resolved.empty() || !IsWalkablePath(resolved) || InsideSkippedFolder(resolved)) return true;
+  if (resolved.empty()) {
+    if (Vanished(errno)) {
+      missing_.push_back(folder);
+    } else {
+      complete_ = false;
+    }
+    return true;
+  }
+  if (!IsWalkablePath(resolved) || InsideSkippedFolder(resolved)) return true;
   struct stat info {};
-  if (stat(resolved.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return true;
+  if (stat(resolved.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    missing_.push_back(folder);
+    return true;
+  }
 
   std::vector<std::string> pending{resolved};
   while (!pending.empty()) {
     const std::string path = std::move(pending.back());
     pending.pop_back();
-    if (!WalkOne(path, info.st_dev, visit, pending)) return false;
+    if (!WalkOne(path, info.st_dev, visit, pending)) {
+      complete_ = false;
+      return false;
+    }
   }
   return true;
 }
@@ -74,29 +87,42 @@ bool FolderWalker::Walk(const std::string& folder, const Visitor& visit) {
 bool FolderWalker::WalkOne(const std::string& path, dev_t device, const Visitor& visit,
                            std::vector<std::string>& pending) {
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return true;
+  if (fd < 0) {
+    if (!Vanished(errno)) complete_ = false;
+    return true;
+  }
   DirHandle dir(fdopendir(fd));
   if (!dir) {
     close(fd);
+    complete_ = false;
     return true;
   }
   struct stat self {};
-  if (fstat(fd, &self) != 0 || self.st_dev != device) return true;
+  if (fstat(fd, &self) != 0) {
+    complete_ = false;
+    return true;
+  }
+  if (self.st_dev != device) return true;
   const Identity identity{self.st_dev, self.st_ino};
   if (skipped_.contains(identity) || !walked_.insert(identity).second) return true;
 
   std::vector<std::string> names;
+  errno = 0;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view name = entry->d_name;
-    if (name.empty() || name.front() == '.' || !IsWalkablePath(name)) continue;
-    names.emplace_back(name);
+    if (!name.empty() && name.front() != '.' && IsWalkablePath(name)) names.emplace_back(name);
+    errno = 0;
   }
+  if (errno != 0) complete_ = false;
   std::sort(names.begin(), names.end());
 
   std::vector<std::string> folders;
   for (const std::string& name : names) {
     struct stat entry {};
-    if (fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (!Vanished(errno)) complete_ = false;
+      continue;
+    }
     if (S_ISDIR(entry.st_mode)) {
       if (entry.st_dev == device) folders.push_back(JoinPath(path, name));
       continue;

@@ -10,7 +10,10 @@
 // - A skipped folder (excluded, or the user's own index folder) is left out with everything below
 //   it: found by identity (device and inode) while walking, and a zone folder inside one (at a
 //   path component boundary) is not walked at all.
-// - Folders that cannot be opened and files that cannot be read are skipped silently.
+// - Folders that cannot be opened and files that cannot be read are skipped; a folder that could
+//   not be read (for another reason than having vanished meanwhile) makes the walk incomplete, and
+//   a zone folder that does not exist is reported as missing, so that nobody takes what such a
+//   walk did not find for gone.
 // - A folder is walked once per walker: overlapping zone folders give each file once.
 // Within a folder the files come in byte order of their names, then its subfolders in that order.
 // The walk is iterative (no recursion, whatever the depth). Single thread.
@@ -48,6 +51,11 @@ class FolderWalker {
   // when the visitor ended the walk; true otherwise, also when the folder is missing or skipped.
   bool Walk(const std::string& folder, const Visitor& visit);
 
+  // True while every walk so far read all its folders whole and ran to its end.
+  bool Complete() const { return complete_; }
+  // The zone folders given to Walk that do not exist (or are no folder), in the order met.
+  const std::vector<std::string>& MissingFolders() const { return missing_; }
+
  private:
   using Identity = std::pair<dev_t, ino_t>;
   bool InsideSkippedFolder(const std::string& resolved) const;
@@ -59,6 +67,8 @@ class FolderWalker {
   std::vector<std::string> skipped_paths_;  // resolved
   std::set<Identity> skipped_;
   std::set<Identity> walked_;
+  std::vector<std::string> missing_;
+  bool complete_ = true;
 };
 
 // True when a path can travel in descriptors and lists: no "|" and no byte below 0x20.

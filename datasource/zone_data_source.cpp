@@ -78,6 +78,11 @@ int32_t ZoneDataSource::Open(const char* zone_text, TProgressCallback callback,
     for (const std::string& folder : zone->Folders) {
       if (!walker.Walk(folder, take)) break;
     }
+    walks_complete_ = walks_complete_ && walker.Complete();
+    for (const std::string& missing : walker.MissingFolders()) {
+      missing_folders_ += missing;
+      missing_folders_ += "\r\n";
+    }
     info_.Opened = true;
     return 1;
   });
@@ -106,6 +111,8 @@ HRESULT ZoneDataSource::Close() {
   info_.Opened = false;
   info_.DocumentCount = 0;
   info_.TotalSize = 0;
+  walks_complete_ = true;
+  missing_folders_.clear();
   return S_OK;
 }
 
@@ -135,6 +142,10 @@ int32_t ZoneDataSource::GetInfo(int32_t index, int32_t what, void** out) {
     *out = &schema_;
   } else if (what == kInfoRecord && index == 0) {
     *out = &info_;
+  } else if (what == kInfoWalk && index == 0) {
+    walk_.Complete = info_.Opened && walks_complete_ ? 1 : 0;
+    walk_.MissingFolders = missing_folders_.c_str();
+    *out = &walk_;
   }
   return *out ? 1 : 0;
 }

@@ -14,7 +14,9 @@
 // (datasource/zone_descriptor.h). The user's own index folder ($XDG_DATA_HOME/quarrix) is never
 // walked. Per file the figures grow, the callback hears (documents, bytes, path) and the stop flag
 // is polled; the callback's answer is not examined. Open answers 0 only for a text without its
-// two bars; a stopped walk still counts as opened. Several Opens add up until Close.
+// two bars; a stopped walk still counts as opened. Several Opens add up until Close. The walk
+// report (kInfoWalk) is complete when every Open since the last Close read all its folders and
+// was not stopped; it lists the zone folders that do not exist.
 //
 // GetData (descriptor) converts the file named by any descriptor, opened or not; the block is the
 // converter's, with the schema's identities applied and "NAME" recoded to ANSI, and goes back
@@ -53,6 +55,9 @@ class ZoneDataSource final : public ComObject<ZoneDataSource, TAbstractDataSourc
   ConverterSet converters_;
   std::deque<std::string> pending_;  // descriptors found and not taken by Next yet
   std::string current_;              // the descriptor Next handed out last
+  bool walks_complete_ = true;       // every Open since the last Close walked its folders whole
+  std::string missing_folders_;      // CR LF list of the zone folders that do not exist
+  TWalkReport walk_;                 // handed out by GetInfo, pointing into missing_folders_
 };
 
 }  // namespace qx

@@ -28,7 +28,4 @@ struct ZoneText {
 // The three lists, or nothing when the text lacks one of its two bars.
 std::optional<ZoneText> ParseZoneText(std::string_view text);
 
-// The entries of a CR LF list, empty ones dropped.
-std::vector<std::string> SplitZoneList(std::string_view list);
-
 }  // namespace qx

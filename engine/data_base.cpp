@@ -256,16 +256,46 @@ int32_t TDataBase::ReadDocument(uint32_t id, TRecBlock& block) {
   return Storage ? Storage->ReadDocument(id, block) : 0;
 }
 
-int32_t TDataBase::RemoveDocument(uint32_t id) {
+int32_t TDataBase::RemoveDocument(uint32_t id) { return RemoveDocuments({id}) == 1 ? 1 : 0; }
+
+uint32_t TDataBase::RemoveDocuments(const std::vector<uint32_t>& ids) {
   if (!Storage) return 0;
   const bool held = write_lock_.Held();
   if (!write_lock_.Acquire(DatabaseDir)) {
     RefuseSecondWriter();
     return 0;
   }
-  const int removed = Storage->MarkRemoved(id) == 1 && Storage->Sync() == 1 ? 1 : 0;
+  uint32_t removed = 0;
+  for (const uint32_t id : ids) {
+    if (Storage->MarkRemoved(id) == 1) ++removed;
+  }
+  Status = QX_OK;
+  if (Storage->Sync() != 1) {
+    Status = QX_CHUNK_IO_ERROR;
+    removed = 0;
+  }
   if (!held) write_lock_.Release();
   return removed;
+}
+
+int32_t TDataBase::LockFolder() {
+  Status = QX_OK;
+  return write_lock_.Acquire(DatabaseDir) ? QX_OK : RefuseSecondWriter();
+}
+
+int32_t TDataBase::RelocateSettings(const std::string& folder) const {
+  // The storage and the word index name their folder and files by full path.
+  IniFile ini(IniPath);
+  if (!ini.Load()) return 0;
+  for (const std::string& section : ini.ReadSectionNames()) {
+    for (const std::string& key : ini.ReadSectionKeys(section)) {
+      const std::string value = ini.ReadString(section, key);
+      if (value.starts_with('/') && IsAtOrBelow(value, DatabaseDir)) {
+        ini.WriteString(section, key, folder + value.substr(DatabaseDir.size()));
+      }
+    }
+  }
+  return ini.Save() ? 1 : 0;
 }
 
 int32_t TDataBase::AddDataSource(std::string_view name) {

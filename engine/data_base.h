@@ -96,6 +96,21 @@ class TDataBase : public TDataProviderInfo {
   // own duration when the database is not open for writing; 0 with `Status` 262 when refused).
   int32_t ReadDocument(uint32_t id, TRecBlock& block);
   int32_t RemoveDocument(uint32_t id);
+  // Marks each document removed, then flushes storage once: the number marked (documents that
+  // cannot be marked are passed over), or 0 with `Status` 262 when another writer holds the lock
+  // and 513 when the flush fails. Locks like RemoveDocument.
+  uint32_t RemoveDocuments(const std::vector<uint32_t>& ids);
+
+  // Takes the write lock for work on the closed database's folder as a whole (a rebuild), as
+  // opening for writing would: 1, or 262 after the box when another writer holds it. The lock is
+  // held until UnlockFolder.
+  int32_t LockFolder();
+  void UnlockFolder() { write_lock_.Release(); }
+
+  // Rewrites every path in "database.ini" that lies in this database's folder (the storage folder
+  // and chunks, the word index's blocks) to the same place in `folder`, where the files are about
+  // to be moved as a whole. Only for a closed database. 1, or 0 when the file cannot be rewritten.
+  int32_t RelocateSettings(const std::string& folder) const;
 
   // Records a data source name once, in `DataSources` and in the list of "database.ini": 1, also
   // when it was recorded already; 0 when the file cannot be written (nothing recorded then).

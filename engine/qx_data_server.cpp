@@ -31,6 +31,14 @@ std::string SingleTerm(const std::string& value) {
   return AnsiUpperCase(std::string_view(value).substr(0, kLongestSingleTerm));
 }
 
+// The term to look up in a single-term field: the value up to its first wildcard, as a prefix,
+// or the whole value.
+std::string SingleQueryTerm(const std::string& value, const std::string& wildcard, bool& prefix) {
+  const size_t at = wildcard.empty() ? std::string::npos : value.find(wildcard);
+  prefix = at != std::string::npos;
+  return SingleTerm(prefix ? value.substr(0, at) : value);
+}
+
 }  // namespace
 
 TqxDataServer::TqxDataServer(std::string_view registry_root)
@@ -232,7 +240,7 @@ int32_t TqxDataServer::Search(const TRecString& field, TIDList& list) {
   messages_ = IndexMessages{};
   bool prefix = false;
   const std::string term = (field.Flags & RF_SINGLE_TERM) != 0
-                               ? SingleTerm(field.Value)
+                               ? SingleQueryTerm(field.Value, words_->WildChar(), prefix)
                                : words_->PrepareQueryWord(field.Value, prefix);
   if (term.empty()) {
     Status = QX_WORD_REJECTED;

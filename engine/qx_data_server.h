@@ -57,7 +57,8 @@ class TqxDataServer : public TAbstractDataServer {
   int32_t AddDocument(const TRecBlock& block, int32_t id) override;
   // Appends to `list` (each identifier once, after those it holds) the documents of the query
   // field's term in every block: an exact word, a prefix (a query word with the wildcard), or for
-  // a field flagged RF_SINGLE_TERM the whole upper-cased value exactly. A field key whose low byte
+  // a field flagged RF_SINGLE_TERM the whole upper-cased value exactly, or the values that start
+  // with what comes before its first wildcard ("2001.06*"). A field key whose low byte
   // is 0 matches the whole group. Returns the list's count, or 145 when the words adapter rejects
   // the word.
   int32_t Search(const TRecString& field, TIDList& list) override;

@@ -1,10 +1,14 @@
 #include "engine/qx_kernel.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "common/descriptor.h"
 #include "engine/abstract_data_server.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/line_list.h"
 #include "platform/messages.h"
 
 namespace qx {
@@ -174,8 +178,11 @@ int32_t TqxKernel::PrepareSources(std::string_view source_name,
   TAbstractDataSource* source = lease.Get();
   if (!source) return 0;
   if (IsOpened(*source)) source->Close();
+  bool every_zone_opened = true;
   for (const std::string& zone : zones) {
-    if (source->Open(zone.c_str(), callback, StopFlag) != 0 && callback) {
+    if (source->Open(zone.c_str(), callback, StopFlag) == 0) {
+      every_zone_opened = false;
+    } else if (callback) {
       const TDataSourceInfo* info = InfoOf(*source);
       if (info) callback(info->DocumentCount, info->TotalSize, nullptr);
     }
@@ -185,7 +192,7 @@ int32_t TqxKernel::PrepareSources(std::string_view source_name,
     source->Close();
   } else {
     lease.Keep();
-    prepared_ = PreparedSource{std::string(source_name), zones};
+    prepared_ = PreparedSource{std::string(source_name), zones, every_zone_opened};
   }
   Status = QX_OK;
   return 1;
@@ -197,12 +204,11 @@ uint32_t TqxKernel::IndexData(std::string_view database_name, std::string_view s
   const Operation operation(*this);
   if (!operation) return 0;
   StopFlag = stop_flag;
+  LastRun = IndexRunFigures{};
   // A data source left opened by PrepareSources is used only for the zone texts it was opened on.
-  const bool prepared_here =
-      prepared_ && prepared_->Name == source_name && prepared_->Zones == zones;
+  std::optional<PreparedSource> prepared = std::move(prepared_);
   prepared_.reset();
-  uint32_t counter = 0;
-  uint32_t last_added = 0;
+  if (prepared && (prepared->Name != source_name || prepared->Zones != zones)) prepared.reset();
   TDataBase* database = GetDatabase(database_name);
   if (!database) return 0;
   SourceLease lease(*this, source_name, SourceLease::Release::Always);
@@ -214,53 +220,170 @@ uint32_t TqxKernel::IndexData(std::string_view database_name, std::string_view s
     Status = opened;
     return 0;
   }
-  int32_t run = QX_FAILED;  // stays so when no zone text opens
-  // Each zone text ends with a commit: what it indexed survives a crash in the next one.
-  if (prepared_here && IsOpened(*source)) {
-    run = IndexDocuments(*database, *source, counter, callback, last_added);
-    if (run == QX_OK) run = database->Commit();
-    source->Close();
-  } else {
-    if (IsOpened(*source)) source->Close();
-    for (const std::string& zone : zones) {
-      if (source->Open(zone.c_str(), nullptr, StopFlag) != 0) {
-        run = IndexDocuments(*database, *source, counter, callback, last_added);
-        if (run == QX_OK) run = database->Commit();
-        source->Close();
-        if (run != QX_OK) break;
-      }
-      if (Stopped()) break;
-    }
-  }
+  StoredDocuments stored(*database);
+  uint32_t last_added = 0;
+  bool walked_whole = false;
+  int32_t run = IndexZones(*database, *source, zones, prepared, stored, callback, last_added,
+                           walked_whole);
+  // Only a walk that saw everything may take what it did not deliver for gone.
+  if (run == QX_OK && walked_whole) run = RemoveOutOfDate(*database, stored);
+  LastRun.Stored = database->Storage->DocumentCount();
+  LastRun.Live = static_cast<uint32_t>(stored.Count()) + LastRun.Added - LastRun.Removed;
   const int32_t closed = database->Close();
   // What the run indexed counts only once it is on disk: a failed last commit ends it with 513.
   Status = run == QX_OK && closed == QX_CHUNK_IO_ERROR ? closed : run;
   return last_added;
 }
 
+int32_t TqxKernel::IndexZones(TDataBase& database, TAbstractDataSource& source,
+                              const std::vector<std::string>& zones,
+                              const std::optional<PreparedSource>& prepared,
+                              StoredDocuments& stored, TProgressCallback callback,
+                              uint32_t& last_added, bool& walked_whole) {
+  int32_t run = QX_FAILED;  // stays so when no zone text opens
+  bool every_zone_opened = true;
+  TWalkReport walk{.Complete = 1};
+  // Each zone text ends with a commit: what it indexed survives a crash in the next one.
+  const auto index_opened_source = [&] {
+    TakeWalkReport(source, walk, LastRun.MissingFolders);
+    run = IndexDocuments(database, source, stored, callback, last_added);
+    if (run == QX_OK) run = database.Commit();
+    source.Close();
+  };
+  if (prepared && IsOpened(source)) {
+    every_zone_opened = prepared->EveryZoneOpened;
+    index_opened_source();
+  } else {
+    if (IsOpened(source)) source.Close();
+    for (const std::string& zone : zones) {
+      if (source.Open(zone.c_str(), nullptr, StopFlag) != 0) {
+        index_opened_source();
+        if (run != QX_OK) break;
+      } else {
+        every_zone_opened = false;
+      }
+      if (Stopped()) break;
+    }
+  }
+  walked_whole = run == QX_OK && every_zone_opened && walk.Complete != 0 && !Stopped();
+  LastRun.Pruned = walked_whole;
+  return run;
+}
+
+int32_t TqxKernel::RebuildDataBase(std::string_view database_name, std::string_view source_name,
+                                   const std::vector<std::string>& zones,
+                                   TProgressCallback callback, const int32_t* stop_flag) {
+  const Operation operation(*this);
+  if (!operation) return 0;
+  StopFlag = stop_flag;
+  LastRun = IndexRunFigures{};
+  prepared_.reset();
+  TDataBase* database = GetDatabase(database_name);
+  if (!database) return 0;
+  SourceLease lease(*this, source_name, SourceLease::Release::Always);
+  TAbstractDataSource* source = lease.Get();
+  if (!source) return 0;
+  // Held until the new index has taken the old one's place: no other writer meanwhile.
+  if (database->LockFolder() != QX_OK) {
+    Status = database->Status;
+    return 0;
+  }
+  const std::string side_root = JoinPath(FileFolderPart(database->DatabaseDir), kRebuildFolder);
+  const std::string side = JoinPath(side_root, database->Name);
+  std::error_code ignored;
+  std::filesystem::remove_all(side, ignored);  // what a crashed rebuild left
+  Status = BuildBeside(*database, side_root, source_name, *source, zones, callback);
+  if (Status == QX_OK) {
+    // From here on the zone's folder names the new index; the old one waits beside it.
+    if (!ExchangeFolders(side, database->DatabaseDir)) Status = QX_DATABASE_NOT_CREATED;
+  }
+  LastRun.Compacted = Status == QX_OK;
+  database->UnlockFolder();
+  std::filesystem::remove_all(side, ignored);
+  std::filesystem::remove(side_root, ignored);  // only when empty
+  return Status == QX_OK ? 1 : 0;
+}
+
+int32_t TqxKernel::BuildBeside(const TDataBase& database, const std::string& side_root,
+                               std::string_view source_name, TAbstractDataSource& source,
+                               const std::vector<std::string>& zones, TProgressCallback callback) {
+  if (!MakeDirectories(side_root, 0700)) return QX_DATABASE_NOT_CREATED;
+  TDataBase fresh(side_root, database.Name, database.Title, database.ServerName);
+  if (fresh.Status != QX_OK) return QX_DATABASE_NOT_CREATED;
+  fresh.Server = database.Server;
+  for (const std::string& name : database.DataSources) fresh.AddDataSource(name);
+  fresh.AddDataSource(source_name);
+  int32_t opened = fresh.Open(kOpenCreate);
+  if (opened == QX_OK) opened = fresh.Close();
+  if (opened == QX_OK) opened = fresh.Open(kOpenIndex);
+  if (opened != QX_OK) return opened;
+  StoredDocuments stored(fresh);
+  uint32_t last_added = 0;
+  bool walked_whole = false;
+  int32_t run = IndexZones(fresh, source, zones, std::nullopt, stored, callback, last_added,
+                           walked_whole);
+  LastRun.Stored = LastRun.Live = LastRun.Added;
+  const int32_t closed = fresh.Close();
+  if (run == QX_OK && closed != QX_OK) run = closed;
+  if (run != QX_OK) return run;
+  // A walk that missed anything would drop documents the old index still finds: keep the old one.
+  if (!walked_whole || !LastRun.MissingFolders.empty()) return QX_FAILED;
+  return fresh.RelocateSettings(database.DatabaseDir) == 1 ? QX_OK : QX_DATABASE_NOT_CREATED;
+}
+
+void TqxKernel::TakeWalkReport(TAbstractDataSource& source, TWalkReport& walk,
+                               std::vector<std::string>& missing) {
+  void* out = nullptr;
+  const auto* report = source.GetInfo(0, kInfoWalk, &out) != 0
+                           ? static_cast<const TWalkReport*>(out)
+                           : nullptr;
+  if (!report || report->Complete == 0) walk.Complete = 0;
+  if (!report || !report->MissingFolders) return;
+  for (std::string& folder : SplitLineList(report->MissingFolders)) {
+    missing.push_back(std::move(folder));
+  }
+}
+
+int32_t TqxKernel::RemoveOutOfDate(TDataBase& database, const StoredDocuments& stored) {
+  const std::vector<uint32_t> out_of_date = stored.OutOfDate(LastRun.MissingFolders);
+  if (out_of_date.empty()) return QX_OK;
+  LastRun.Removed = database.RemoveDocuments(out_of_date);
+  return database.Status;
+}
+
 int32_t TqxKernel::IndexDocuments(TDataBase& database, TAbstractDataSource& source,
-                                  uint32_t& counter, TProgressCallback callback,
+                                  StoredDocuments& stored, TProgressCallback callback,
                                   uint32_t& last_added) {
-  const TRecBlock* schema = SchemaOf(source);
   const TDataSourceInfo* info = InfoOf(source);
   while (!Stopped()) {
     const char* next = nullptr;
     if (source.Next(&next) == kNoMoreDocuments || !next) break;
     const std::string descriptor = next;
-    ++counter;
-    if (callback) callback(counter, info ? info->DocumentCount : 0, descriptor.c_str());
+    ++LastRun.Checked;
+    if (callback) callback(LastRun.Checked, info ? info->DocumentCount : 0, descriptor.c_str());
     ProcessMessages();
-    if (FindDocument(database, schema, descriptor) != 0) continue;
+    const uint32_t found = stored.Find(descriptor);
+    if (found != 0) {
+      stored.Delivered(descriptor, found);
+      continue;
+    }
     TRecBlock* block = nullptr;
     source.GetData(descriptor.c_str(), &block);
-    if (!block) continue;  // a document that cannot be read is skipped
+    // A document that cannot be read is skipped; an older version of it is out of date all the
+    // same, since it no longer holds the file's words.
+    if (!block) {
+      stored.Delivered(descriptor, 0);
+      continue;
+    }
     // A block without a descriptor field is the data source's fault for one document; any other
     // refusal is storage or the word index failing, which would fail every later document too.
     const bool storable = block->FindByFlags(DESCRIPTOR_FIELD) != nullptr;
     const uint32_t id = storable ? database.AddDocument(descriptor, *block) : 0;
     source.FreeData(&block);
+    stored.Delivered(descriptor, id);
     if (id != 0) {
       last_added = id;
+      ++LastRun.Added;
     } else if (storable) {
       return database.Status != QX_OK ? database.Status : QX_FAILED;
     }
@@ -281,8 +404,9 @@ uint32_t TqxKernel::FindDocument(TDataBase& database, const TRecBlock* schema,
   for (const uint32_t id : candidates) {
     stored.Clear();
     if (database.ReadDocument(id, stored) != 1) continue;
+    // A removed document keeps its descriptor with RF_DELETED set: it stands for nothing.
     const TRecString* field = stored.FindById(descriptor_field->Id);
-    if (field && field->Value == descriptor) return id;
+    if (field && field->Flags == DESCRIPTOR_FIELD && field->Value == descriptor) return id;
   }
   return 0;
 }

@@ -40,6 +40,7 @@
 #include "engine/data_server_adapter.h"
 #include "engine/data_source_adapter.h"
 #include "engine/query_translation.h"
+#include "engine/stored_documents.h"
 
 namespace qx {
 
@@ -48,6 +49,10 @@ namespace qx {
 inline constexpr int32_t kEnumerateServers = 0x01;
 inline constexpr int32_t kEnumerateSources = 0x02;
 inline constexpr int32_t kEnumerateDatabases = 0x04;
+
+// The folder beside the databases in which a rebuild makes the new index: a zone name never
+// starts with a dot, so it is nobody's database folder.
+inline constexpr std::string_view kRebuildFolder = ".rebuild";
 
 // The answer of Enumerate; one member is set. Servers and databases stay owned by their
 // registries; the copies belong to the caller.
@@ -86,11 +91,15 @@ class TqxKernel : public TDataProviderInfo {
   int32_t PrepareSources(std::string_view source_name, const std::vector<std::string>& zones,
                          TProgressCallback callback, const int32_t* stop_flag);
 
-  // Indexes every document of the zone texts that the database does not hold yet (same document
-  // key and the same stored descriptor), calling the callback with (running count, documents
-  // found, descriptor) and pumping window events after each document. The stop flag ends the run
-  // after the current document; what was added stays. Returns the identifier of the last document
-  // added in this run (0 when none was). `Status` 1 when the run took place (also when stopped);
+  // Indexes every document of the zone texts that the database does not hold yet (the same
+  // stored descriptor), calling the callback with (running count, documents found, descriptor)
+  // and pumping window events after each document. The stop flag ends the run after the current
+  // document; what was added stays. Once every zone text opened, the data source's walks were
+  // complete and every document was taken, the documents the walks no longer deliver as they are
+  // stored are removed (engine/stored_documents.h), except below zone folders that are missing;
+  // a stopped or failed run removes nothing. `LastRun` tells what the run did. Returns the
+  // identifier of the last document added in this run (0 when none was). `Status` 1 when the run
+  // took place (also when stopped);
   // otherwise the failure: 256 no database or data source, the database's Open result, 0 when no
   // zone text opened (262 when another program is writing the database), or the storage code of
   // a document that could not be stored (which ends the run), or 513 when what was indexed could
@@ -98,6 +107,20 @@ class TqxKernel : public TDataProviderInfo {
   uint32_t IndexData(std::string_view database_name, std::string_view source_name,
                      const std::vector<std::string>& zones, TProgressCallback callback,
                      const int32_t* stop_flag);
+
+  // Builds the database anew from the zone texts in a folder beside it ("<index folder>/.rebuild/
+  // <name>") and, when that walk saw every folder and was not stopped, puts it in the old one's
+  // place in one step (platform/files.h, ExchangeFolders), then deletes the old files: the index
+  // loses the dead weight of removed documents. The old database's write lock is held throughout.
+  // A crash at any moment leaves the old or the new index whole in the zone's folder; what a
+  // crashed rebuild left beside it is cleared by the next one. `LastRun` tells what the new index
+  // holds. 1 when the new index took the old one's place; otherwise 0 with `Status`: 256 no such
+  // database or data source, 262 busy or another writer, 258 the folder beside cannot be made or
+  // the file system cannot swap folders, 0 when the walk was stopped or missed a folder (the old
+  // index stays), or the failure of the indexing run.
+  int32_t RebuildDataBase(std::string_view database_name, std::string_view source_name,
+                          const std::vector<std::string>& zones, TProgressCallback callback,
+                          const int32_t* stop_flag);
 
   // Runs a query of the query language on the database. The term list receives the terms that
   // took part, each as field name, ":" and word (a term without a field gets the default field);
@@ -124,6 +147,19 @@ class TqxKernel : public TDataProviderInfo {
   // answer, 0 otherwise. `out` is cleared first.
   int32_t Enumerate(int32_t index, int32_t what, EnumeratedObject& out);
 
+  // What the last IndexData did.
+  struct IndexRunFigures {
+    uint32_t Checked = 0;  // documents delivered by the data source and looked at
+    uint32_t Added = 0;
+    uint32_t Removed = 0;  // out-of-date documents removed after a complete walk
+    bool Pruned = false;   // the walk was complete and the out-of-date documents were looked for
+    std::vector<std::string> MissingFolders;  // zone folders that did not exist
+    uint32_t Stored = 0;   // identifiers the database's storage has handed out, removed included
+    uint32_t Live = 0;     // documents not removed
+    bool Compacted = false;  // RebuildDataBase put a new index in the old one's place
+  };
+  IndexRunFigures LastRun;
+
   std::string SourceDir;
   std::string RegistryRoot;
   std::unique_ptr<TDataServerAdapter> ServerRegistry;
@@ -139,6 +175,7 @@ class TqxKernel : public TDataProviderInfo {
   struct PreparedSource {
     std::string Name;
     std::vector<std::string> Zones;
+    bool EveryZoneOpened = false;
   };
 
   TDataBase* GetDatabase(std::string_view name);
@@ -148,11 +185,30 @@ class TqxKernel : public TDataProviderInfo {
   TDataBase* GetFedDatabase(std::string_view name, std::optional<SourceLease>& lease);
   bool Stopped() const;
 
-  // Takes documents from an opened data source until none is left or the stop flag is set;
-  // `last_added` receives each new identifier. 1, or the storage code that ended the run.
-  int32_t IndexDocuments(TDataBase& database, TAbstractDataSource& source, uint32_t& counter,
-                         TProgressCallback callback, uint32_t& last_added);
-  // The identifier of the indexed document with that descriptor (removed ones included), or 0.
+  // Indexes the zone texts into an opened database: from the prepared walk when there is one and
+  // the data source is still open, else walking each text. `walked_whole` tells whether every
+  // text opened, every walk was complete and nothing stopped it. 1, or the run's failure code.
+  int32_t IndexZones(TDataBase& database, TAbstractDataSource& source,
+                     const std::vector<std::string>& zones,
+                     const std::optional<PreparedSource>& prepared, StoredDocuments& stored,
+                     TProgressCallback callback, uint32_t& last_added, bool& walked_whole);
+  // Makes the new database of a rebuild in `side_root` and fills it; 1 when it is complete and its
+  // settings name the old database's folder, ready to take its place.
+  int32_t BuildBeside(const TDataBase& database, const std::string& side_root,
+                      std::string_view source_name, TAbstractDataSource& source,
+                      const std::vector<std::string>& zones, TProgressCallback callback);
+  // Takes documents from an opened data source until none is left or the stop flag is set, adds
+  // those `stored` does not hold and tells it of each; `last_added` receives each new identifier.
+  // 1, or the storage code that ended the run.
+  int32_t IndexDocuments(TDataBase& database, TAbstractDataSource& source,
+                         StoredDocuments& stored, TProgressCallback callback,
+                         uint32_t& last_added);
+  // Adds the opened data source's walk report to `walk` (incomplete when it gives none).
+  static void TakeWalkReport(TAbstractDataSource& source, TWalkReport& walk,
+                             std::vector<std::string>& missing);
+  // Removes what a complete walk found out of date: 1, or the database's failure code.
+  int32_t RemoveOutOfDate(TDataBase& database, const StoredDocuments& stored);
+  // The identifier of the live indexed document with that descriptor (removed ones skipped), or 0.
   uint32_t FindDocument(TDataBase& database, const TRecBlock* schema,
                         const std::string& descriptor);
   // Looks the query terms up and combines their lists into `results`: 1, 144 or 146.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,11 @@ std::string FileExtension(std::string_view path) {
   const std::string name = FileNamePart(path);
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? "" : name.substr(dot);
+}
+
+bool IsAtOrBelow(std::string_view path, std::string_view folder) {
+  if (folder == "/") return path.starts_with('/');
+  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 namespace {
@@ -151,6 +157,28 @@ bool WriteAll(int fd, std::string_view content) {
 
 }  // namespace
 
+namespace {
+
+void SyncFolder(const std::string& path) {
+  const std::string folder = FileFolderPart(path).empty() ? "." : FileFolderPart(path);
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+}  // namespace
+
+bool ExchangeFolders(const std::string& first, const std::string& second) {
+  if (renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0) {
+    return false;
+  }
+  SyncFolder(first);
+  if (FileFolderPart(first) != FileFolderPart(second)) SyncFolder(second);
+  return true;
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
   std::string temp = JoinPath(FileFolderPart(path).empty() ? "." : FileFolderPart(path),
                               "." + FileNamePart(path) + ".XXXXXX");
@@ -169,12 +197,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
     return false;
   }
   // The rename itself must reach the disk too, or a power cut may bring the old file back.
-  const std::string folder = FileFolderPart(path).empty() ? "." : FileFolderPart(path);
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  SyncFolder(path);
   return true;
 }
 

@@ -20,6 +20,10 @@ std::string FileFolderPart(std::string_view path);
 // The extension with its dot ("" when the name has none).
 std::string FileExtension(std::string_view path);
 
+// True when `path` is `folder` or lies below it, at a path component boundary ("/a/bc" is not
+// below "/a/b"); both are absolute paths without a trailing "/" (but for "/" itself).
+bool IsAtOrBelow(std::string_view path, std::string_view folder);
+
 // Mask matching of a file name; letter case counts, as on this file system.
 bool MatchesMask(std::string_view name, std::string_view mask);
 
@@ -45,5 +49,10 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // The file keeps its permission bits (new files get 0644 less the umask). False on any failure,
 // which leaves the old file untouched.
 bool ReplaceFileAtomically(const std::string& path, std::string_view content);
+
+// Swaps two folders of one file system in one step (both must exist), so that each path names the
+// other's content and no moment exists in which either is missing; the folders holding them are
+// flushed afterwards. False when the file system cannot do it (the folders stay as they were).
+bool ExchangeFolders(const std::string& first, const std::string& second);
 
 }  // namespace qx

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Crash test of indexing: quarrix-cli indexes a corpus and is killed (SIGKILL) at random moments.
 # After each kill the zone is searched at once: every hit's document must contain its query word
-# (in its current text, read afresh through its converter) and be a hit of the clean index too. Then the zone is updated to completion and its
-# hit sets must equal those of a zone built cleanly from the same corpus.
+# (in its current text, read afresh through its converter) and be a hit of the clean index too.
+# Then the zone is updated to completion and its hit sets must equal those of a zone built cleanly
+# from the same corpus. Last, compactions of the zone are killed at random moments: after each the
+# zone must give the clean index's hit sets, and a whole compaction afterwards leaves nothing
+# beside the index.
 #
 #   scripts/kill_test.sh [work folder]        (default: build/kill-test)
 #
@@ -134,7 +137,37 @@ for ((round = 1; round <= kills; round++)); do
   echo "round $round: killed after ${delay_ms} ms, searchable=$ok, equal after update=$same"
 done
 
+# --- kills while the zone is compacted --------------------------------------------------------
+# The zone is up to date now; a compaction builds its index anew beside the old one and swaps them.
+# Killed at any moment, the zone must search as the clean index does: the old or the new index.
+compact_equal=0 compact_finished=0
+for ((round = 1; round <= kills; round++)); do
+  delay_ms=$(awk -v s="$seed" -v r="$round" -v t="$clean_ms" 'BEGIN {srand(s * 2000 + r); print int(20 + rand() * t * 1.2)}')
+  "$cli" compact Kill >/dev/null 2>&1 &
+  runner=$!
+  sleep "$(awk -v d="$delay_ms" 'BEGIN {printf "%.3f", d / 1000}')"
+  state=$(ps -o stat= -p "$runner" 2>/dev/null || true)
+  if [ -z "$state" ] || [[ $state == Z* ]]; then compact_finished=$((compact_finished + 1)); fi
+  kill -9 "$runner" 2>/dev/null || true
+  wait "$runner" 2>/dev/null || true
+  runner=""
+  same=1
+  for query in "${queries[@]}"; do
+    hits Kill "$query" >"$work/after-compact" || same=0
+    cmp -s "$work/after-compact" "$work/clean/$query" || same=0
+  done
+  [ "$same" -eq 1 ] && compact_equal=$((compact_equal + 1))
+  echo "compaction round $round: killed after ${delay_ms} ms, hit sets equal=$same"
+done
+if ! "$cli" compact Kill >/dev/null 2>"$work/compact.err"; then
+  echo "compaction after the kills failed: $(cat "$work/compact.err")"
+  compact_equal=-1
+fi
+leftovers=$(find "$XDG_DATA_HOME" -path '*/.rebuild*' | wc -l)
+
 echo "kills survived: $survived of $kills ($finished_first finished before the kill)"
 echo "wrong hits: $wrong of $checked hits checked"
 echo "hit sets equal after update: $equal of $kills"
-[ "$survived" -eq "$kills" ] && [ "$wrong" -eq 0 ] && [ "$equal" -eq "$kills" ]
+echo "hit sets equal after a killed compaction: $compact_equal of $kills ($compact_finished finished before the kill); leftovers after a whole one: $leftovers"
+[ "$survived" -eq "$kills" ] && [ "$wrong" -eq 0 ] && [ "$equal" -eq "$kills" ] &&
+  [ "$compact_equal" -eq "$kills" ] && [ "$leftovers" -eq 0 ]

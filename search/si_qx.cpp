@@ -1,8 +1,10 @@
 #include "search/si_qx.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/descriptor.h"
+#include "platform/messages.h"
 #include "search/program_state.h"
 #include "search/ql_translation.h"
 #include "search/trace.h"
@@ -195,11 +197,20 @@ int32_t TSI_QX::IndexZone(std::string_view zone, std::string_view file_types,
   Kernel->IndexData(zone, kZoneDataSource, {ZoneSourceText(file_types, dirs, dirs_exclude)},
                     IndexingCallback, &StopRequested);
   const int32_t state = Kernel->Status;
+  TakeRunFigures();
   TrainList->SetStatus(zone, kZoneReady);
   // A run that took place counts as an update, also when the user stopped it; a database or data
   // source that could not be opened does not.
   if (state == QX_OK) TrainList->MarkUpdated(zone);
   return state;
+}
+
+void TSI_QX::TakeRunFigures() {
+  LastRun = Kernel->LastRun;
+  // Nothing below a missing folder was taken for gone; the user hears why it was not searched.
+  for (const std::string& folder : LastRun.MissingFolders) {
+    ShowMessageBox("Path not found: " + folder);
+  }
 }
 
 int32_t TSI_QX::UpdateZone(std::string_view zone) {
@@ -218,10 +229,52 @@ int32_t TSI_QX::UpdateZone(std::string_view zone) {
   TrainList->SetStatus(zone, kZoneReady);
   ShowZoneStatus(zone, "");
   ShowZoneStatus(zone, kZoneStatusOn);
-  if (StopRequested == 0) IndexZone(zone, file_types, dirs, dirs_exclude);
+  if (StopRequested == 0 && IndexZone(zone, file_types, dirs, dirs_exclude) == QX_OK) {
+    // Removed documents still take room in the index; once they outnumber the live ones, the
+    // zone is built anew.
+    const TqxKernel::IndexRunFigures update = LastRun;
+    const uint32_t removed = update.Stored - std::min(update.Live, update.Stored);
+    if (StopRequested == 0 && update.Pruned && update.MissingFolders.empty() &&
+        removed > update.Live) {
+      RebuildZone(*TrainList->Find(zone));
+      // The closing figures stay the update's; the new index's size comes with them.
+      const TqxKernel::IndexRunFigures rebuild = LastRun;
+      LastRun = update;
+      LastRun.Compacted = rebuild.Compacted;
+      if (rebuild.Compacted) LastRun.Stored = rebuild.Stored;
+    }
+  }
   ShowZoneStatus(zone, kZoneStatusOff);
   TrainList->Save();
   return QX_OK;
+}
+
+int32_t TSI_QX::CompactZone(std::string_view zone) {
+  const Job job(*this);
+  if (!job) return QX_BUSY;
+  const TTrain* train = TrainList->Find(zone);
+  if (!train) return QX_NOT_FOUND;
+  if (TrainList->GetStatus(zone) != kZoneReady) return QX_BUSY;
+  StopRequested = 0;
+  TotalDocs = 0;
+  ShowZoneStatus(zone, kZoneStatusOn);
+  const int32_t state = RebuildZone(*train);
+  ShowZoneStatus(zone, kZoneStatusOff);
+  TrainList->Save();
+  return state;
+}
+
+int32_t TSI_QX::RebuildZone(const TTrain& train) {
+  const std::string zone = train.Name;
+  DoneDocs = 0;
+  TrainList->SetStatus(zone, kZoneUpdating);
+  const int32_t rebuilt = Kernel->RebuildDataBase(
+      zone, kZoneDataSource, {ZoneSourceText(train.FileTypes, train.Dirs, train.DirsExclude)},
+      IndexingCallback, &StopRequested);
+  const int32_t state = rebuilt == 1 ? QX_OK : Kernel->Status;
+  TakeRunFigures();
+  TrainList->SetStatus(zone, kZoneReady);
+  return state;
 }
 
 int32_t TSI_QX::DeleteZone(std::string_view zone) {

@@ -79,6 +79,11 @@ class TSI_QX {
   // kernel's state when the database cannot be created (257 when it exists), or 262.
   int32_t CreateBase(std::string_view zone, std::string_view file_types, std::string_view dirs,
                      std::string_view dirs_exclude);
+  // Creating, extending and updating index what is new and, once the walk of the zone saw
+  // everything, remove what is gone, moved out of the zone or changed (engine/qx_kernel.h,
+  // IndexData); `LastRun` tells what the last of them did. A zone folder that does not exist is
+  // named in the message "Path not found: <folder>" and nothing below it is removed.
+  //
   // Stores the lists in the zone and indexes what is not indexed yet; the zone becomes ready and,
   // when the indexing ran (also when stopped), updated today. The kernel's state (1 when the
   // indexing ran), or 262.
@@ -87,6 +92,11 @@ class TSI_QX {
   // Counts the zone's documents, then, unless stopped meanwhile, indexes what is new. 1; 256 for
   // a zone that does not exist (nothing done); 262.
   int32_t UpdateZone(std::string_view zone);
+  // Builds the zone's index anew beside the old one and puts it in its place (engine/qx_kernel.h,
+  // RebuildDataBase), giving back the room that removed documents take. An update does so by
+  // itself once removed documents outnumber the live ones. 1 when the new index is in place; 256
+  // for a zone that does not exist; 262; otherwise the kernel's state (the old index stays).
+  int32_t CompactZone(std::string_view zone);
   // Deletes a ready zone and its database: 1; 256 for a zone that does not exist; 262 while the
   // zone or the interface is busy; the kernel's answer when the database is not deleted.
   int32_t DeleteZone(std::string_view zone);
@@ -102,6 +112,7 @@ class TSI_QX {
   uint32_t DoneDocs = 0;
   int32_t Busy = 0;
   std::unique_ptr<TTrainList> TrainList;
+  TqxKernel::IndexRunFigures LastRun;  // of the last indexing run of a zone job
   std::string SearchZone;
   int32_t StartStatus = 0;
 
@@ -114,6 +125,9 @@ class TSI_QX {
                     std::string_view dirs_exclude, TProgressCallback callback);
   int32_t IndexZone(std::string_view zone, std::string_view file_types, std::string_view dirs,
                     std::string_view dirs_exclude);
+  int32_t RebuildZone(const TTrain& train);
+  // Copies the kernel's figures of the run that just ended and names each missing zone folder.
+  void TakeRunFigures();
 
   bool in_operation_ = false;
 };

@@ -32,7 +32,12 @@ TQueryWordFinder::TQueryWordFinder(const TWordsAdapter& adapter,
     std::string word;
     if (!TWordsAdapter::SplitField(entry, term.Field, word)) continue;
     term.Text = AnsiUpperCase(adapter_.PrepareQueryWord(word, term.Prefix));
-    if (!term.Text.empty()) terms_.push_back(std::move(term));
+    term.Whole = AnsiUpperCase(word);
+    const std::string& wildcard = adapter_.WildChar();
+    const size_t cut = wildcard.empty() ? std::string::npos : term.Whole.find(wildcard);
+    term.WholePrefix = cut != std::string::npos;
+    if (term.WholePrefix) term.Whole.resize(cut);
+    if (!term.Text.empty() || !term.Whole.empty()) terms_.push_back(std::move(term));
   }
 }
 
@@ -59,7 +64,7 @@ int32_t TQueryWordFinder::Find(std::string_view text, std::string_view field, in
   const std::string upper = AnsiUpperCase(text);
   size_t best = std::string::npos;
   for (const Term& term : terms_) {
-    if (term.Field != field) continue;
+    if (term.Field != field || term.Text.empty()) continue;
     Scan(upper, term, from, [&best](size_t at, size_t) {
       best = std::min(best, at);
       return false;
@@ -73,7 +78,7 @@ std::vector<TTextBlock> TQueryWordFinder::Mark(std::string_view text,
   const std::string upper = AnsiUpperCase(text);
   std::vector<TTextBlock> marks;
   for (const Term& term : terms_) {
-    if (term.Field != field) continue;
+    if (term.Field != field || term.Text.empty()) continue;
     Scan(upper, term, 0, [&](size_t at, size_t length) {
       marks.push_back({static_cast<int32_t>(at) + 1, static_cast<int32_t>(length),
                        std::string(text.substr(at, length))});
@@ -86,6 +91,14 @@ std::vector<TTextBlock> TQueryWordFinder::Mark(std::string_view text,
                           [](const TTextBlock& a, const TTextBlock& b) { return a.Pos == b.Pos; }),
               marks.end());
   return marks;
+}
+
+bool TQueryWordFinder::MatchesWholeValue(std::string_view value, std::string_view field) const {
+  const std::string upper = AnsiUpperCase(value);
+  return std::any_of(terms_.begin(), terms_.end(), [&](const Term& term) {
+    if (term.Field != field || term.Whole.empty()) return false;
+    return term.WholePrefix ? upper.starts_with(term.Whole) : upper == term.Whole;
+  });
 }
 
 }  // namespace qx

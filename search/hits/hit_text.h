@@ -42,12 +42,18 @@ class TQueryWordFinder {
   // Every occurrence of a query word of the field, sorted by position (one entry per position);
   // `Text` is the marked word as it stands in the text.
   std::vector<TTextBlock> Mark(std::string_view text, std::string_view field) const;
+  // Whether a query word of the field stands for the whole value, as a field indexed as one term
+  // (the date) is searched: equal to it or, for a word with the wildcard, starting with what comes
+  // before it; letter case aside.
+  bool MatchesWholeValue(std::string_view value, std::string_view field) const;
 
  private:
   struct Term {
     std::string Field;
     std::string Text;  // upper case
     bool Prefix = false;
+    std::string Whole;  // the word as typed, upper case, cut at its wildcard
+    bool WholePrefix = false;
   };
   // Calls `found(position, length)` (0-based) for each occurrence of the term in the upper-cased
   // text from `from` on, until it returns false.

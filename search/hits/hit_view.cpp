@@ -129,7 +129,7 @@ int32_t THitView::ShowExtract(int32_t start, bool replay) {
   if (word_extract_) {
     span = ExtractAround(word);
   } else {
-    if (finder_.Find(Date, "DATE", 1) == 0 && finder_.Find(NameField, "NAME", 1) == 0) {
+    if (!finder_.MatchesWholeValue(Date, "DATE") && finder_.Find(NameField, "NAME", 1) == 0) {
       return kHitChanged;
     }
     span = {1, std::min(length, kExtractLength)};

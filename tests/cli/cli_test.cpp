@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,9 +93,24 @@ TEST_F(CliTest, ZoneLifecycleThroughTheTerminal) {
   env.WriteFile("docs/harbour.txt", "A second lighthouse stands at the harbour.");
   Outcome updated = Run({"update", "Docs"});
   ASSERT_EQ(updated.status, 0) << updated.err;
-  EXPECT_EQ(updated.out, "Docs: updated, 3 document(s) checked\n");
+  EXPECT_EQ(updated.out, "Docs: updated, 3 checked, 1 added, 0 removed\n");
   EXPECT_NE(Run({"search", "Docs", "lighthouse"}).out.find("Found 2 document(s)"),
             std::string::npos);
+
+  // For scripts: every hit's path, one a line, in the order asked for; nothing for no hits.
+  Outcome paths = Run({"search", "Docs", "lighthouse OR tomatoes", "--paths", "--sort", "name"});
+  EXPECT_EQ(paths.status, 0) << paths.err;
+  EXPECT_EQ(paths.out, docs_ + "/garden.txt\n" + docs_ + "/harbour.txt\n" + docs_ +
+                           "/keeper.txt\n");
+  Outcome no_paths = Run({"search", "Docs", "nothinglikethis", "--paths"});
+  EXPECT_EQ(no_paths.status, 1);
+  EXPECT_EQ(no_paths.out, "");
+  Outcome no_json = Run({"search", "Docs", "nothinglikethis", "--json"});
+  EXPECT_EQ(no_json.status, 1);
+  EXPECT_EQ(no_json.out,
+            "{\"zone\":\"Docs\",\"query\":\"nothinglikethis\",\"total\":0,\"page\":1,"
+            "\"pages\":0,\"hits\":[]}\n");
+  EXPECT_EQ(Run({"search", "Docs", "(lighthouse", "--json"}).status, 2);
 
   // A file that is gone shows so once and leaves the index.
   std::filesystem::remove(docs_ + "/harbour.txt");
@@ -103,6 +119,20 @@ TEST_F(CliTest, ZoneLifecycleThroughTheTerminal) {
   EXPECT_NE(gone.out.find("The document has been moved or deleted!"), std::string::npos)
       << gone.out;
   EXPECT_EQ(Run({"search", "Docs", "harbour"}).status, 1);
+
+  // An update takes a deleted or rewritten file out without anybody looking at it first; with
+  // three of four stored documents removed, it builds the index anew.
+  env.WriteFile("docs/keeper.txt", "The keeper retired.");
+  std::filesystem::last_write_time(docs_ + "/keeper.txt", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  std::filesystem::remove(docs_ + "/garden.txt");
+  updated = Run({"update", "Docs"});
+  EXPECT_EQ(updated.out, "Docs: updated, 1 checked, 1 added, 2 removed, index compacted\n");
+  EXPECT_EQ(Run({"search", "Docs", "lighthouse OR tomatoes", "--paths"}).status, 1);
+  EXPECT_EQ(Run({"search", "Docs", "retired", "--paths"}).out, docs_ + "/keeper.txt\n");
+  Outcome compacted = Run({"compact", "Docs"});
+  EXPECT_EQ(compacted.status, 0) << compacted.err;
+  EXPECT_EQ(compacted.out, "Docs: compacted, 1 document(s)\n");
+  EXPECT_EQ(Run({"search", "Docs", "retired", "--paths"}).out, docs_ + "/keeper.txt\n");
 
   EXPECT_EQ(Run({"schedule", "Docs", "monthly"}).status, 0);
   EXPECT_EQ(Run({"zones"}).out, "Docs\tmonthly\t" + docs_ + "\n");
@@ -142,11 +172,16 @@ TEST_F(CliTest, UpdateDueTakesOnlyTheZonesWhoseScheduleHasCome) {
   env.WriteFile(ini.substr(env.Dir().size() + 1), text);
   Outcome due = Run({"update", "--due"});
   EXPECT_EQ(due.status, 0) << due.err;
-  EXPECT_EQ(due.out, "Docs: updated, 2 document(s) checked\n");
+  EXPECT_EQ(due.out, "Docs: updated, 2 checked, 0 added, 0 removed\n");
   EXPECT_EQ(Run({"update", "--due"}).out, "");
 }
 
 TEST_F(CliTest, ConvertPrintsTheFieldsOnOneLineEach) {
+  // A backslash is written doubled, so that a text holding "\n" and one holding a line break
+  // print differently.
+  env.WriteFile("docs/slash.txt", "C:\\new and\nnew");
+  Outcome slashed = Run({"convert", docs_ + "/slash.txt"});
+  EXPECT_NE(slashed.out.find("TXT\tC:\\\\new and\\nnew\n"), std::string::npos) << slashed.out;
   Outcome converted = Run({"convert", docs_ + "/keeper.txt"});
   ASSERT_EQ(converted.status, 0) << converted.err;
   EXPECT_NE(converted.out.find("\nNAME\t" + docs_ + "/keeper.txt\n"), std::string::npos)

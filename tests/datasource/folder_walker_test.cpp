@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -105,6 +106,9 @@ TEST_F(FolderWalkerTest, MissingRelativeAndUnsafeFoldersGiveNothing) {
     EXPECT_TRUE(walker.Walk(folder, [&](const WalkedFile&) { return ++calls > 0; })) << folder;
     EXPECT_EQ(calls, 0) << folder;
   }
+  // Only the zone folders that are not there are missing; the walks saw all there was.
+  EXPECT_EQ(walker.MissingFolders(), (std::vector<std::string>{root_ + "/none", root_ + "/a.txt"}));
+  EXPECT_TRUE(walker.Complete());
 }
 
 TEST_F(FolderWalkerTest, VisitorEndsTheWalk) {
@@ -112,15 +116,54 @@ TEST_F(FolderWalkerTest, VisitorEndsTheWalk) {
   int calls = 0;
   EXPECT_FALSE(walker.Walk(root_, [&](const WalkedFile&) { return ++calls < 2; }));
   EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(walker.Complete());
 }
 
-TEST_F(FolderWalkerTest, UnreadableFoldersAndFilesAreSkipped) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+// What a walk of `folder` finds and whether it was complete, as an unprivileged user: when the
+// test runs as root, whom permissions do not bind, the walk runs in a child process that drops to
+// the user "nobody" and sends back one found path a line, then "complete" or "incomplete".
+std::vector<std::string> WalkAsUser(const std::string& folder) {
+  int channel[2];
+  if (pipe(channel) != 0) return {"pipe failed"};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+    FolderWalker walker;
+    std::string out;
+    walker.Walk(folder, [&](const WalkedFile& file) {
+      out += file.Path.substr(folder.size() + 1) + "\n";
+      return true;
+    });
+    out += walker.Complete() ? "complete\n" : "incomplete\n";
+    const bool sent = write(channel[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+    _exit(sent ? 0 : 1);
+  }
+  close(channel[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"the walking child failed"};
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST_F(FolderWalkerTest, UnreadableFoldersAndFilesAreSkippedAndMakeTheWalkIncomplete) {
+  // The walking user must reach the zone folder.
+  ASSERT_EQ(chmod(env.Path("").c_str(), 0755), 0);
+  EXPECT_EQ(WalkAsUser(root_),
+            (std::vector<std::string>{"B.TXT", "a.txt", "skip/e.txt", "skipper/f.txt", "sub/c.txt",
+                                      "sub/deeper/d.txt", "complete"}));
   ASSERT_EQ(chmod((root_ + "/sub").c_str(), 0), 0);
   ASSERT_EQ(chmod((root_ + "/a.txt").c_str(), 0), 0);
-  FolderWalker walker;
-  EXPECT_EQ(Found(walker, {root_}),
-            (std::vector<std::string>{"B.TXT", "skip/e.txt", "skipper/f.txt"}));
+  EXPECT_EQ(WalkAsUser(root_),
+            (std::vector<std::string>{"B.TXT", "skip/e.txt", "skipper/f.txt", "incomplete"}));
   chmod((root_ + "/sub").c_str(), 0755);
 }
 

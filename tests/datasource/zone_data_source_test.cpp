@@ -109,6 +109,17 @@ class ZoneDataSourceTest : public test::QuarrixTest {
     return std::string(file_types) + "|" + docs_ + "|" + docs_ + "/old";
   }
 
+  // The walk report as "complete" or "incomplete", then the missing folders, one a line.
+  std::string Walk() const {
+    void* out = nullptr;
+    EXPECT_EQ(source_->GetInfo(0, kInfoWalk, &out), 1);
+    if (!out) return "none";
+    const auto* report = static_cast<const TWalkReport*>(out);
+    std::string text = report->Complete != 0 ? "complete" : "incomplete";
+    for (const char* c = report->MissingFolders; *c != '\0'; ++c) text += *c == '\r' ? '\n' : *c;
+    std::erase(text, '\n');
+    return text;
+  }
   const TDataSourceInfo& Info() const {
     void* out = nullptr;
     EXPECT_EQ(source_->GetInfo(0, kInfoRecord, &out), 1);
@@ -182,7 +193,7 @@ TEST_F(ZoneDataSourceTest, DescribesItselfItsSchemaAndItsConverters) {
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(names, (std::vector<std::string>{"MSWordConv", "HtmlConv", "TxtConv", "UniConv",
                                              "RTFConv"}));
-  for (const auto& [index, what] : {std::pair{1, kInfoSchema}, {1, kInfoRecord}, {0, 0x2000},
+  for (const auto& [index, what] : {std::pair{1, kInfoSchema}, {1, kInfoRecord}, {1, kInfoWalk}, {0, 0x0800},
                                      {-1, kInfoConverters}}) {
     out = &out;
     EXPECT_EQ(source_->GetInfo(index, what, &out), 0) << index << " " << what;
@@ -255,9 +266,12 @@ TEST_F(ZoneDataSourceTest, FileTypesChooseTheFilesAndTheirConverters) {
 
 TEST_F(ZoneDataSourceTest, OpensAddUpUntilClose) {
   const std::string notes = "TxtConv.TXT|" + docs_ + "|" + docs_ + "/old";
-  const std::string pages = "HtmlConv.HTM|" + docs_ + "|";
+  const std::string pages = "HtmlConv.HTM|" + docs_ + "\r\n" + docs_ + "/gone|";
+  EXPECT_EQ(Walk(), "incomplete");  // nothing walked yet
   ASSERT_NE(source_->Open(notes.c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(Walk(), "complete");
   ASSERT_NE(source_->Open(pages.c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(Walk(), "complete" + docs_ + "/gone");  // complete, with a missing zone folder
   EXPECT_EQ(Info().DocumentCount, 3);
   EXPECT_EQ(Drain().size(), 3u);
   ASSERT_NE(source_->Open(notes.c_str(), nullptr, nullptr), 0);
@@ -265,6 +279,7 @@ TEST_F(ZoneDataSourceTest, OpensAddUpUntilClose) {
   EXPECT_FALSE(Info().Opened);
   EXPECT_EQ(Info().DocumentCount, 0);
   EXPECT_EQ(Info().TotalSize, 0);
+  EXPECT_EQ(Walk(), "incomplete");
   EXPECT_TRUE(Drain().empty());
   EXPECT_EQ(source_->Open("TxtConv.TXT", nullptr, nullptr), 0);
   EXPECT_EQ(source_->Open(nullptr, nullptr, nullptr), 0);
@@ -285,6 +300,7 @@ TEST_F(ZoneDataSourceTest, StopFlagEndsTheWalk) {
   ASSERT_NE(source_->Open(Zone().c_str(), RecordProgress, &stop_flag), 0);
   EXPECT_EQ(heard.size(), 2u);
   EXPECT_EQ(Info().DocumentCount, 2);
+  EXPECT_EQ(Walk(), "incomplete");
   EXPECT_EQ(Drain().size(), 2u);
   // Set before the walk, it finds nothing.
   ASSERT_NE(source_->Open(Zone().c_str(), RecordProgress, &stop_flag), 0);

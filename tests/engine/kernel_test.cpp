@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -181,13 +182,53 @@ TEST_F(KernelTest, QueriesAndTheirResultCodes) {
   EXPECT_EQ(LibraryCount("objects"), 0);
 }
 
-TEST_F(KernelTest, ARemovedDocumentIsNeitherFoundNorIndexedAgain) {
+TEST_F(KernelTest, ARemovedDocumentIsHiddenUntilTheNextRunIndexesItAgain) {
   IndexAll();
   EXPECT_EQ(kernel_->RemoveDocument("Base", kAlpha), 1u);
+  EXPECT_EQ(kernel_->RemoveDocument("Base", kAlpha), 0u);  // nothing stands for it any more
   EXPECT_EQ(kernel_->RemoveDocument("Base", "TQ|1|/docs/unknown.txt"), 0u);
   EXPECT_EQ(Search("quick").hits, std::vector<std::string>{kGamma});
-  EXPECT_EQ(kernel_->IndexData("Base", kSource, {"alpha"}, nullptr, &stop_), 0u);
-  EXPECT_EQ(Search("fox").hits, std::vector<std::string>{});
+  // The file is back (it was only out of reach): the next run indexes it again.
+  EXPECT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), 4u);
+  EXPECT_EQ(kernel_->LastRun.Added, 1u);
+  EXPECT_EQ(Search("quick").hits, (std::vector<std::string>{kGamma, kAlpha}));  // in id order
+  EXPECT_EQ(kernel_->RemoveDocument("Base", kAlpha), 4u);
+}
+
+TEST_F(KernelTest, OnlyARunThatSawEveryFolderRemovesWhatItsZonesNoLongerDeliver) {
+  const struct {
+    const char* what;
+    std::vector<std::string> zones;
+    bool stop_after_first;
+    uint32_t removed;
+    std::vector<std::string> left;  // the hits of "quick OR lazy" afterwards
+  } cases[] = {
+      {"beta left the zone", {"alpha|gamma"}, false, 1, {kAlpha, kGamma}},
+      {"two left, over two zone texts", {"beta", ""}, false, 0, {kAlpha, kBeta, kGamma}},
+      {"only beta is left", {"beta"}, false, 2, {kBeta}},
+      {"a folder could not be read", {"beta|unreadable"}, false, 0, {kAlpha, kBeta, kGamma}},
+      {"a zone text did not open", {"beta", "nope"}, false, 0, {kAlpha, kBeta, kGamma}},
+      {"the run was stopped", {"beta|gamma"}, true, 0, {kAlpha, kBeta, kGamma}},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base = "Base" + std::to_string(++number);
+    ASSERT_EQ(kernel_->CreateDataBase(base, base, "QXDataServer"), 1);
+    ASSERT_EQ(kernel_->IndexData(base, kSource, kAllDocuments, nullptr, &stop_), 3u);
+    on_progress = [&](int64_t, const char*) {
+      if (c.stop_after_first) stop_ = 1;
+    };
+    kernel_->IndexData(base, kSource, c.zones, Progress, &stop_);
+    EXPECT_EQ(kernel_->Status, QX_OK);
+    EXPECT_EQ(kernel_->LastRun.Added, 0u);
+    EXPECT_EQ(kernel_->LastRun.Removed, c.removed);
+    std::vector<std::string> hits = Search("quick OR lazy", base).hits;
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, c.left);
+    stop_ = 0;
+    on_progress = nullptr;
+  }
 }
 
 TEST_F(KernelTest, GetDocumentConvertsTheDocumentAfresh) {
@@ -255,10 +296,17 @@ TEST_F(KernelTest, IndexDataUsesTheSourcePreparedForTheSameZones) {
   EXPECT_EQ(LibraryCount("initialize"), made + 1);
   EXPECT_EQ(LibraryCount("objects"), 0);
 
-  // Prepared on other zone texts: IndexData walks its own.
+  // Prepared on other zone texts: IndexData walks its own, and what they no longer hold is gone.
   EXPECT_EQ(kernel_->PrepareSources(kSource, {"alpha"}, nullptr, &stop_), 1);
   EXPECT_EQ(kernel_->IndexData("Base", kSource, {"gamma"}, nullptr, &stop_), 3u);
-  EXPECT_EQ(Search("quick").hits, (std::vector<std::string>{kAlpha, kGamma}));
+  EXPECT_EQ(kernel_->LastRun.Removed, 2u);
+  EXPECT_EQ(Search("quick OR lazy").hits, std::vector<std::string>{kGamma});
+
+  // Prepared on the same texts, one of which did not open: nothing is taken for gone.
+  EXPECT_EQ(kernel_->PrepareSources(kSource, {"alpha", "nope"}, nullptr, &stop_), 1);
+  EXPECT_EQ(kernel_->IndexData("Base", kSource, {"alpha", "nope"}, nullptr, &stop_), 4u);
+  EXPECT_EQ(kernel_->LastRun.Removed, 0u);
+  EXPECT_EQ(Search("quick").hits, (std::vector<std::string>{kGamma, kAlpha}));
 
   // A stopped count releases the data source.
   stop_ = 1;

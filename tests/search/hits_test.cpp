@@ -259,17 +259,30 @@ TEST_F(HitModelTest, ExtractsAroundWordsAndStepping) {
   EXPECT_TRUE(view.Shown.starts_with("Title line."));
 }
 
-TEST_F(HitModelTest, NameOnlyHitShowsTheStartAtItsEnd) {
-  const std::vector<std::string> words = {"NAME:report"};
+TEST_F(HitModelTest, NameOrDateOnlyHitsShowTheStartAtTheirEnd) {
   FakeDocuments documents;
   documents.docs["D|1|/x/report.txt"] = {
       {"TXT", Filler(60)}, {"NAME", "/x/report.txt"}, {"DATE", "2001.03.07"}};
-  THitView view(*adapter, words, &stop);
-  ASSERT_EQ(view.Load(documents, "D|1|/x/report.txt"), kHitConverted);
-  EXPECT_EQ(view.Shown.size(), 1000u);
-  EXPECT_TRUE(view.AtEnd);
-  EXPECT_FALSE(view.CanGoNext());
-  EXPECT_EQ(view.Header, "lorem ipsum dolor sit amet.");
+  // The date is one term: a query for it matches the whole value (or its start, with the
+  // wildcard), never the pieces between its dots.
+  const struct {
+    std::string word;
+    int32_t state;
+  } cases[] = {
+      {"NAME:report", kHitConverted},    {"DATE:2001.03.07", kHitConverted},
+      {"DATE:2001.03*", kHitConverted},  {"DATE:2001*", kHitConverted},
+      {"DATE:2001.03.08", kHitChanged},  {"DATE:2001", kHitChanged},
+      {"DATE:2002*", kHitChanged},
+  };
+  for (const auto& c : cases) {
+    THitView view(*adapter, {c.word}, &stop);
+    ASSERT_EQ(view.Load(documents, "D|1|/x/report.txt"), c.state) << c.word;
+    if (c.state != kHitConverted) continue;
+    EXPECT_EQ(view.Shown.size(), 1000u);
+    EXPECT_TRUE(view.AtEnd);
+    EXPECT_FALSE(view.CanGoNext());
+    EXPECT_EQ(view.Header, "lorem ipsum dolor sit amet.");
+  }
 }
 
 TEST_F(HitModelTest, AutoHeaderTakesTheExtractsFirstSentence) {

@@ -42,17 +42,24 @@ const FixedDocument* FindByDescriptor(std::string_view descriptor) {
   return nullptr;
 }
 
-// The documents a zone text names; false when it names an unknown one.
-bool ZoneDocuments(std::string_view zone, std::vector<const FixedDocument*>& out) {
+// The documents a zone text names; false when it names an unknown one. The name kUnreadableFolder
+// stands for a folder that cannot be read: it gives no document and clears `complete`.
+bool ZoneDocuments(std::string_view zone, std::vector<const FixedDocument*>& out, bool& complete) {
   if (zone.empty()) {
     for (const char* name : {"alpha", "beta", "gamma"}) out.push_back(FindByName(name));
     return true;
   }
   while (true) {
     const size_t bar = zone.find('|');
-    const FixedDocument* document = FindByName(zone.substr(0, bar));
-    if (!document) return false;
-    out.push_back(document);
+    const std::string_view name = zone.substr(0, bar);
+    const FixedDocument* document = FindByName(name);
+    if (name == kUnreadableFolder) {
+      complete = false;
+    } else if (!document) {
+      return false;
+    } else {
+      out.push_back(document);
+    }
     if (bar == std::string_view::npos) return true;
     zone.remove_prefix(bar + 1);
   }
@@ -106,9 +113,12 @@ class DataSource final : public ComObject<DataSource, TAbstractDataSource> {
   int32_t Open(const char* zone, TProgressCallback callback, const int32_t* stop_flag) override {
     return CatchAll(0, [&] {
       std::vector<const FixedDocument*> documents;
-      if (!zone || !ZoneDocuments(zone, documents)) return 0;
+      if (!zone || !ZoneDocuments(zone, documents, walks_complete_)) return 0;
       for (const FixedDocument* document : documents) {
-        if (stop_flag && *stop_flag) break;
+        if (stop_flag && *stop_flag) {
+          walks_complete_ = false;
+          break;
+        }
         pending_.emplace_back(document->Descriptor);
         ++info_.DocumentCount;
         info_.TotalSize += static_cast<int64_t>(std::strlen(document->Text));
@@ -147,6 +157,7 @@ class DataSource final : public ComObject<DataSource, TAbstractDataSource> {
     info_.Opened = false;
     info_.DocumentCount = 0;
     info_.TotalSize = 0;
+    walks_complete_ = true;
     return S_OK;
   }
 
@@ -182,6 +193,9 @@ class DataSource final : public ComObject<DataSource, TAbstractDataSource> {
       *out = &schema_;
     } else if (what == kInfoRecord && index == 0) {
       *out = &info_;
+    } else if (what == kInfoWalk && index == 0) {
+      walk_.Complete = info_.Opened && walks_complete_ ? 1 : 0;
+      *out = &walk_;
     }
     return *out ? 1 : 0;
   }
@@ -197,6 +211,8 @@ class DataSource final : public ComObject<DataSource, TAbstractDataSource> {
   TDataSourceInfo info_;
   std::vector<TConverterInfo> converters_;
   std::deque<std::string> pending_;
+  bool walks_complete_ = true;
+  TWalkReport walk_;
   std::string current_;
   std::map<const TRecBlock*, std::unique_ptr<TRecBlock>> handed_out_;  // blocks not freed yet
 };

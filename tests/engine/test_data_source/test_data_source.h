@@ -4,7 +4,8 @@
 //
 // Documents: "alpha", "beta" and "gamma", and "broken", whose GetData gives no block. A zone text
 // is "" (alpha, beta and gamma) or document names joined by "|"; Open refuses (0) a text naming
-// anything else. Open counts its documents into the information record (`DocumentCount`,
+// anything else but kUnreadableFolder, which stands for a folder that cannot be read. The walk
+// report is complete unless such a folder was named or the stop flag ended an Open. Open counts its documents into the information record (`DocumentCount`,
 // `TotalSize` = the bytes of their texts), calls the callback once per document with the running
 // figures and the document's path, and stops early when the stop flag is set; Next hands out the
 // descriptors of every zone opened since the last Close, in order; GetData answers for any fixed
@@ -37,6 +38,8 @@ inline constexpr FixedDocument kFixedDocuments[] = {
     {"gamma", "TQ|22755|/docs/gamma.txt", "Brown bears fish in quick rivers"},
     {"broken", "TQ|22756|/docs/broken.txt", ""},
 };
+
+inline constexpr const char* kUnreadableFolder = "unreadable";
 
 // Schema field numbers.
 constexpr uint16_t kDescrId = 1;

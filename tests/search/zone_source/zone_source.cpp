@@ -146,7 +146,10 @@ class ZoneSource final : public ComObject<ZoneSource, TAbstractDataSource> {
       if (!zone || !ParseZone(zone, folders)) return 0;
       for (const Folder& folder : folders) {
         for (int i = 0; i < folder.Count; ++i) {
-          if (stop_flag && *stop_flag) break;
+          if (stop_flag && *stop_flag) {
+            walks_complete_ = false;
+            break;
+          }
           pending_.push_back(ZoneDocumentDescriptor(folder.Name, i));
           ++info_.DocumentCount;
           info_.TotalSize += 1000;
@@ -183,6 +186,7 @@ class ZoneSource final : public ComObject<ZoneSource, TAbstractDataSource> {
     info_.Opened = false;
     info_.DocumentCount = 0;
     info_.TotalSize = 0;
+    walks_complete_ = true;
     return S_OK;
   }
 
@@ -218,6 +222,9 @@ class ZoneSource final : public ComObject<ZoneSource, TAbstractDataSource> {
       }
     } else if (what == kInfoSchema && index == 0) {
       *out = &schema_;
+    } else if (what == kInfoWalk && index == 0) {
+      walk_.Complete = info_.Opened && walks_complete_ ? 1 : 0;
+      *out = &walk_;
     } else if (what == kInfoRecord && index == 0) {
       *out = &info_;
     }
@@ -231,6 +238,8 @@ class ZoneSource final : public ComObject<ZoneSource, TAbstractDataSource> {
   TDataSourceInfo info_;
   std::vector<TConverterInfo> converters_;
   std::deque<std::string> pending_;
+  bool walks_complete_ = true;
+  TWalkReport walk_;
   std::string current_;
   std::map<const TRecBlock*, std::unique_ptr<TRecBlock>> handed_out_;  // blocks not freed yet
 };

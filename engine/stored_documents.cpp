@@ -1,0 +1,53 @@
+#include "engine/stored_documents.h"
+
+#include <algorithm>
+
+#include "common/descriptor.h"
+#include "platform/files.h"
+
+namespace qx {
+
+StoredDocuments::StoredDocuments(TDataBase& database) {
+  const uint32_t count = database.Storage ? database.Storage->DocumentCount() : 0;
+  TRecBlock stored;
+  for (uint32_t id = 1; id <= count; ++id) {
+    stored.Clear();
+    if (database.ReadDocument(id, stored) != 1) continue;
+    // A removed document's descriptor carries RF_DELETED and no longer matches the flag word.
+    const TRecString* descriptor = stored.FindByFlags(DESCRIPTOR_FIELD);
+    if (!descriptor) continue;
+    by_descriptor_[descriptor->Value] = id;
+    live_.push_back({id, descriptor->Value});
+  }
+}
+
+uint32_t StoredDocuments::Find(const std::string& descriptor) const {
+  const auto found = by_descriptor_.find(descriptor);
+  return found == by_descriptor_.end() ? 0 : found->second;
+}
+
+void StoredDocuments::Delivered(const std::string& descriptor, uint32_t id) {
+  delivered_[ParseDescriptor(descriptor).Path] = id;
+  if (id != 0) by_descriptor_[descriptor] = id;
+}
+
+std::vector<uint32_t> StoredDocuments::OutOfDate(
+    const std::vector<std::string>& unseen_folders) const {
+  std::vector<uint32_t> out;
+  for (const Live& document : live_) {
+    const std::string path = ParseDescriptor(document.Descriptor).Path;
+    const auto delivered = delivered_.find(path);
+    if (delivered != delivered_.end()) {
+      if (delivered->second != document.Id) out.push_back(document.Id);
+      continue;
+    }
+    const bool unseen = std::any_of(unseen_folders.begin(), unseen_folders.end(),
+                                    [&](const std::string& folder) {
+                                      return IsAtOrBelow(path, folder);
+                                    });
+    if (!unseen) out.push_back(document.Id);
+  }
+  return out;
+}
+
+}  // namespace qx
