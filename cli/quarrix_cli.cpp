@@ -173,9 +173,13 @@ std::string OneLine(const std::string& utf8) {
 
 // A count with its thousands set off by commas: "3,210".
 std::string Grouped(uint32_t count) {
-  std::string digits = std::to_string(count);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
+  const std::string digits = std::to_string(count);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 // The zone data source's stamp of a file: DOS time << 16 | DOS date of its modification, local
@@ -434,7 +438,12 @@ class Front {
     std::vector<std::string> hits;
     const int32_t code = si_qx->Search(zone, Utf8ToAnsi(args_.Words[1]), words, hits);
     if (code == QX_OK && hits.empty() && (args_.Has("json") || args_.Has("paths"))) {
-      if (args_.Has("json")) PrintHitsJson(stdout, HitPage{args_.Words[0], args_.Words[1]});
+      if (args_.Has("json")) {
+        HitPage none;
+        none.Zone = args_.Words[0];
+        none.Query = args_.Words[1];
+        PrintHitsJson(stdout, none);
+      }
       return kExitNoHits;
     }
     if (code != QX_OK || hits.empty()) {

@@ -109,7 +109,7 @@ done
 total=$(find "$corpus" -type f | wc -l)
 code=0
 timeout 900 "$cli" create Damaged --type all --dir "$corpus" >"$work/create.out" 2>"$work/create.err" || code=$?
-indexed=$(grep -oE '[0-9]+ document\(s\) indexed' "$work/create.out" | grep -oE '^[0-9]+' || echo 0)
+indexed=$(grep -oE '[0-9,]+ document\(s\) indexed' "$work/create.out" | grep -oE '^[0-9,]+' | tr -d , || echo 0)
 echo "zone: exit $code, $indexed of $total documents indexed, $((total - indexed)) skipped"
 search_code=0
 "$cli" search Damaged "tea" >/dev/null 2>&1 || search_code=$?

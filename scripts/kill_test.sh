@@ -76,6 +76,23 @@ for hit in json.load(open(sys.argv[1]))["hits"]:
     print(hit["path"] + "\t" + ("1" if hit["marks"] else "0"))' "$work/hits.json" | sort
 }
 
+# kill_during SEED SPAN_MS ARGS...: runs quarrix-cli with the arguments and kills it (SIGKILL) after
+# a random moment within the span (delay_ms); finished is 1 when it had ended by then.
+kill_during() {
+  local random_seed=$1 span=$2 state
+  shift 2
+  delay_ms=$(awk -v s="$random_seed" -v t="$span" 'BEGIN {srand(s); print int(20 + rand() * t)}')
+  "$cli" "$@" >/dev/null 2>&1 &
+  runner=$!
+  sleep "$(awk -v d="$delay_ms" 'BEGIN {printf "%.3f", d / 1000}')"
+  state=$(ps -o stat= -p "$runner" 2>/dev/null || true)
+  finished=0
+  if [ -z "$state" ] || [[ $state == Z* ]]; then finished=1; fi
+  kill -9 "$runner" 2>/dev/null || true
+  wait "$runner" 2>/dev/null || true
+  runner=""
+}
+
 # --- the clean index -------------------------------------------------------------------------
 start=$(date +%s%N)
 "$cli" create Clean "${types[@]}" --dir "$corpus" >/dev/null
@@ -97,15 +114,8 @@ for ((round = 1; round <= kills; round++)); do
   rm -rf "$corpus"
   mv "$work/full" "$corpus"
 
-  delay_ms=$(awk -v s="$seed" -v r="$round" -v t="$clean_ms" 'BEGIN {srand(s * 1000 + r); print int(20 + rand() * t)}')
-  "$cli" update Kill >/dev/null 2>&1 &
-  runner=$!
-  sleep "$(awk -v d="$delay_ms" 'BEGIN {printf "%.3f", d / 1000}')"
-  state=$(ps -o stat= -p "$runner" 2>/dev/null || true)
-  if [ -z "$state" ] || [[ $state == Z* ]]; then finished_first=$((finished_first + 1)); fi
-  kill -9 "$runner" 2>/dev/null || true
-  wait "$runner" 2>/dev/null || true
-  runner=""
+  kill_during $((seed * 1000 + round)) "$clean_ms" update Kill
+  finished_first=$((finished_first + finished))
 
   ok=1
   for query in "${queries[@]}"; do
@@ -142,15 +152,8 @@ done
 # Killed at any moment, the zone must search as the clean index does: the old or the new index.
 compact_equal=0 compact_finished=0
 for ((round = 1; round <= kills; round++)); do
-  delay_ms=$(awk -v s="$seed" -v r="$round" -v t="$clean_ms" 'BEGIN {srand(s * 2000 + r); print int(20 + rand() * t * 1.2)}')
-  "$cli" compact Kill >/dev/null 2>&1 &
-  runner=$!
-  sleep "$(awk -v d="$delay_ms" 'BEGIN {printf "%.3f", d / 1000}')"
-  state=$(ps -o stat= -p "$runner" 2>/dev/null || true)
-  if [ -z "$state" ] || [[ $state == Z* ]]; then compact_finished=$((compact_finished + 1)); fi
-  kill -9 "$runner" 2>/dev/null || true
-  wait "$runner" 2>/dev/null || true
-  runner=""
+  kill_during $((seed * 2000 + round)) $((clean_ms * 6 / 5)) compact Kill
+  compact_finished=$((compact_finished + finished))
   same=1
   for query in "${queries[@]}"; do
     hits Kill "$query" >"$work/after-compact" || same=0
