@@ -37,18 +37,13 @@ bool IsTextUnit(unsigned char low, unsigned char high) {
   return (high < 7 && low != 0) || (high == 0x20 && (low == 0x1C || low == 0x1D));
 }
 
-// Converts the UTF-16 run to ANSI and makes its control characters spaces, TAB and CR excepted.
-// False when the conversion lost a character: more "?" came out than went in.
-bool ConvertUnicodeRun(std::string_view units, std::string& out) {
-  size_t question_marks_in = 0;
-  for (size_t i = 0; i + 1 < units.size(); i += 2)
-    if (units[i] == '?' && units[i + 1] == '\0') ++question_marks_in;
-  out = Utf16LeToAnsi(units);
-  if (static_cast<size_t>(std::count(out.begin(), out.end(), '?')) != question_marks_in)
-    return false;
+// Converts the UTF-16 run to ANSI (letters the page lacks folded, other characters blanks) and
+// makes its control characters spaces, TAB and CR excepted.
+std::string ConvertUnicodeRun(std::string_view units) {
+  std::string out = Utf16LeToAnsi(units);
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\r') c = ' ';
-  return true;
+  return out;
 }
 
 }  // namespace
@@ -79,11 +74,8 @@ std::string DecodeWordText(char* bytes, int32_t count) {
       } else {
         if (!joined) text += ' ';
         joined = true;
-        std::string run;
-        if (ConvertUnicodeRun(std::string_view(bytes + p, static_cast<size_t>(j - p)), run)) {
-          text += run;
-          if (j < n && b[j] == 0) text += '\r';
-        }
+        text += ConvertUnicodeRun(std::string_view(bytes + p, static_cast<size_t>(j - p)));
+        if (j < n && b[j] == 0) text += '\r';
         p = j;
       }
     }

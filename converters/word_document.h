@@ -47,9 +47,10 @@ class TSDoc {
   bool ReadI32(int64_t offset, int32_t& out) const;
 };
 
-// Decodes `count` bytes of Word text: UTF-16 runs of more than four units become ANSI (a run that
-// loses a character is dropped whole), 8-bit runs go through the Word code table (rewriting the
-// bytes), runs of fewer than four text bytes standing alone are dropped as noise.
+// Decodes `count` bytes of Word text: UTF-16 runs of more than four units become ANSI through
+// Utf16LeToAnsi (letters the page lacks folded, so no run is lost), 8-bit runs go through the
+// Word code table (rewriting the bytes), runs of fewer than four text bytes standing alone are
+// dropped as noise.
 std::string DecodeWordText(char* bytes, int32_t count);
 
 // Blanks every occurrence of `keyword` in `text` with what follows it up to the end of the field

@@ -83,7 +83,7 @@ TEST_F(HtmlConverterTest, PagesAreRecodedToAnsiBeforeConversion) {
        blanked_meta(utf8_meta) + privet_ansi},
       {"meta charset KOI8-R", with_meta(koi8_meta, privet_koi8),
        blanked_meta(koi8_meta) + privet_ansi},
-      {"meta charset Latin-1", with_meta(latin_meta, "caf\xE9"), blanked_meta(latin_meta) + "caf?"},
+      {"meta charset Latin-1", with_meta(latin_meta, "caf\xE9"), blanked_meta(latin_meta) + "cafe"},
       {"unknown charset: valid UTF-8 still counts", with_meta(unknown_meta, privet_utf8),
        blanked_meta(unknown_meta) + privet_ansi},
       {"declared UTF-16 on an 8-bit page means UTF-8", with_meta(utf16_meta, privet_utf8 + "\xFF"),

@@ -58,7 +58,7 @@ TEST_F(TxtConverterTest, UnicodeFilesAreRecodedToAnsi) {
   const Case cases[] = {
       {"UTF-8 with byte order mark", "\xEF\xBB\xBF" + kPrivetUtf8 + "!", kPrivetAnsi + "!"},
       {"UTF-8 without mark", kPrivetUtf8 + " \xE2\x80\x94 ok", kPrivetAnsi + " \x97 ok"},
-      {"UTF-8 with a character ANSI lacks", "\xE4\xB8\xAD" + kPrivetUtf8, "?" + kPrivetAnsi},
+      {"UTF-8 with a character ANSI lacks", "\xE4\xB8\xAD" + kPrivetUtf8, " " + kPrivetAnsi},
       {"UTF-16LE", Bytes("\xFF\xFEH\0i\0 \0\x1F\x04"), "Hi \xCF"},
       {"UTF-16BE", Bytes("\xFE\xFF\0H\0i\0 \x04\x1F"), "Hi \xCF"},
       {"UTF-16LE keeps its zero characters",
