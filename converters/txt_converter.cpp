@@ -93,7 +93,7 @@ bool TTTxtConvImpl::IsKoi8Sample(std::string_view file) {
 bool TTTxtConvImpl::IsMostlyUtf8(std::string_view file) {
   const Utf8Census census = CountUtf8(file);
   return census.MultiByte > 0 && census.Invalid <= census.MultiByte &&
-         census.Invalid * kSequencesPerInvalidUtf8 < census.Sequences;
+         (census.Invalid <= 1 || census.Invalid * kSequencesPerInvalidUtf8 < census.Sequences);
 }
 
 TTTxtConvImpl::EightBitPage TTTxtConvImpl::DecidePage(std::string_view file) {

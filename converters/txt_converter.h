@@ -6,8 +6,8 @@
 // field on every call.
 // - A file with a byte order mark is recoded from Unicode (converters/unicode_text.h).
 // - A file that is UTF-8 with a few invalid bytes at most (multi-byte sequences present, invalid
-//   bytes no more than those and fewer than 1% of all sequences) is recoded from UTF-8, each
-//   invalid byte a blank; so is a UTF-8 file with a mark.
+//   bytes no more than those, and one alone or fewer than 1% of all sequences) is recoded from
+//   UTF-8, each invalid byte a blank; so is a UTF-8 file with a mark.
 // - Any other file is Windows text or DOS text. The decision looks at a sample of at most 8192
 //   bytes, from byte 1280 when the file has 2560 bytes or more: W counts bytes 0xC0-0xFF, D the
 //   DOS letters 0x80-0xAF, except the bytes Windows texts use as quotes, dashes and the like

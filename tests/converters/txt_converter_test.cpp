@@ -111,8 +111,10 @@ TEST_F(TxtConverterTest, FewInvalidBytesStillMakeUtf8) {
   const Case cases[] = {
       {"one bad byte in 121 sequences", Repeat(line, 10) + "\xFF",
        Repeat(kPrivetAnsi + " abc\r\n", 10) + " "},
-      // One bad byte in 97 sequences is too many: the code page decision reads the bytes.
-      {"one bad byte in 97 sequences", Repeat(line, 8) + "\xFF", Repeat(line, 8) + "\xFF"},
+      {"one bad byte in a short text", kPrivetUtf8 + "\xFF", kPrivetAnsi + " "},
+      // Two bad bytes in 98 sequences are too many: the code page decision reads the bytes.
+      {"two bad bytes in 98 sequences", Repeat(line, 8) + "\xFF\xFF",
+       Repeat(line, 8) + "\xFF\xFF"},
       // More invalid bytes than multi-byte sequences: a Windows text after all.
       {"Windows text with one UTF-8 look-alike", "\xC2\xA9" + Repeat(windows_line, 10),
        "\xC2\xA9" + Repeat(windows_line, 10)},
