@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/coding.h"
+#include "converters/code_page_decoder.h"
 #include "converters/code_tables.h"
 #include "converters/compound_file.h"
 #include "converters/document_file.h"
@@ -14,6 +15,7 @@ namespace qx {
 namespace {
 
 // File information block fields, Word 6/95 layout (offsets from the start of the stream).
+constexpr int64_t kFibVersion = 0x02;  // nFib
 constexpr int64_t kFibFlags = 0x0A;
 constexpr int64_t kFibFcMin = 0x18;
 constexpr int64_t kFibFcMac = 0x1C;
@@ -23,6 +25,10 @@ constexpr int kOtherCcpCount = 7;        // text boxes and header text boxes
 constexpr int64_t kFibFcClx = 0x160;
 constexpr int64_t kFibLcbClx = 0x164;
 constexpr uint16_t kFastSavedFlag = 0x0004;
+// Word 97 and later write this version or a higher one; their 8-bit text is Windows-1252 whatever
+// the system's code page, while Word 6 and 95 wrote the system's code page.
+constexpr uint16_t kWord97Version = 0x00C1;
+constexpr int32_t kWord97EightBitCodePage = 1252;
 
 // Entries of the complex part.
 constexpr unsigned char kPropertyModifierEntry = 1;
@@ -73,7 +79,7 @@ std::string ConvertUnicodeRun(std::string_view units) {
 
 }  // namespace
 
-std::string DecodeWordText(char* bytes, int32_t count) {
+std::string DecodeWordText(char* bytes, int32_t count, const CodePageDecoder* eight_bit) {
   auto* b = reinterpret_cast<unsigned char*>(bytes);
   const int64_t n = count;
   const TCodeTable& word_table = *CodeTables[kWordCodeTable];
@@ -115,7 +121,12 @@ std::string DecodeWordText(char* bytes, int32_t count) {
     const int64_t stop = p++;
     if (joined || stop - start >= 4) {
       joined = true;
-      text.append(bytes + start, static_cast<size_t>(stop - start));
+      const std::string_view run(bytes + start, static_cast<size_t>(stop - start));
+      if (eight_bit != nullptr) {
+        eight_bit->AppendAnsi(run, text);
+      } else {
+        text += run;
+      }
       if (stop < n && b[stop] != 0) text += static_cast<char>(b[stop]);
     }
   }
@@ -136,7 +147,8 @@ bool TSDoc::ReadI32(int64_t offset, int32_t& out) const {
 
 std::string TSDoc::GetRange(int64_t first, int64_t last) {
   if (first < 0 || first >= Size || last >= Size || first >= last) return {};
-  std::string text = DecodeWordText(Bytes + first, static_cast<int32_t>(last - first + 1));
+  std::string text =
+      DecodeWordText(Bytes + first, static_cast<int32_t>(last - first + 1), EightBitText.get());
   if (last + 1 < Size && Bytes[last + 1] == '\r') text += '\r';
   return text;
 }
@@ -182,6 +194,9 @@ int32_t TSDoc::FindPieceTable() {
 }
 
 std::string TSDoc::GetText() {
+  int16_t version = 0;
+  if (ReadI16(kFibVersion, version) && static_cast<uint16_t>(version) >= kWord97Version)
+    EightBitText = std::make_unique<CodePageDecoder>(kWord97EightBitCodePage);
   int16_t flags = 0;
   int32_t fc_clx = 0;
   int32_t lcb_clx = 0;
@@ -250,7 +265,8 @@ void BlankFieldInstructions(std::string& text) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == kFieldBegin && open.size() < kMaxFieldDepth) {
       open.push_back({i, std::string::npos});
-    } else if (c == kFieldSeparator && !open.empty() && open.back().separator == std::string::npos) {
+    } else if (c == kFieldSeparator && !open.empty() &&
+               open.back().separator == std::string::npos) {
       open.back().separator = i;
     } else if (c == kFieldEnd && !open.empty()) {
       const OpenField field = open.back();

@@ -15,8 +15,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "converters/code_page_decoder.h"
 
 namespace qx {
 
@@ -28,6 +31,8 @@ class TSDoc {
   TSDoc(char* bytes, int32_t size) : Bytes(bytes), Size(size < 0 ? 0 : size) {}
 
   // The document's text: the pieces of a fast-saved document, else the range fcMin..fcMac.
+  // A document of Word 97 or later (nFib 0xC1 and above) has its 8-bit text in Windows-1252,
+  // recoded through EightBitText; older ones in the system's code page, taken as it is.
   std::string GetText();
   // The decoded text of the inclusive byte range first..last, followed by a CR when the byte after
   // it is one; empty when the range is not inside the stream or holds fewer than two bytes.
@@ -42,6 +47,7 @@ class TSDoc {
   int32_t PlcSize = 0;   // byte size of the piece table
   int32_t PcdStart = 0;  // offset of the first piece descriptor
   int32_t PlcEnd = 0;    // offset just past the piece table
+  std::unique_ptr<CodePageDecoder> EightBitText;  // set by GetText for Word 97 and later
 
  private:
   bool ReadI16(int64_t offset, int16_t& out) const;
@@ -52,8 +58,9 @@ class TSDoc {
 // Utf16LeToAnsi (letters the page lacks folded, so no run is lost), 8-bit runs go through the
 // Word code table (rewriting the bytes), runs of fewer than four text bytes standing alone are
 // dropped as noise. Field marks (0x13, 0x14, 0x15) are kept as they are for
-// BlankFieldInstructions.
-std::string DecodeWordText(char* bytes, int32_t count);
+// BlankFieldInstructions. The bytes of 8-bit runs are in the system's code page, or recoded
+// through `eight_bit` when it is given.
+std::string DecodeWordText(char* bytes, int32_t count, const CodePageDecoder* eight_bit = nullptr);
 
 // Blanks the instruction of every field of a decoded text, whatever its keyword (HYPERLINK and
 // its URL, INCLUDEPICTURE and its path, MERGEFIELD and its name ...): from the begin mark through

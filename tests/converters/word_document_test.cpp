@@ -114,6 +114,24 @@ TEST(TSDocTest, NormallySavedTextLiesBetweenFcMinAndFcMac) {
   EXPECT_EQ(stream.Text(), "Hello\r");
 }
 
+// Word 97 and later keep 8-bit text in Windows-1252: u-umlaut is 0xFC there, the soft sign in
+// Windows-1251. Word 6 and 95 wrote the system's code page.
+TEST(TSDocTest, EightBitTextOfWord97IsWindows1252) {
+  const struct {
+    int16_t version;
+    std::string text;
+  } cases[] = {
+      {0x00C1, "Muller strasse \x96 \"ok\""},  // Word 97: letters folded, the dash kept
+      {0x0065, "M\xFCller stra\xDF" "e \x96 \"ok\""},  // Word 6: the bytes as they are
+  };
+  for (const auto& c : cases) {
+    WordStream stream;
+    stream.I16(0x02, c.version).I32(kFcMin, 0x200).I32(kFcMac, 0x214);
+    stream.Put(0x200, "M\xFCller stra\xDF" "e \x96 \x93ok\x94");
+    EXPECT_EQ(stream.Text(), c.text) << c.version;
+  }
+}
+
 TEST(TSDocTest, RangesOutsideTheStreamGiveNothing) {
   struct Case {
     int32_t fc_min;
@@ -248,7 +266,8 @@ TEST(BlankFieldInstructionsTest, BlanksEveryInstructionAndKeepsTheResult) {
   const Case cases[] = {
       {"a hyperlink", "see \x13 HYPERLINK \"https://github.com\" \x14site\x15 now",
        "see " + std::string(34, ' ') + "site\r now"},
-      {"a field without result", "a\x13 MERGEFIELD name \x15" "b", "a" + std::string(19, ' ') + "b"},
+      {"a field without result", "a\x13 MERGEFIELD name \x15" "b",
+       "a" + std::string(19, ' ') + "b"},
       {"a field nested in an instruction",
        "\x13 IF \x13 MERGEFIELD x \x14v\x15 = 1 \x14yes\x15", std::string(29, ' ') + "yes\r"},
       {"a field nested in a result", "\x13 REF a \x14<\x13 PAGE \x14" "7\x15>\x15",
