@@ -16,7 +16,7 @@ QString FromAnsi(std::string_view ansi) {
 std::string ToAnsi(const QString& text) {
   std::string ansi;
   ansi.reserve(static_cast<size_t>(text.size()));
-  for (QChar c : text) ansi.push_back(static_cast<char>(UnicodeToAnsi(c.unicode())));
+  for (const char32_t cp : text.toUcs4()) AppendAnsiOf(cp, ansi);
   return ansi;
 }
 

@@ -12,7 +12,9 @@
 namespace qx {
 
 QString FromAnsi(std::string_view ansi);
-// Characters the code page cannot hold become "?".
+// Typed text into the engine (queries, zone names): through the code page's AppendAnsiOf, so an
+// accented letter the page lacks becomes its base letter ("Müller" -> "Muller") and any other
+// character it cannot hold a blank.
 std::string ToAnsi(const QString& text);
 
 QString FromPath(const std::string& path);

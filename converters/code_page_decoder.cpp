@@ -108,7 +108,7 @@ void CodePageDecoder::AppendAnsi(std::string_view bytes, std::string& out) const
     case Kind::Oem: out += OemToAnsi(bytes); return;
     case Kind::Utf8: out += Utf8ToAnsi(bytes); return;
     case Kind::Unknown:
-      for (const char c : bytes) out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+      for (const char c : bytes) out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : ' ');
       return;
     case Kind::Iconv: break;
   }
@@ -122,14 +122,13 @@ void CodePageDecoder::AppendAnsi(std::string_view bytes, std::string& out) const
     const size_t done = iconv(converter_->handle, &in, &in_left, &to, &to_left);
     const int error = done == static_cast<size_t>(-1) ? errno : 0;
     const size_t produced = (sizeof buffer - to_left) / sizeof(char32_t);
-    for (size_t i = 0; i < produced; ++i)
-      out.push_back(static_cast<char>(UnicodeToAnsi(buffer[i])));
+    for (size_t i = 0; i < produced; ++i) AppendAnsiOf(buffer[i], out);
     if (error == EILSEQ) {
-      out.push_back('?');  // a byte that is not valid here
+      out.push_back(' ');  // a byte that is not valid here separates, never joins
       ++in;
       --in_left;
     } else if (error == EINVAL) {
-      out.push_back('?');  // a sequence cut off by the end of the text
+      out.push_back(' ');  // a sequence cut off by the end of the text
       return;
     } else if (error != 0 && error != E2BIG) {
       return;

@@ -2,10 +2,10 @@
 //
 // Rich text documents name their code pages by Windows number (\ansicpg, \cpg, the code page of a
 // font's \fcharset) and HTML pages by charset name. A decoder turns bytes of such a code page
-// into ANSI one character at a time, "?" standing for what the ANSI page cannot hold and for
-// bytes that are not valid in the code page. The ANSI page itself, DOS 866 and UTF-8 are recoded
-// by platform/codepage.h; the others go through the C library's iconv, and a code page that it
-// does not provide is not known. Only the code pages in this module's table are used (a fixed,
+// into ANSI one character at a time through AppendAnsiOf (accented Latin letters become their
+// base letters, what has no place a blank); a byte that is not valid in the code page is a
+// blank. The ANSI page itself, DOS 866 and UTF-8 are recoded by platform/codepage.h; the others
+// go through the C library's iconv, and a code page that it does not provide is not known. Only the code pages in this module's table are used (a fixed,
 // small set, so that no number in a document can make a decoder for something arbitrary).
 //
 // A decoder owns its iconv descriptor; it moves but does not copy. Nothing throws except
@@ -34,7 +34,7 @@ class CodePageDecoder {
   bool Known() const { return kind_ != Kind::Unknown; }
 
   // Appends the bytes recoded to ANSI to `out`. An unknown code page keeps ASCII bytes and gives
-  // "?" for every other byte.
+  // a blank for every other byte.
   void AppendAnsi(std::string_view bytes, std::string& out) const;
   std::string ToAnsi(std::string_view bytes) const;
 

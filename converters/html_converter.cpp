@@ -5,6 +5,7 @@
 #include "converters/class_ids.h"
 #include "converters/code_page_decoder.h"
 #include "converters/document_file.h"
+#include "converters/html_references.h"
 #include "converters/html_to_text.h"
 #include "converters/unicode_text.h"
 #include "platform/codepage.h"
@@ -103,7 +104,7 @@ bool TTHtmlConvImpl::ReadDocument(const std::string& path) {
 }
 
 void TTHtmlConvImpl::AddOpenFields(TRecBlock& block) {
-  AddTextField(block, HtmlToText(std::move(DocText)));
+  AddTextField(block, DecodeHtmlReferences(HtmlToText(std::move(DocText))));
   ReleaseDocument();
 }
 

@@ -5,7 +5,8 @@
 // information record's Extensions followed by "|" (a substring test: ".HT" is taken, ".HTMLX" is
 // not, a name without extension never). Open checks the caller's environment against
 // "DataSource|1.0.0.1", reads the file (regular files up to the size limit), recodes it to ANSI
-// and adds "TXT" with HtmlToText of the page; GetData adds nothing.
+// and adds "TXT" with HtmlToText of the page, its character references then decoded
+// (converters/html_references.h); GetData adds nothing.
 //
 // Recoding: a UTF-16 page with its byte order mark is recoded whole; every other page ends at its
 // first zero byte and is then recoded from UTF-8 when it has a UTF-8 byte order mark, else from

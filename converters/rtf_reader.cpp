@@ -435,7 +435,7 @@ class RtfReader {
   void UnicodeCharacter(int32_t parameter) {
     const char32_t unit = static_cast<char32_t>(parameter < 0 ? parameter + 65536 : parameter);
     if (unit >= 0xDC00 && unit <= 0xDFFF && after_high_surrogate_) {
-      after_high_surrogate_ = false;  // the pair's "?" is out already
+      after_high_surrogate_ = false;  // the pair's blank is out already
     } else {
       EmitUnicode(unit);
       after_high_surrogate_ = unit >= 0xD800 && unit <= 0xDBFF;
@@ -500,7 +500,8 @@ class RtfReader {
       if (character == '\t') EmitAnsi('\t');
       return;
     }
-    EmitAnsi(static_cast<char>(UnicodeToAnsi(character)));
+    FlushBytes();
+    AppendAnsiOf(character, out_);
   }
 
   void EmitAnsi(char character) {

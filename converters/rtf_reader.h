@@ -11,7 +11,8 @@
 //   code page of its \fcharset; charsets 0 and 1 mean the document's), else the document's
 //   (\ansicpg, or \ansi, \mac, \pc, \pca), recoded to ANSI (converters/code_page_decoder.h);
 //   plain 8-bit text bytes count the same way;
-// - \uN is a Unicode character (negative N counts from 65536; a surrogate pair gives one "?"),
+// - \uN is a Unicode character (negative N counts from 65536; a surrogate pair gives one blank),
+//   recoded to ANSI through AppendAnsiOf (accented Latin letters become their base letters),
 //   after which the next \ucN characters (default 1) are its fallback and are dropped;
 // - \binN skips N bytes of binary data, wherever it stands;
 // - field results (\fldrslt) are kept, field instructions (\fldinst) dropped;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "converters/class_ids.h"
+#include "converters/code_tables.h"
 #include "converters/document_file.h"
 #include "platform/codepage.h"
 
@@ -19,8 +20,48 @@ constexpr TConverterIdentity kIdentity{.ProgId = kTTxtConvProgId,
 
 constexpr int64_t kSampleOffset = 1280;  // from this byte when the file has twice as many
 constexpr int64_t kSampleSize = 8192;
+constexpr size_t kSequencesPerInvalidUtf8 = 100;  // fewer invalid bytes than 1% of the sequences
 
 std::string environment;  // the class's Environment
+
+// How often each letter of the Russian alphabet (а..я, ё counted as е) occurs in Russian
+// text, per thousand letters.
+constexpr int kRussianLetterFrequency[32] = {80, 16, 45, 17, 30, 85, 9, 16, 74, 12, 35,
+                                             44, 32, 67, 110, 28, 47, 55, 63, 26, 3,  10,
+                                             5,  14, 7,  4,  0,  19, 17, 3,  6,  20};
+
+// Quotes, dashes, the ellipsis and the like of Windows texts. In DOS 866 these bytes are letters
+// too, but a letter stands among letters, while a mark next to an ASCII character is a mark.
+bool IsWindowsMark(unsigned char c) {
+  return c == 0x82 || c == 0x84 || c == 0x85 || c == 0x8B || (c >= 0x91 && c <= 0x97) ||
+         c == 0x99 || c == 0x9B || c == 0xA0 || c == 0xAB;
+}
+
+bool NextToAscii(std::string_view text, size_t i) {
+  return (i > 0 && static_cast<unsigned char>(text[i - 1]) < 0x80) ||
+         (i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80);
+}
+
+// The part of the file the code page decision looks at.
+std::string_view DecisionSample(std::string_view file) {
+  const int64_t n = static_cast<int64_t>(file.size());
+  const int64_t start = n >= 2 * kSampleOffset ? kSampleOffset : 0;
+  return file.substr(static_cast<size_t>(start),
+                     static_cast<size_t>(std::min(n - start, kSampleSize)));
+}
+
+// The sum of the Russian frequencies of the letters the sample's bytes 0xC0-0xFF are when read
+// through `table` (a table into Windows-1251), or as Windows-1251 itself when `table` is null.
+int64_t RussianLetterScore(std::string_view sample, const TCodeTable* table) {
+  int64_t score = 0;
+  for (const char c : sample) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0xC0) continue;
+    const unsigned char ansi = table ? (*table)[byte] : byte;
+    if (ansi >= 0xC0) score += kRussianLetterFrequency[(ansi - 0xC0) % 32];
+  }
+  return score;
+}
 
 }  // namespace
 
@@ -29,20 +70,35 @@ TTTxtConvImpl::TTTxtConvImpl() : TAbstractConverter(kIdentity, environment) {}
 int32_t TTTxtConvImpl::IsCorrectFormat(std::string_view) { return 1; }
 
 bool TTTxtConvImpl::IsWindowsSample(std::string_view file) {
-  const int64_t n = static_cast<int64_t>(file.size());
-  const int64_t start = n >= 2 * kSampleOffset ? kSampleOffset : 0;
-  const std::string_view sample = file.substr(
-      static_cast<size_t>(start), static_cast<size_t>(std::min(n - start, kSampleSize)));
+  const std::string_view sample = DecisionSample(file);
+  const auto n = static_cast<int64_t>(file.size());
   int64_t windows = 0;
   int64_t dos = 0;
   int64_t zeros = 0;
-  for (const char c : sample) {
-    const auto byte = static_cast<unsigned char>(c);
+  for (size_t i = 0; i < sample.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(sample[i]);
     windows += byte >= 0xC0;
-    dos += byte >= 0x80 && byte <= 0xAF;
+    dos += byte >= 0x80 && byte <= 0xAF && !(IsWindowsMark(byte) && NextToAscii(sample, i));
     zeros += byte == 0;
   }
   return dos <= windows / 2 || zeros > n / 10 || (dos == 0 && windows == 0);
+}
+
+bool TTTxtConvImpl::IsKoi8Sample(std::string_view file) {
+  const std::string_view sample = DecisionSample(file);
+  return RussianLetterScore(sample, CodeTables[kKoi8CodeTable]) >
+         RussianLetterScore(sample, nullptr);
+}
+
+bool TTTxtConvImpl::IsMostlyUtf8(std::string_view file) {
+  const Utf8Census census = CountUtf8(file);
+  return census.MultiByte > 0 && census.Invalid <= census.MultiByte &&
+         (census.Invalid <= 1 || census.Invalid * kSequencesPerInvalidUtf8 < census.Sequences);
+}
+
+TTTxtConvImpl::EightBitPage TTTxtConvImpl::DecidePage(std::string_view file) {
+  if (!IsWindowsSample(file)) return EightBitPage::Dos;
+  return IsKoi8Sample(file) ? EightBitPage::Koi8 : EightBitPage::Windows;
 }
 
 bool TTTxtConvImpl::ReadDocument(const std::string& path) {
@@ -54,17 +110,30 @@ bool TTTxtConvImpl::ReadDocument(const std::string& path) {
     Unicode = mark.form;
     bytes.erase(0, mark.size);
   } else {
-    Unicode = LooksLikeUtf8(bytes) ? UnicodeForm::Utf8 : UnicodeForm::None;
+    Unicode = IsMostlyUtf8(bytes) ? UnicodeForm::Utf8 : UnicodeForm::None;
   }
-  IsWindowsText = Unicode != UnicodeForm::None || IsWindowsSample(bytes);
+  Page = Unicode != UnicodeForm::None ? EightBitPage::Windows : DecidePage(bytes);
   DocText = std::move(bytes);
   return true;
 }
 
 std::string TTTxtConvImpl::TextValue() const {
+  // A stray byte in a UTF-8 document is a separator, never a letter.
+  if (Unicode == UnicodeForm::Utf8) return Utf8ToAnsi(DocText, InvalidUtf8::Blank);
   if (Unicode != UnicodeForm::None) return UnicodeToAnsiText(Unicode, DocText);
-  if (IsWindowsText) return DocText;
+  switch (Page) {
+    case EightBitPage::Windows: return DocText;
+    case EightBitPage::Koi8: return Koi8ToAnsi(DocText);
+    case EightBitPage::Dos: break;
+  }
   return OemToAnsi(std::string_view(DocText).substr(0, DocText.find('\0')));
+}
+
+std::string TTTxtConvImpl::Koi8ToAnsi(std::string_view text) {
+  const TCodeTable& table = *CodeTables[kKoi8CodeTable];
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
+  return out;
 }
 
 void TTTxtConvImpl::AddDataFields(TRecBlock& block) { AddTextField(block, TextValue()); }
@@ -73,7 +142,7 @@ void TTTxtConvImpl::ReleaseDocument() {
   DocText.clear();
   DocText.shrink_to_fit();
   FileSize = 0;
-  IsWindowsText = true;
+  Page = EightBitPage::Windows;
   Unicode = UnicodeForm::None;
 }
 

@@ -3,12 +3,22 @@
 //
 // It takes every file. Open reads the file whole (regular files up to the size limit,
 // converters/document_file.h) and decides its code page; GetData appends the text as a new "TXT"
-// field on every call. A file with a byte order mark, or valid UTF-8 with multi-byte sequences,
-// is recoded from Unicode (converters/unicode_text.h). Any other file is Windows (ANSI) text,
-// delivered unchanged, or DOS text, recoded from code page 866 up to its first zero byte. The
-// decision looks at a sample of at most 8192 bytes, from byte 1280 when the file has 2560 bytes or
-// more: W counts bytes 0xC0-0xFF, D bytes 0x80-0xAF, Z zero bytes; the text is Windows text when
-// D <= W / 2, when Z > size / 10, or when D and W are both 0.
+// field on every call.
+// - A file with a byte order mark is recoded from Unicode (converters/unicode_text.h).
+// - A file that is UTF-8 with a few invalid bytes at most (multi-byte sequences present, invalid
+//   bytes no more than those, and one alone or fewer than 1% of all sequences) is recoded from
+//   UTF-8, each invalid byte a blank; so is a UTF-8 file with a mark.
+// - Any other file is Windows text or DOS text. The decision looks at a sample of at most 8192
+//   bytes, from byte 1280 when the file has 2560 bytes or more: W counts bytes 0xC0-0xFF, D the
+//   DOS letters 0x80-0xAF, except the bytes Windows texts use as quotes, dashes and the like
+//   (0x82, 0x84, 0x85, 0x8B, 0x91-0x97, 0x99, 0x9B, 0xA0, 0xAB) where they stand next to an ASCII
+//   character; Z counts zero bytes. The text is Windows text when D <= W / 2, when
+//   Z > size / 10, or when D and W are both 0; otherwise DOS text, recoded from code page 866 up
+//   to its first zero byte.
+// - Windows text is KOI8-R when its letters, read as KOI8-R, are more likely Russian than read
+//   as Windows-1251: the sum of the Russian letter frequencies of the bytes 0xC0-0xFF under each
+//   reading decides. KOI8-R text is recoded through the KOI8-R code table; Windows-1251 text is
+//   delivered unchanged.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +36,21 @@ class TTTxtConvImpl final : public TAbstractConverter {
 
   int32_t IsCorrectFormat(std::string_view DataDesc) override;
 
+  // The code page of a file that is not Unicode.
+  enum class EightBitPage { Windows, Dos, Koi8 };
+
   // The Windows/DOS decision over the whole file's bytes.
   static bool IsWindowsSample(std::string_view file);
+  // The KOI8-R/Windows-1251 decision over the whole file's bytes.
+  static bool IsKoi8Sample(std::string_view file);
+  // Whether the file is UTF-8 with few enough invalid bytes to be read as UTF-8.
+  static bool IsMostlyUtf8(std::string_view file);
+  static EightBitPage DecidePage(std::string_view file);
+  // KOI8-R bytes recoded to Windows-1251 through the KOI8-R code table.
+  static std::string Koi8ToAnsi(std::string_view text);
 
-  int64_t FileSize = 0;       // bytes of the open file
-  bool IsWindowsText = true;  // the code page decision, when the file is not Unicode
+  int64_t FileSize = 0;                     // bytes of the open file
+  EightBitPage Page = EightBitPage::Windows;  // the decision, when the file is not Unicode
   UnicodeForm Unicode = UnicodeForm::None;
   std::string DocText;  // the file's bytes, its byte order mark removed
 

@@ -5,6 +5,7 @@
 
 #include "converters/code_tables.h"
 #include "converters/document_file.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 
 namespace qx {
@@ -61,17 +62,26 @@ unsigned char ReadDosChar(TUniSource& file) {
   return 0;
 }
 
-unsigned char ReadWideChar(TUniSource& file) {
+std::string ReadWideChar(TUniSource& file) {
+  const bool after_unit = file.AfterUtf16Unit();
+  file.SetAfterUtf16Unit(false);
   const int c1 = file.Get();
-  if (c1 < 0) return 0;
+  if (c1 < 0) return {};
   const int c2 = file.Get();
-  if (c2 > 4) {
-    file.PutBack();  // c1 stands alone
-  } else if (c2 >= 1) {
-    return 0;  // a UTF-16 unit outside ASCII: Latin extensions, Greek, Cyrillic
+  if (c2 > 4 || c2 < 0) {
+    if (c2 > 4) file.PutBack();  // c1 stands alone
+    return c1 >= 0x80 ? std::string() : std::string(1, static_cast<char>(c1));
   }
-  // c2 == 0 ends a UTF-16 unit; at the end of the file the last byte is a character of its own.
-  return c1 >= 0x80 ? 0 : static_cast<unsigned char>(c1);
+  const auto unit = static_cast<char32_t>(c1 | (c2 << 8));
+  if (unit > 0x2FF || (unit > 0xFF && !after_unit)) return {};
+  file.SetAfterUtf16Unit(true);
+  if (unit < 0x80) return std::string(1, static_cast<char>(c1));
+  std::string folded;
+  AppendAnsiOf(unit, folded);
+  const bool ascii_form = std::all_of(folded.begin(), folded.end(), [](char c) {
+    return c > ' ' && static_cast<unsigned char>(c) < 0x80;
+  });
+  return ascii_form ? folded : std::string();
 }
 
 bool IsGoodRun(const char* run, int type, int length) {
@@ -85,19 +95,28 @@ int ReadNextRun(TUniSource& file, int type, char (&buffer)[kRunBufferSize]) {
   bool in_tag = false;
   while (!file.AtEnd()) {
     int length = 0;
-    while (length < kMaxRunLength && !file.AtEnd()) {
-      const unsigned char ch = type == kUniDosText ? ReadDosChar(file) : ReadWideChar(file);
-      if (type == kUniHtmlPage) {
-        if (in_tag && ch == '>') {
-          in_tag = false;
-          break;
+    bool ended = false;
+    while (!ended && length < kMaxRunLength && !file.AtEnd()) {
+      const std::string characters =
+          type == kUniDosText ? std::string(1, static_cast<char>(ReadDosChar(file)))
+                              : ReadWideChar(file);
+      for (size_t k = 0; k < characters.size() && !ended && length < kMaxRunLength; ++k) {
+        const auto ch = static_cast<unsigned char>(characters[k]);
+        if (type == kUniHtmlPage) {
+          if (in_tag && ch == '>') {
+            in_tag = false;
+            ended = true;
+            continue;
+          }
+          if (ch == '<') in_tag = true;
         }
-        if (ch == '<') in_tag = true;
+        if (in_tag || ch == 0) continue;
+        if ((length == 0 && (ch == '_' || ch == '-' || ch == '\'')) || IsBreakChar(ch)) {
+          ended = true;
+          continue;
+        }
+        buffer[length++] = static_cast<char>(ch);
       }
-      if (in_tag || ch == 0) continue;
-      if (length == 0 && (ch == '_' || ch == '-' || ch == '\'')) break;
-      if (IsBreakChar(ch)) break;
-      buffer[length++] = static_cast<char>(ch);
     }
     buffer[length] = '\0';
     if (length < kMaxRunLength && IsGoodRun(buffer, type, length)) return length;

@@ -1,6 +1,7 @@
 // The universal conversion: the readable runs of characters of any file, as one text.
 //
-// `UniConvert` pulls runs of ASCII characters out of a file the way a strings extractor does,
+// `UniConvert` pulls runs of ASCII characters out of a file the way a strings extractor does
+// (accented Latin letters of UTF-16 text folded to their base letters),
 // keeps those that look like words rather than noise (`IsGoodRun`), and returns them separated by
 // spaces after the marker line "UNICONV_AUTOHEADER" and CR LF; the results browser recognises
 // such text by the marker. The file's type (`DetectFileType`) decides how characters are read:
@@ -43,10 +44,14 @@ class TUniSource {
   void PutBack() {
     if (pos_ > 0) --pos_;
   }
+  // Whether the character read last was a UTF-16 unit (ReadWideChar keeps it).
+  bool AfterUtf16Unit() const { return after_utf16_unit_; }
+  void SetAfterUtf16Unit(bool after) { after_utf16_unit_ = after; }
 
  private:
   std::string_view bytes_;
   size_t pos_ = 0;
+  bool after_utf16_unit_ = false;
 };
 
 // The marker line and the accepted runs of the file, each followed by one space; the empty text
@@ -70,10 +75,15 @@ int ReadNextRun(TUniSource& file, int type, char (&buffer)[kRunBufferSize]);
 // One character of a DOS text: printable ASCII as it is, a Cyrillic letter as its Windows-1251
 // byte (which ends a run), anything else and the end of the file 0.
 unsigned char ReadDosChar(TUniSource& file);
-// One character of a byte or UTF-16 text: a byte followed by a byte above 4 stands alone (the
-// second is put back), a byte followed by 0 is one UTF-16 unit, a unit with high byte 1 to 4 and
-// every character of 0x80 and above give 0. A last byte alone is a character; the end gives 0.
-unsigned char ReadWideChar(TUniSource& file);
+// One character of a byte or UTF-16 text, as the ASCII characters it gives: a byte followed by a
+// byte above 4 stands alone (the second is put back); a byte followed by 0 to 4 is one UTF-16
+// unit. Latin-1 letters (U+0080 to U+00FF), and Latin Extended letters (U+0100 to U+02FF) right
+// after another UTF-16 unit, give their ASCII form through the code page's AppendAnsiOf
+// (u-umlaut -> "u", sharp s -> "ss"); the condition keeps the byte pairs of binary numbers
+// ("e" followed by 0x01) from turning into letters. A byte of 0x80 and above alone, other units
+// (Greek, Cyrillic), units without an ASCII letter or sign and the end give "". A last byte alone
+// is a character.
+std::string ReadWideChar(TUniSource& file);
 
 // True for control bytes other than CR and LF, and for every byte of 0x80 and above.
 bool IsBreakChar(unsigned char c);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "common/coding.h"
+#include "converters/code_page_decoder.h"
 #include "converters/code_tables.h"
 #include "converters/compound_file.h"
 #include "converters/document_file.h"
@@ -13,6 +15,7 @@ namespace qx {
 namespace {
 
 // File information block fields, Word 6/95 layout (offsets from the start of the stream).
+constexpr int64_t kFibVersion = 0x02;  // nFib
 constexpr int64_t kFibFlags = 0x0A;
 constexpr int64_t kFibFcMin = 0x18;
 constexpr int64_t kFibFcMac = 0x1C;
@@ -22,6 +25,10 @@ constexpr int kOtherCcpCount = 7;        // text boxes and header text boxes
 constexpr int64_t kFibFcClx = 0x160;
 constexpr int64_t kFibLcbClx = 0x164;
 constexpr uint16_t kFastSavedFlag = 0x0004;
+// Word 97 and later write this version or a higher one; their 8-bit text is Windows-1252 whatever
+// the system's code page, while Word 6 and 95 wrote the system's code page.
+constexpr uint16_t kWord97Version = 0x00C1;
+constexpr int32_t kWord97EightBitCodePage = 1252;
 
 // Entries of the complex part.
 constexpr unsigned char kPropertyModifierEntry = 1;
@@ -31,29 +38,48 @@ constexpr int64_t kPieceOffsetInDescriptor = 2;
 
 constexpr std::string_view kWordDocumentStream = "WordDocument";
 
+// The marks Word puts around a field: begin, instruction, separator, result, end.
+constexpr unsigned char kFieldBegin = 0x13;
+constexpr unsigned char kFieldSeparator = 0x14;
+constexpr unsigned char kFieldEnd = 0x15;
+constexpr size_t kMaxFieldDepth = 32;  // deeper begin marks are taken as text
+
+bool IsFieldMark(unsigned char c) { return c >= kFieldBegin && c <= kFieldEnd; }
+
 // A UTF-16 unit that belongs to a run of text: a character below U+0700 other than the zero byte
 // in the low half, or a typographic double quote (U+201C, U+201D).
 bool IsTextUnit(unsigned char low, unsigned char high) {
   return (high < 7 && low != 0) || (high == 0x20 && (low == 0x1C || low == 0x1D));
 }
 
-// Converts the UTF-16 run to ANSI and makes its control characters spaces, TAB and CR excepted.
-// False when the conversion lost a character: more "?" came out than went in.
-bool ConvertUnicodeRun(std::string_view units, std::string& out) {
-  size_t question_marks_in = 0;
-  for (size_t i = 0; i + 1 < units.size(); i += 2)
-    if (units[i] == '?' && units[i + 1] == '\0') ++question_marks_in;
-  out = Utf16LeToAnsi(units);
-  if (static_cast<size_t>(std::count(out.begin(), out.end(), '?')) != question_marks_in)
-    return false;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\r') c = ' ';
-  return true;
+// A unit that is no text unit (CJK and other characters beyond U+06FF) still belongs to the
+// UTF-16 run that started at `start` when the run has five units already and text units resume
+// within kForeignUnitsInRun units, no zero unit coming first. Without this, the bytes of such
+// characters would be read as 8-bit text and leave letters that the document never had.
+constexpr int64_t kForeignUnitsInRun = 8;
+bool IsForeignUnitOfRun(const unsigned char* b, int64_t n, int64_t start, int64_t at) {
+  if (at - start <= 8 || (b[at] == 0 && b[at + 1] == 0)) return false;
+  for (int64_t k = at + 2; k < n - 1 && k <= at + 2 * kForeignUnitsInRun; k += 2) {
+    if (b[k] == 0 && b[k + 1] == 0) return false;
+    if (IsTextUnit(b[k], b[k + 1])) return true;
+  }
+  return false;
+}
+
+// Converts the UTF-16 run to ANSI (letters the page lacks folded, other characters blanks) and
+// makes its control characters spaces, TAB, CR and the field marks excepted.
+std::string ConvertUnicodeRun(std::string_view units) {
+  std::string out = Utf16LeToAnsi(units);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 && c != '\t' && c != '\r' && !IsFieldMark(byte)) c = ' ';
+  }
+  return out;
 }
 
 }  // namespace
 
-std::string DecodeWordText(char* bytes, int32_t count) {
+std::string DecodeWordText(char* bytes, int32_t count, const CodePageDecoder* eight_bit) {
   auto* b = reinterpret_cast<unsigned char*>(bytes);
   const int64_t n = count;
   const TCodeTable& word_table = *CodeTables[kWordCodeTable];
@@ -72,32 +98,35 @@ std::string DecodeWordText(char* bytes, int32_t count) {
 
     if ((b[p + 1] < 7 && b[p + 3] < 7) || (b[p + 1] == 0x20 && (b[p] == 0x1C || b[p] == 0x1D))) {
       int64_t j = p;
-      while (j < n - 1 && IsTextUnit(b[j], b[j + 1])) j += 2;
+      while (j < n - 1 && (IsTextUnit(b[j], b[j + 1]) || IsForeignUnitOfRun(b, n, p, j))) j += 2;
       if (j - p <= 8) {
         joined = false;
         p += 2;
       } else {
         if (!joined) text += ' ';
         joined = true;
-        std::string run;
-        if (ConvertUnicodeRun(std::string_view(bytes + p, static_cast<size_t>(j - p)), run)) {
-          text += run;
-          if (j < n && b[j] == 0) text += '\r';
-        }
+        text += ConvertUnicodeRun(std::string_view(bytes + p, static_cast<size_t>(j - p)));
+        if (j < n && b[j] == 0) text += '\r';
         p = j;
       }
     }
 
-    // An 8-bit run: every byte the Word table knows as text, mapped in place, up to a stop byte.
+    // An 8-bit run: every byte the Word table knows as text, mapped in place (field marks are
+    // kept for BlankFieldInstructions), up to a stop byte.
     const int64_t start = p;
     while (p < n && word_table[b[p]] != 0) {
-      b[p] = word_table[b[p]];
+      if (!IsFieldMark(b[p])) b[p] = word_table[b[p]];
       ++p;
     }
     const int64_t stop = p++;
     if (joined || stop - start >= 4) {
       joined = true;
-      text.append(bytes + start, static_cast<size_t>(stop - start));
+      const std::string_view run(bytes + start, static_cast<size_t>(stop - start));
+      if (eight_bit != nullptr) {
+        eight_bit->AppendAnsi(run, text);
+      } else {
+        text += run;
+      }
       if (stop < n && b[stop] != 0) text += static_cast<char>(b[stop]);
     }
   }
@@ -118,7 +147,8 @@ bool TSDoc::ReadI32(int64_t offset, int32_t& out) const {
 
 std::string TSDoc::GetRange(int64_t first, int64_t last) {
   if (first < 0 || first >= Size || last >= Size || first >= last) return {};
-  std::string text = DecodeWordText(Bytes + first, static_cast<int32_t>(last - first + 1));
+  std::string text =
+      DecodeWordText(Bytes + first, static_cast<int32_t>(last - first + 1), EightBitText.get());
   if (last + 1 < Size && Bytes[last + 1] == '\r') text += '\r';
   return text;
 }
@@ -164,6 +194,9 @@ int32_t TSDoc::FindPieceTable() {
 }
 
 std::string TSDoc::GetText() {
+  int16_t version = 0;
+  if (ReadI16(kFibVersion, version) && static_cast<uint16_t>(version) >= kWord97Version)
+    EightBitText = std::make_unique<CodePageDecoder>(kWord97EightBitCodePage);
   int16_t flags = 0;
   int32_t fc_clx = 0;
   int32_t lcb_clx = 0;
@@ -218,6 +251,38 @@ void StripFieldCodes(std::string& text, std::string_view keyword) {
   }
 }
 
+void BlankFieldInstructions(std::string& text) {
+  struct OpenField {
+    size_t begin;
+    size_t separator;
+  };
+  const auto blank = [&text](size_t from, size_t through) {
+    std::fill(text.begin() + static_cast<ptrdiff_t>(from),
+              text.begin() + static_cast<ptrdiff_t>(through) + 1, ' ');
+  };
+  std::vector<OpenField> open;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == kFieldBegin && open.size() < kMaxFieldDepth) {
+      open.push_back({i, std::string::npos});
+    } else if (c == kFieldSeparator && !open.empty() &&
+               open.back().separator == std::string::npos) {
+      open.back().separator = i;
+    } else if (c == kFieldEnd && !open.empty()) {
+      const OpenField field = open.back();
+      open.pop_back();
+      blank(field.begin, field.separator != std::string::npos ? field.separator : i);
+    }
+  }
+  for (const OpenField& field : open)
+    if (field.separator != std::string::npos) blank(field.begin, field.separator);
+  const TCodeTable& word_table = *CodeTables[kWordCodeTable];
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsFieldMark(byte)) c = static_cast<char>(word_table[byte]);
+  }
+}
+
 bool ReadWordDocumentBytes(std::string_view file_bytes, std::string& text) {
   text.clear();
   TCompoundFile file;
@@ -227,6 +292,7 @@ bool ReadWordDocumentBytes(std::string_view file_bytes, std::string& text) {
   if (stream.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
   TSDoc doc(stream.data(), static_cast<int32_t>(stream.size()));
   text = doc.GetText();
+  BlankFieldInstructions(text);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // HtmlToText and the HTML converter's recoding on arbitrary bytes. The conversion must keep the
 // page's length and make line feeds only where the page had one or a tag began; the recoding
-// must end at the page's first zero byte. Any broken promise aborts the run.
+// must end at the page's first zero byte; decoding references must never lengthen a text. Any
+// broken promise aborts the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "converters/html_converter.h"
+#include "converters/html_references.h"
 #include "converters/html_to_text.h"
 
 namespace {
@@ -31,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckHtmlToText(page);
   const std::string ansi = qx::TTHtmlConvImpl::PageToAnsi(page);
   CheckHtmlToText(ansi);
+  Require(qx::DecodeHtmlReferences(page).size() <= page.size());
   return 0;
 }

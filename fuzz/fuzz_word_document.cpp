@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = doc.GetText();
   RequireBounded(text, size);
   const size_t length = text.size();
+  qx::BlankFieldInstructions(text);
   for (const char* keyword : kFieldKeywords) qx::StripFieldCodes(text, keyword);
   if (text.size() != length) std::abort();
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/codepage_fold_table.h"
+
 namespace qx {
 namespace {
 
@@ -123,6 +125,43 @@ unsigned char UnicodeToAnsi(char32_t cp) {
   return '?';
 }
 
+namespace {
+
+// The composition of the ANSI letter at the end of `out` with a combining mark, when the page has
+// the composed letter; true when `out` was changed.
+bool ComposeWithLastLetter(char32_t mark, std::string& out) {
+  if (out.empty()) return false;
+  const auto base = static_cast<unsigned char>(out.back());
+  for (size_t i = 0; i < kMarkCompositionsSize; ++i) {
+    const TMarkComposition& c = kMarkCompositions[i];
+    if (c.Base == base && c.Mark == mark) {
+      out.back() = static_cast<char>(c.Composed);
+      return true;
+    }
+  }
+  return false;
+}
+
+const TFoldEntry* FindFoldEntry(char32_t cp) {
+  const TFoldEntry* end = kFoldTable + kFoldTableSize;
+  const TFoldEntry* it = std::lower_bound(
+      kFoldTable, end, cp, [](const TFoldEntry& e, char32_t key) { return e.CodePoint < key; });
+  return it != end && it->CodePoint == cp ? it : nullptr;
+}
+
+}  // namespace
+
+void AppendAnsiOf(char32_t cp, std::string& out) {
+  const unsigned char exact = UnicodeToAnsi(cp);
+  if (exact != '?' || cp == U'?') {
+    out.push_back(static_cast<char>(exact));
+    return;
+  }
+  if (ComposeWithLastLetter(cp, out)) return;
+  const TFoldEntry* entry = FindFoldEntry(cp);
+  out += entry ? std::string_view(entry->Ansi) : std::string_view(" ");
+}
+
 std::string OemToAnsi(std::string_view oem) {
   std::string out(oem.size(), '\0');
   for (size_t i = 0; i < oem.size(); ++i)
@@ -131,50 +170,58 @@ std::string OemToAnsi(std::string_view oem) {
 }
 
 std::string Utf16LeToAnsi(std::string_view bytes) {
+  const auto unit_at = [&bytes](size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
+                                 (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  };
   std::string out;
   out.reserve(bytes.size() / 2);
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-      const char16_t next = static_cast<char16_t>(static_cast<unsigned char>(bytes[i + 2]) |
-                                                  (static_cast<unsigned char>(bytes[i + 3]) << 8));
-      if (next >= 0xDC00 && next <= 0xDFFF) i += 2;  // the pair is one character
-      out.push_back('?');
-      continue;
+    char32_t cp = unit_at(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t next = unit_at(i + 2);
+      if (next >= 0xDC00 && next <= 0xDFFF) {  // the pair is one character
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
+        i += 2;
+      }
     }
-    out.push_back(static_cast<char>(UnicodeToAnsi(unit)));
+    AppendAnsiOf(cp, out);  // a lone surrogate has no entry: a blank
   }
   return out;
 }
 
-std::string Utf8ToAnsi(std::string_view utf8) {
+std::string Utf8ToAnsi(std::string_view utf8, InvalidUtf8 invalid) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     char32_t cp;
     const size_t len = DecodeUtf8(utf8, i, cp);
     if (len == 0) {
-      out.push_back(utf8[i]);
+      out.push_back(invalid == InvalidUtf8::KeepAsAnsi ? utf8[i] : ' ');
       ++i;
       continue;
     }
-    out.push_back(static_cast<char>(UnicodeToAnsi(cp)));
+    AppendAnsiOf(cp, out);
     i += len;
   }
   return out;
 }
 
-bool LooksLikeUtf8(std::string_view bytes) {
-  bool multi = false;
-  for (size_t i = 0; i < bytes.size();) {
+Utf8Census CountUtf8(std::string_view bytes) {
+  Utf8Census census;
+  for (size_t i = 0; i < bytes.size(); ++census.Sequences) {
     char32_t cp;
     const size_t len = DecodeUtf8(bytes, i, cp);
-    if (len == 0) return false;
-    multi |= len > 1;
-    i += len;
+    if (len == 0) ++census.Invalid;
+    if (len > 1) ++census.MultiByte;
+    i += len == 0 ? 1 : len;
   }
-  return multi;
+  return census;
+}
+
+bool LooksLikeUtf8(std::string_view bytes) {
+  const Utf8Census census = CountUtf8(bytes);
+  return census.Invalid == 0 && census.MultiByte > 0;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

@@ -239,5 +239,20 @@ TEST_F(CliTest, InstallPluginRegistersLibrariesAndRefusesOtherFiles) {
   EXPECT_NE(failed.err.find("Plug-ins installation failed !"), std::string::npos) << failed.err;
 }
 
+// A UTF-8 letter with accented words: a query finds them by either spelling, typed with or
+// without the accents, and a leftover piece of a word finds nothing.
+TEST_F(CliTest, AccentedWordsAreFoundByEitherSpelling) {
+  env.WriteFile("docs/visit.txt", "Herr M\xC3\xBCller besucht das Caf\xC3\xA9 in Z\xC3\xBCrich.");
+  ASSERT_EQ(Run({"create", "Docs", "--type", "txt", "--dir", docs_}).status, 0);
+  for (const char* query : {"M\xC3\xBCller", "Muller", "Z\xC3\xBCrich", "zurich",
+                            "caf\xC3\xA9 AND m\xC3\xBCller", "NAME:visit"}) {
+    Outcome found = Run({"search", "Docs", query});
+    EXPECT_EQ(found.status, 0) << query << ": " << found.err;
+    EXPECT_NE(found.out.find(docs_ + "/visit.txt"), std::string::npos) << query << ": " << found.out;
+  }
+  for (const char* leftover : {"rich", "ller"})
+    EXPECT_EQ(Run({"search", "Docs", leftover}).status, 1) << leftover;
+}
+
 }  // namespace
 }  // namespace qx

@@ -1,7 +1,9 @@
-// HtmlToText case by case, and the HTML converter's recoding of pages through the component path.
+// HtmlToText and the character references case by case, and the HTML converter's recoding of
+// pages through the component path.
 #include <string>
 
 #include "converters/class_ids.h"
+#include "converters/html_references.h"
 #include "converters/html_to_text.h"
 #include "tests/converters/converter_fixture.h"
 
@@ -52,7 +54,41 @@ TEST(HtmlToTextTest, BlanksMarkupAndKeepsPositions) {
   }
 }
 
+TEST(HtmlReferencesTest, ReferencesBecomeCharactersOfThePage) {
+  const struct {
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {"caf&eacute; caf&#233; caf&#xE9; caf&#XE9 r&eacute;sum&eacute;",
+       "cafe cafe cafe cafe resume"},
+      {"&Eacute;&eacute; &AElig;on stra&szlig;e", "Ee AEon strasse"},   // letter case counts
+      {"&copy; &laquo;&raquo; &mdash;&ndash; &hellip; &euro; &nbsp",
+       "\xA9 \xAB\xBB \x97\x96 \x85 \x88 \xA0"},
+      {"&#1055;&#x440;&#1080; &#150; &#128;", "\xCF\xF0\xE8 \x96 \x88"},  // 128-159 as Windows-1252
+      {"&lt;b&gt; &quot;&apos;&amp;", "<b> \"'&"},             // markup entities give characters
+      {"&alpha;&beta; &#x4E2D; &#0; &#xD800; &#99999999999;x", "          x"},
+      {"&copy 2020 &eacute", "\xA9 2020 e"},                  // without ";" as browsers read them
+      {"AT&T &unknown; & &# &#x; &copyright;", "AT&T &unknown; & &# &#x; &copyright;"},
+      {"&", "&"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeHtmlReferences(c.html), c.text) << c.html;
+}
+
 using HtmlConverterTest = ConverterTest;
+
+TEST_F(HtmlConverterTest, EntitiesAndUtf8AccentsMakeWholeWords) {
+  const std::string page =
+      "<html><head><meta charset=\"utf-8\"><title>M\xC3\xBCller</title></head><body>"
+      "<p>Z&uuml;rich fa&ccedil;ade &copy; 2026 &mdash; &laquo;Caf\xC3\xA9&raquo; "
+      "&#321;&oacute;d&#x17A; stra&szlig;e</p></body></html>";
+  const std::string text = ConvertFile(kTHtmlConvProgId, "page.html", page);
+  for (const char* word : {"Muller", "Zurich", "facade", "Cafe", "Lodz", "strasse", "\xA9",
+                           "\xAB", "\x97"}) {
+    EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+  }
+  for (const char* piece : {"copy", "uuml", " rich", "eacute", "&", "?"})
+    EXPECT_EQ(text.find(piece), std::string::npos) << piece << " in " << text;
+}
 
 TEST_F(HtmlConverterTest, PagesAreRecodedToAnsiBeforeConversion) {
   const std::string privet_ansi = "\xCF\xF0\xE8\xE2\xE5\xF2";
@@ -83,7 +119,7 @@ TEST_F(HtmlConverterTest, PagesAreRecodedToAnsiBeforeConversion) {
        blanked_meta(utf8_meta) + privet_ansi},
       {"meta charset KOI8-R", with_meta(koi8_meta, privet_koi8),
        blanked_meta(koi8_meta) + privet_ansi},
-      {"meta charset Latin-1", with_meta(latin_meta, "caf\xE9"), blanked_meta(latin_meta) + "caf?"},
+      {"meta charset Latin-1", with_meta(latin_meta, "caf\xE9"), blanked_meta(latin_meta) + "cafe"},
       {"unknown charset: valid UTF-8 still counts", with_meta(unknown_meta, privet_utf8),
        blanked_meta(unknown_meta) + privet_ansi},
       {"declared UTF-16 on an 8-bit page means UTF-8", with_meta(utf16_meta, privet_utf8 + "\xFF"),

@@ -57,19 +57,19 @@ TEST(RtfReaderTest, CharactersAndCodePages) {
        "\x97\x96\x95\x91\x92\x93\x94\r\n"},
       {"hex bytes in the document's code page", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}",
        "\xCF\xF0\xE8\r\n"},
-      {"hex bytes of Windows-1252 without a place in ANSI", "{\\rtf1\\ansi caf\\'e9 \\'80}",
-       "caf? \x88\r\n"},
+      {"hex bytes of Windows-1252 without a place in ANSI fold", "{\\rtf1\\ansi caf\\'e9 \\'80}",
+       "cafe \x88\r\n"},
       {"font character sets choose the code page",
        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
        "{\\f1\\froman\\fcharset204 Times CYR;}}\\f1 \\'cf\\'f0\\f0 caf\\'e9}",
        "\xCF\xF0"
-       "caf?\r\n"},
+       "cafe\r\n"},
       {"default font", "{\\rtf1\\deff1{\\fonttbl\\f0 A;\\f1\\fcharset204 B;}\\'cf{\\f0\\'cf}}",
-       "\xCF?\r\n"},
+       "\xCFI\r\n"},
       {"font code page beats its character set",
        "{\\rtf1{\\fonttbl{\\f0\\fcharset0\\cpg866 Terminal;}}\\f0\\'8f}", "\xCF\r\n"},
       {"plain text bytes of a code page", "{\\rtf1\\ansicpg1251 \xCF\xF0}", "\xCF\xF0\r\n"},
-      {"double-byte code page", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0x}", "?x\r\n"},
+      {"double-byte code page", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0x}", " x\r\n"},
       {"broken hex digits", "{\\rtf1 a\\'4gb\\'}", "agb\r\n"},
       {"control characters are no text", "{\\rtf1\\uc0 a\\'0a\\'0d\\u10 \\u0 b\\'09c\\u9 d}",
        "ab\tc\td\r\n"},
@@ -87,9 +87,9 @@ TEST(RtfReaderTest, UnicodeCharactersAndTheirFallbacks) {
        "\xCF"
        "abc\r\n"},
       {"\\uc belongs to its group", "{\\rtf1{\\uc0}\\u1055 yz}", "\xCFz\r\n"},
-      {"negative values count from 65536", "{\\rtf1 \\u-4064?}", "?\r\n"},
-      {"surrogate pair is one character", "{\\rtf1 \\u-10179?\\u-8694?!}", "?!\r\n"},
-      {"huge values are clamped", "{\\rtf1 \\u99999999999999?x}", "?x\r\n"},
+      {"negative values count from 65536", "{\\rtf1 \\u-4064?}", " \r\n"},
+      {"surrogate pair is one character", "{\\rtf1 \\u-10179?\\u-8694?!}", " !\r\n"},
+      {"huge values are clamped", "{\\rtf1 \\u99999999999999?x}", " x\r\n"},
   });
 }
 

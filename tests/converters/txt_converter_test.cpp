@@ -3,6 +3,7 @@
 
 #include "converters/class_ids.h"
 #include "tests/converters/converter_fixture.h"
+#include "tests/support/test_env.h"
 
 namespace qx::test {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(TxtConverterTest, UnicodeFilesAreRecodedToAnsi) {
   const Case cases[] = {
       {"UTF-8 with byte order mark", "\xEF\xBB\xBF" + kPrivetUtf8 + "!", kPrivetAnsi + "!"},
       {"UTF-8 without mark", kPrivetUtf8 + " \xE2\x80\x94 ok", kPrivetAnsi + " \x97 ok"},
-      {"UTF-8 with a character ANSI lacks", "\xE4\xB8\xAD" + kPrivetUtf8, "?" + kPrivetAnsi},
+      {"UTF-8 with a character ANSI lacks", "\xE4\xB8\xAD" + kPrivetUtf8, " " + kPrivetAnsi},
       {"UTF-16LE", Bytes("\xFF\xFEH\0i\0 \0\x1F\x04"), "Hi \xCF"},
       {"UTF-16BE", Bytes("\xFE\xFF\0H\0i\0 \x04\x1F"), "Hi \xCF"},
       {"UTF-16LE keeps its zero characters",
@@ -67,6 +68,56 @@ TEST_F(TxtConverterTest, UnicodeFilesAreRecodedToAnsi) {
        Bytes("a\0b")},
       // Not valid UTF-8 and no mark: the code page decision as before.
       {"broken UTF-8", "\xD0 abc", "\xD0 abc"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(ConvertFile(kTTxtConvProgId, "case.txt", test.content), test.text);
+  }
+}
+
+// The same Russian sentences in the four encodings a Russian text file comes in, a UTF-8 file with
+// one stray byte, and an English Windows text full of curly quotes and dashes.
+TEST_F(TxtConverterTest, ReadsRussianTextsInEveryEncodingAndWindowsMarks) {
+  const std::string data = std::string(QX_CONVERTERS_TEST_DATA) + "/text/";
+  const std::string russian = TestEnvironment::ReadFile(data + "russian.cp1251.txt");
+  std::string with_blank = russian;
+  with_blank.insert(with_blank.find(',') + 1, " ");  // where the stray byte stood
+  const std::string english = TestEnvironment::ReadFile(data + "english_quotes.cp1252.txt");
+  const struct {
+    const char* file;
+    std::string text;
+  } cases[] = {
+      {"russian.cp1251.txt", russian},
+      {"russian.cp866.txt", russian},
+      {"russian.koi8r.txt", russian},
+      {"russian.bad_byte.utf8.txt", with_blank},
+      {"english_quotes.cp1252.txt", english},  // Windows text: the marks stay what they are
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(ConvertFile(kTTxtConvProgId, "case.txt", TestEnvironment::ReadFile(data + c.file)),
+              c.text);
+  }
+}
+
+TEST_F(TxtConverterTest, FewInvalidBytesStillMakeUtf8) {
+  const std::string line = kPrivetUtf8 + " abc\r\n";  // 12 sequences
+  const std::string windows_line = kPrivetAnsi + " abcdefghijklmnopqrstuvwxyz ";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"one bad byte in 121 sequences", Repeat(line, 10) + "\xFF",
+       Repeat(kPrivetAnsi + " abc\r\n", 10) + " "},
+      {"one bad byte in a short text", kPrivetUtf8 + "\xFF", kPrivetAnsi + " "},
+      // Two bad bytes in 98 sequences are too many: the code page decision reads the bytes.
+      {"two bad bytes in 98 sequences", Repeat(line, 8) + "\xFF\xFF",
+       Repeat(line, 8) + "\xFF\xFF"},
+      // More invalid bytes than multi-byte sequences: a Windows text after all.
+      {"Windows text with one UTF-8 look-alike", "\xC2\xA9" + Repeat(windows_line, 10),
+       "\xC2\xA9" + Repeat(windows_line, 10)},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

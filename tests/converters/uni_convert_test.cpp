@@ -82,25 +82,31 @@ TEST(UniConvertTest, IsBreakCharTable) {
 TEST(UniConvertTest, ReadWideCharPairs) {
   struct Case {
     std::string bytes;
-    std::string chars;  // every character read until the end, 0 included
+    std::string chars;  // every character read until the end
   };
   const Case cases[] = {
-      {"ab", "ab"},   // a byte above 4 is put back and read next
-      {"a\0"s, "a"},  // a UTF-16 unit
-      {"a\x01"
-       "b\x04"s,
-       "\0\0"s},           // high bytes 1 to 4: not ASCII
-      {"\xC0\0"s, "\0"s},  // a character above 0x7F
-      {"z", "z"},          // the last byte alone is a character
+      {"ab", "ab"},                   // a byte above 4 is put back and read next
+      {"a\0"s, "a"},                  // a UTF-16 unit
+      {"\xFC\0\xDF\0\x41\x01"s, "ussL"},  // folded Latin letters
+      {"a\x01"s, ""},                   // Latin Extended only after another unit
+      {"a\0" "a\x03" "b\x04"s, "a"},       // Greek, Cyrillic: nothing
+      {"\xA9\0\xC0"s, ""},             // a sign the page holds; 0x80 and above alone
+      {"z", "z"},                      // the last byte alone is a character
   };
   for (const Case& c : cases) {
     TUniSource source(c.bytes);
     std::string read;
-    while (!source.AtEnd()) read += static_cast<char>(ReadWideChar(source));
+    while (!source.AtEnd()) read += ReadWideChar(source);
     EXPECT_EQ(read, c.chars) << c.bytes;
   }
   TUniSource empty("");
-  EXPECT_EQ(ReadWideChar(empty), 0);
+  EXPECT_EQ(ReadWideChar(empty), "");
+}
+
+TEST(UniConvertTest, Utf16TextKeepsAccentedWordsWhole) {
+  const std::string utf16 = "M\0\xFC\0l\0l\0e\0r\0 \0s\0t\0r\0a\0\xDF\0e\0 \0\x41\x01x\0"s;
+  EXPECT_EQ(UniConvertBytes(utf16, kUniSingleByteText),
+            std::string(kUniConvHeader) + "\r\nMuller strasse Lx ");
 }
 
 TEST(UniConvertTest, ReadDosCharMapsLettersAndDropsTheRest) {

@@ -69,7 +69,8 @@ class WordConverterTest : public ConverterTest {
 };
 
 TEST_F(WordConverterTest, DeliversTheWordsOfDocumentsSavedByAWordProcessor) {
-  for (const char* name : {"plain", "cyrillic", "table", "fields"}) {
+  for (const char* name :
+       {"plain", "cyrillic", "table", "fields", "accents", "russian_mixed", "links"}) {
     const std::string text = Convert(kWordData + name + ".doc");
     const Coverage coverage = WordsDelivered(kWordData + name + ".txt", text);
     EXPECT_GT(coverage.total, 10) << name;
@@ -82,13 +83,29 @@ TEST_F(WordConverterTest, FieldInstructionsAreBlankedAndCellsSeparated) {
   EXPECT_EQ(fields.find("TOC"), std::string::npos);
   EXPECT_EQ(fields.find("PAGE"), std::string::npos);
   EXPECT_NE(fields.find("Introduction\t1\r"), std::string::npos) << fields;
-  // The result of a PAGE field is the argument's end as the blanking sees it: it goes too.
-  EXPECT_NE(fields.find("on page            of the site map"), std::string::npos) << fields;
+  // The instruction of the PAGE field goes, its result stays.
+  EXPECT_NE(fields.find(" 1\r of the site map"), std::string::npos) << fields;
   // 8-bit text ends cells with TAB; this table holds Cyrillic and is stored as UTF-16, where the
   // cell ends are controls that become spaces.
   const std::string table = Convert(kWordData + "table.doc");
   EXPECT_NE(table.find("Hammers 7 Upper shelf "), std::string::npos) << table;
   EXPECT_NE(table.find("\xCA\xEB\xE5\xF9\xE8 3 \xDF\xF9\xE8\xEA"), std::string::npos) << table;
+}
+
+// Runs with letters the code page lacks are kept, folded ("Jürgen Müller" in a Russian text once
+// emptied the document), and the instructions of hyperlinks, picture links and merge fields do
+// not reach the text.
+TEST_F(WordConverterTest, AccentedRunsStayAndFieldInstructionsGo) {
+  const std::string mixed = Convert(kWordData + "russian_mixed.doc");
+  EXPECT_NE(mixed.find("Jurgen Muller"), std::string::npos) << mixed;
+  EXPECT_NE(mixed.find("\xF0\xF3\xF1\xF1\xEA\xE8\xE9"), std::string::npos) << mixed;  // "русский"
+  const std::string links = Convert(kWordData + "links.doc");
+  for (const char* instruction :
+       {"HYPERLINK", "github", "MERGEFIELD", "INCLUDEPICTURE", "companylogo", "srv"}) {
+    EXPECT_EQ(links.find(instruction), std::string::npos) << instruction << " in " << links;
+  }
+  for (const char* result : {"project page", "customername", "shown here"})
+    EXPECT_NE(links.find(result), std::string::npos) << result << " in " << links;
 }
 
 TEST_F(WordConverterTest, OpenBuildsTheBlockWithTheTextOnce) {
@@ -131,7 +148,8 @@ TEST_F(WordConverterTest, ReadsBuiltCompoundFilesAndRefusesOthers) {
   };
   const Case cases[] = {
       {"a document", BuildCompoundFile({{"WordDocument", document}}).Bytes,
-       "See chapter \r" + std::string(18, ' ') + "\\h \t12\r and the \r HYPERLINK \t site\r here"},
+       "See chapter " + std::string(23, ' ') + "12\r and the " + std::string(13, ' ') +
+           " site\r here"},
       {"a large document in sectors of its own",
        BuildCompoundFile({{"\x01"
                            "CompObj",

@@ -34,13 +34,17 @@ TEST(DecodeWordTextTest, MixedRuns) {
       {"an 8-bit run up to a zero byte", "Hello\0\0\0\0"s, "Hello"},
       {"fewer than four text bytes alone are noise", "ab\0\0\0\0\0\0"s, ""},
       {"three bytes dropped, five kept", "abc\0defgh\0"s, "defgh"},
-      {"Word table mappings reach the text", "cell\x07line\x0B\x0Cx\x13y\x14z\x1Ew\x91q\x93\xA0\0"s,
-       "cell\tline\r\rx\ry\tz-w`q\" "},
+      {"Word table mappings reach the text, field marks stay",
+       "cell\x07line\x0B\x0Cx\x13y\x14z\x15\x1Ew\x91q\x93\xA0\0"s,
+       "cell\tline\r\rx\x13y\x14z\x15-w`q\" "},
       {"a non-zero stop byte stays", "Hello\x01world\0\0"s, "Hello\x01world"},
       {"Cyrillic UTF-16 becomes Windows-1251 after a space", Utf16(u"Привет") + "\0\0\0\0"s,
        " \xCF\xF0\xE8\xE2\xE5\xF2\r"},
-      {"a UTF-16 run that cannot be held is dropped whole",
-       Utf16(u"Hello\u0101World") + "\0\0\0\0"s, " "},
+      {"a UTF-16 run keeps the letters the page lacks, folded",
+       Utf16(u"Hello\u0101World Fran\u00E7ois \u03B1\u03B2") + "\0\0\0\0"s,
+       " HelloaWorld Francois   \r"},
+      {"CJK inside a UTF-16 run gives blanks, not letters",
+       Utf16(u"Athens \u6771\u4EAC end") + "\0\0\0\0"s, " Athens    end\r"},
       {"question marks of the source are not losses", Utf16(u"Hello?World") + "\0\0\0\0"s,
        " Hello?World\r"},
       {"typographic quotes join a UTF-16 run", Utf16(u"\u201Cquoted\u201D") + "\0\0\0\0"s,
@@ -108,6 +112,24 @@ TEST(TSDocTest, NormallySavedTextLiesBetweenFcMinAndFcMac) {
   EXPECT_EQ(stream.Text(), "Hello");
   stream.Put(0x206, "\r");
   EXPECT_EQ(stream.Text(), "Hello\r");
+}
+
+// Word 97 and later keep 8-bit text in Windows-1252: u-umlaut is 0xFC there, the soft sign in
+// Windows-1251. Word 6 and 95 wrote the system's code page.
+TEST(TSDocTest, EightBitTextOfWord97IsWindows1252) {
+  const struct {
+    int16_t version;
+    std::string text;
+  } cases[] = {
+      {0x00C1, "Muller strasse \x96 \"ok\""},  // Word 97: letters folded, the dash kept
+      {0x0065, "M\xFCller stra\xDF" "e \x96 \"ok\""},  // Word 6: the bytes as they are
+  };
+  for (const auto& c : cases) {
+    WordStream stream;
+    stream.I16(0x02, c.version).I32(kFcMin, 0x200).I32(kFcMac, 0x214);
+    stream.Put(0x200, "M\xFCller stra\xDF" "e \x96 \x93ok\x94");
+    EXPECT_EQ(stream.Text(), c.text) << c.version;
+  }
 }
 
 TEST(TSDocTest, RangesOutsideTheStreamGiveNothing) {
@@ -233,6 +255,33 @@ TEST(TSDocTest, PiecesNeverDecodeMoreCharactersThanTheStreamHasBytes) {
   std::string expected;
   for (int k = 0; k < 16; ++k) expected += text;
   EXPECT_EQ(stream.Text(), expected);
+}
+
+TEST(BlankFieldInstructionsTest, BlanksEveryInstructionAndKeepsTheResult) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string blanked;
+  };
+  const Case cases[] = {
+      {"a hyperlink", "see \x13 HYPERLINK \"https://github.com\" \x14site\x15 now",
+       "see " + std::string(34, ' ') + "site\r now"},
+      {"a field without result", "a\x13 MERGEFIELD name \x15" "b",
+       "a" + std::string(19, ' ') + "b"},
+      {"a field nested in an instruction",
+       "\x13 IF \x13 MERGEFIELD x \x14v\x15 = 1 \x14yes\x15", std::string(29, ' ') + "yes\r"},
+      {"a field nested in a result", "\x13 REF a \x14<\x13 PAGE \x14" "7\x15>\x15",
+       std::string(9, ' ') + "<" + std::string(8, ' ') + "7\r>\r"},
+      {"a begin mark never ended or separated blanks nothing", "x\x13 text goes on",
+       "x\r text goes on"},
+      {"a cut field after its separator", "\x13 PAGE \x14" "3", std::string(8, ' ') + "3"},
+      {"stray separator and end marks", "a\x14" "b\x15" "c", "a\tb\rc"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    BlankFieldInstructions(text);
+    EXPECT_EQ(text, c.blanked) << c.name;
+  }
 }
 
 TEST(StripFieldCodesTest, BlanksInstructionsAndTheirArguments) {

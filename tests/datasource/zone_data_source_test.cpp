@@ -307,6 +307,19 @@ TEST_F(ZoneDataSourceTest, StopFlagEndsTheWalk) {
   EXPECT_EQ(Info().DocumentCount, 2);
 }
 
+// NAME: queries are typed in the code page, so the path's accented letters become base letters.
+TEST_F(ZoneDataSourceTest, TheNameFieldFoldsAccentedLetters) {
+  const std::string name = "Z\xC3\xBCrich \xC5\x81\xC3\xB3" "d\xC5\xBA stra\xC3\x9F" "e.txt";
+  env.WriteFile("docs/" + name, "echo");
+  TRecBlock* block = nullptr;
+  ASSERT_EQ(source_->GetData(DescriptorOf("TxtConv", docs_ + "/" + name).c_str(), &block), S_OK);
+  ASSERT_NE(block, nullptr);
+  const TRecString* field = block->FindByName("NAME");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->Value, Utf8ToAnsi(docs_) + "/Zurich Lodz strasse.txt");
+  EXPECT_EQ(source_->FreeData(&block), S_OK);
+}
+
 TEST_F(ZoneDataSourceTest, GetDataGivesTheSchemasFields) {
   const std::string cyrillic = docs_ + "/\xD0\xB7\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB0.txt";
   const std::string descriptor = DescriptorOf("TxtConv", cyrillic);

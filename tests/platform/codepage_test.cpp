@@ -91,13 +91,15 @@ TEST(CodePageTest, RecodesUtf16LittleEndian) {
     std::string ansi;
   } cases[] = {
       {"A\0\x2F\x04"s, "A\xDF"},                       // "AЯ"
-      {"\x3D\xD8\x00\xDE" "b\0"s, "?b"},               // a surrogate pair is one "?"
-      {"a\0\x00\xDC" "b\0"s, "a?b"},                   // a lone low surrogate
-      {"\x3D\xD8" "c\0"s, "?c"},                       // a high surrogate without its partner
-      {"x\0\x3D\xD8"s, "x?"},                          // ... at the end of the text
+      {"\x3D\xD8\x00\xDE" "b\0"s, " b"},               // a surrogate pair is one character
+      {"\x35\xD8\x00\xDC" "b\0"s, "Ab"},               // ... folded: mathematical bold A
+      {"a\0\x00\xDC" "b\0"s, "a b"},                   // a lone low surrogate
+      {"\x3D\xD8" "c\0"s, " c"},                       // a high surrogate without its partner
+      {"x\0\x3D\xD8"s, "x "},                          // ... at the end of the text
       {"A\0B\0C"s, "AB"},                              // an odd last byte is ignored
       {"\xAC\x20\x16\x21"s, "\x88\xB9"},               // euro sign, numero sign
-      {"\x00\x4E"s, "?"},                              // no place in the code page
+      {"\x00\x4E"s, " "},                              // no place in the code page
+      {"M\0\xFC\0l\0"s, "Mul"},                        // a Latin letter folded
       {""s, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf16LeToAnsi(c.utf16), c.ansi) << c.ansi;
@@ -111,7 +113,7 @@ TEST(CodePageTest, RecodesUtf8AndKeepsInvalidBytes) {
   } cases[] = {
       {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xCF\xF0\xE8\xE2\xE5\xF2", true},
       {"\xE2\x82\xAC 5", "\x88 5", true},
-      {"\xF0\x9F\x98\x80!", "?!", true},                       // outside the code page
+      {"\xF0\x9F\x98\x80!", " !", true},                       // outside the code page
       {"ascii only", "ascii only", false},
       {"\xCF\xF0\xE8", "\xCF\xF0\xE8", false},                 // ANSI text stays as it is
       {"a\xFF" "b", "a\xFF" "b", false},                       // a byte that starts nothing
@@ -124,6 +126,77 @@ TEST(CodePageTest, RecodesUtf8AndKeepsInvalidBytes) {
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
     EXPECT_EQ(LooksLikeUtf8(c.utf8), c.looks_like_utf8) << c.utf8;
+  }
+}
+
+TEST(CodePageTest, BlanksInvalidUtf8WhenAsked) {
+  const struct {
+    const char* utf8;
+    const char* ansi;
+  } cases[] = {
+      {"\xD0\x9F\xFF\xD1\x80", "\xCF \xF0"},     // a stray byte between Cyrillic letters
+      {"caf\xC3\xA9\xC3", "cafe "},            // a sequence cut at the end
+      {"\xC0\xAF", "  "},                      // an overlong form: two bytes, two blanks
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToAnsi(c.utf8, InvalidUtf8::Blank), c.ansi) << c.utf8;
+}
+
+TEST(CodePageTest, CountsUtf8Sequences) {
+  const struct {
+    const char* bytes;
+    size_t sequences, multi_byte, invalid;
+  } cases[] = {
+      {"", 0, 0, 0},
+      {"abc", 3, 0, 0},
+      {"\xD0\x9F\xE2\x82\xAC!", 3, 2, 0},
+      {"a\xFF\xD0\x9F\xD0", 4, 1, 2},
+  };
+  for (const auto& c : cases) {
+    const Utf8Census census = CountUtf8(c.bytes);
+    EXPECT_EQ(census.Sequences, c.sequences) << c.bytes;
+    EXPECT_EQ(census.MultiByte, c.multi_byte) << c.bytes;
+    EXPECT_EQ(census.Invalid, c.invalid) << c.bytes;
+  }
+}
+
+// Unicode text as the index sees it: what the page holds stays, Latin letters lose their accents,
+// everything else separates words.
+TEST(CodePageTest, FoldsWhatThePageLacks) {
+  const struct {
+    const char* utf8;
+    const char* ansi;
+  } cases[] = {
+      {"M\xC3\xBCller Z\xC3\xBCrich fa\xC3\xA7" "ade \xC5\x81\xC3\xB3" "d\xC5\xBA stra\xC3\x9F" "e",
+       "Muller Zurich facade Lodz strasse"},
+      {"\xC3\x9C\xC3\x89\xC3\x91\xC3\x98 \xC3\xB1\xC3\xB8\xC3\xA5\xC5\x99\xC4\x9F\xC5\x9F\xC4\xB1",
+       "UENO noargsi"},  // capitals, Nordic, Czech, Turkish
+      {"\xC3\x86sir \xC5\x93uvre \xC3\x9E\xC3\xB3r \xC3\xBE \xC5\x82\xC3\xB3" "d\xC5\xBA",
+       "AEsir oeuvre THor th lodz"},                              // letters without a base form
+      {"\xEF\xAC\x81le \xEF\xAC\x82ow \xEF\xAC\x83", "file flow ffi"},   // ligatures
+      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD1\x91\xD0\x81",
+       "\xCF\xF0\xE8\xE2\xE5\xF2 \xB8\xA8"},                       // Cyrillic unchanged
+      {"\xC2\xAB\xE2\x80\x94\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\xA6\xE2\x84\x96\xC2\xA9\xC2\xBB",
+       "\xAB\x97\x93\x94\x85\xB9\xA9\xBB"},                        // marks the page keeps
+      {"\xE2\x80\x90\xE2\x88\x92\xE2\x80\xB2\xE2\x80\x9B x\xC2\xB2",
+       "--'' x2"},                                              // stand-ins
+      {"\xCE\xB1\xCE\xB2\xCE\xB3 \xE4\xB8\xAD\xE6\x96\x87 \xE2\x98\x83", "        "},
+      {"a\xCE\xB1" "b", "a b"},                                    // Greek splits, never joins
+      {"Mu\xCC\x88ller", "Muller"},                             // decomposed accents vanish
+      {"\xD0\xB8\xCC\x86 \xD0\x95\xCC\x88 \xCC\x86", "\xE9 \xA8 "},   // ... or compose Cyrillic
+      {"wo\xE2\x80\x8Drd\xEF\xBB\xBF", "word"},                     // invisible joiners
+      {"\xEF\xBC\xA1\xEF\xBD\x82 \xF0\x9D\x90\x80", "Ab A"},  // fullwidth, mathematical
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
+}
+
+TEST(CodePageTest, NoCodePointBecomesAQuestionMarkOrMoreThanThreeBytes) {
+  for (char32_t cp = 0; cp <= 0x110000; ++cp) {
+    std::string out;
+    AppendAnsiOf(cp, out);
+    ASSERT_LE(out.size(), 3u) << static_cast<uint32_t>(cp);
+    if (cp != U'?') {
+      ASSERT_EQ(out.find('?'), std::string::npos) << static_cast<uint32_t>(cp);
+    }
   }
 }
 

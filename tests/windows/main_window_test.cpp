@@ -131,6 +131,19 @@ TEST_F(MainWindowSearchTest, EachSearchResultHasItsAnswer) {
   FBrows = nullptr;
 }
 
+// A query typed with letters the code page lacks reaches the engine as the plain words: the fi
+// ligature and a u followed by a combining diaeresis (each was a "?" before, which the query
+// language reads as a wildcard of one letter).
+TEST_F(MainWindowSearchTest, AQueryTypedWithAccentsFindsThePlainWords) {
+  TFBrows browser;
+  FBrows = &browser;
+  shown.clear();
+  Search(QString::fromUtf8("\xEF\xAC\x81zz AND bu\xCC\x88zz"));
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(browser.isVisible());
+  FBrows = nullptr;
+}
+
 TEST_F(MainWindowSearchTest, ASearchDuringAnUpdateIsRefusedAndTheJobShowsItsProgress) {
   si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
   auto* gauge = Find<QProgressBar>(*FMain, "CGauge");
