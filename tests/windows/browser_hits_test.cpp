@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -248,13 +251,22 @@ TEST_F(BrowserHitsTest, SaveAsCopiesAfterConfirmingAnOverwriteAndRemembersTheFol
   const std::string source = env.WriteFile("a/source.txt", "quarrix to keep");
   const std::string target = env.WriteFile("out/copy.txt", "older content");
   Show({test::FileDescriptor(source)});
+  // As a user: the dialog proposes the document's name; the path goes into the file name field,
+  // which has the focus, and Save is clicked.
   const auto save_to = [](const std::string& path) {
     test::WhenModalOpens([path](QWidget& modal) {
       auto* dialog = qobject_cast<QFileDialog*>(&modal);
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->selectedFiles().value(0).section('/', -1), "source.txt");
-      dialog->selectFile(QString::fromStdString(path));
-      static_cast<QDialog*>(dialog)->accept();
+      auto* name = Find<QLineEdit>(*dialog, "fileNameEdit");
+      auto* buttons = Find<QDialogButtonBox>(*dialog, "buttonBox");
+      ASSERT_TRUE(name != nullptr && buttons != nullptr);
+      ASSERT_TRUE(name->hasFocus());
+      EXPECT_EQ(name->text(), "source.txt");
+      name->setText(QString::fromStdString(path));
+      QPushButton* save = buttons->button(QDialogButtonBox::Save);
+      ASSERT_TRUE(save != nullptr && save->isEnabled());
+      QTest::mouseClick(save, Qt::LeftButton);
     });
   };
   confirm_answer = false;

@@ -44,9 +44,18 @@ class WindowTest : public QuarrixTest {
   MessageResponder previous_;
 };
 
-// Runs act on the next modal dialog that opens within timeout_ms (checked from the event loop),
-// so a test can answer a box that exec() is about to block on.
+// Runs act on the next modal dialog once it is ready for a user, so a test can answer a box that
+// exec() is about to block on. Ready means shown, exposed and the active window (its focus widget
+// has the keyboard focus, where a user's typing goes), and for a file dialog also its folder listed
+// in full (every entry the dialog's filters let through is a row of its list). Readiness is checked
+// from the event loop; a modal that is not ready within timeout_ms fails the test and is rejected,
+// and so does the lack of one. Act as a user would: type into the focused field or click, since a
+// widget may treat a program's change differently once it has the focus (QFileDialog::selectFile
+// leaves a focused file name field alone).
 void WhenModalOpens(std::function<void(QWidget& modal)> act, int timeout_ms = 5000);
+
+// Whether a file dialog lists its folder in full (see WhenModalOpens).
+bool FolderListed(const QWidget& file_dialog);
 
 // Lets queued events and zero-timers run.
 void ProcessEvents();
