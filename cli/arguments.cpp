@@ -7,7 +7,7 @@ namespace {
 
 const std::set<std::string> kListOptions = {"type", "dir", "exclude"};
 const std::set<std::string> kValueOptions = {"page", "sort"};
-const std::set<std::string> kFlags = {"desc", "json", "paths", "due", "help"};
+const std::set<std::string> kFlags = {"desc", "json", "paths", "due", "reindex", "help"};
 
 }  // namespace
 

@@ -54,6 +54,7 @@ constexpr const char* kUsage =
     "  extend NAME [--type T...] [--dir D...] [--exclude X...]\n"
     "                                     add types and folders to a zone and index what is new\n"
     "  update NAME | update --due         bring a zone (or every zone that is due) up to date\n"
+    "  update NAME --reindex              index every document of a zone again, from scratch\n"
     "  compact NAME                       build a zone's index anew, giving back the room\n"
     "                                     of removed documents (an update does it by itself)\n"
     "  delete NAME                        delete a zone and its index\n"
@@ -361,25 +362,32 @@ class Front {
       }
       return kExitOk;
     }
-    if (!Need(1, "update NAME") || Zone(args_.Words[0]) == nullptr) return kExitError;
+    if (!Need(1, "update NAME [--reindex]") || Zone(args_.Words[0]) == nullptr) return kExitError;
+    // Every document read again, for words indexed by an older program.
+    if (args_.Has("reindex")) return Rebuild("re-indexing", "re-indexed");
     return UpdateOne(Utf8ToAnsi(args_.Words[0]));
   }
 
   int Compact() {
     if (!Need(1, "compact NAME") || Zone(args_.Words[0]) == nullptr) return kExitError;
+    return Rebuild("compacting", "compacted");
+  }
+
+  // Builds the zone of the first word anew beside its index and swaps it in.
+  int Rebuild(const std::string& doing, const char* done) {
     const std::string name = Utf8ToAnsi(args_.Words[0]);
     ProgressZoneName = name;
     const int32_t code = si_qx->CompactZone(name);
+    const std::string what = doing + " " + args_.Words[0];
     if (code == QX_FAILED && !si_qx->LastRun.Compacted) {
       EndProgressLine();
-      Fail(StopRequested != 0 ? "compacting " + args_.Words[0] + " was stopped: the index is as it was"
-                              : "compacting " + args_.Words[0] +
-                                    ": not every folder could be read, the index is as it was");
+      Fail(StopRequested != 0 ? what + " was stopped: the index is as it was"
+                              : what + ": not every folder could be read, the index is as it was");
       return kExitError;
     }
-    const int result = Done(code, "compacting " + args_.Words[0]);
+    const int result = Done(code, what);
     if (result == kExitOk) {
-      std::printf("%s: compacted, %s document(s)\n", args_.Words[0].c_str(),
+      std::printf("%s: %s, %s document(s)\n", args_.Words[0].c_str(), done,
                   Grouped(si_qx->LastRun.Live).c_str());
     }
     return result;

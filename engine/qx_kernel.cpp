@@ -1,5 +1,6 @@
 #include "engine/qx_kernel.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -221,6 +222,9 @@ uint32_t TqxKernel::IndexData(std::string_view database_name, std::string_view s
     return 0;
   }
   StoredDocuments stored(*database);
+  const TRecBlock* schema = SchemaOf(*source);
+  stored.ForgetUnindexedNewest(
+      [&](uint32_t id) { return KeyFindsDocument(*database, schema, id); });
   uint32_t last_added = 0;
   bool walked_whole = false;
   int32_t run = IndexZones(*database, *source, zones, prepared, stored, callback, last_added,
@@ -389,6 +393,18 @@ int32_t TqxKernel::IndexDocuments(TDataBase& database, TAbstractDataSource& sour
     }
   }
   return QX_OK;
+}
+
+bool TqxKernel::KeyFindsDocument(TDataBase& database, const TRecBlock* schema, uint32_t id) {
+  const TRecString* key_field = schema ? schema->FindByFlags(KEY_FIELD) : nullptr;
+  TRecBlock stored;
+  if (!key_field || database.ReadDocument(id, stored) != 1) return true;  // nothing to check by
+  const TRecString* descriptor = stored.FindByFlags(DESCRIPTOR_FIELD);
+  if (!descriptor) return true;
+  TIDList candidates;
+  database.Search(TRecString(*key_field, std::string(), MakeDocumentKey(descriptor->Value)),
+                  candidates);
+  return std::find(candidates.begin(), candidates.end(), id) != candidates.end();
 }
 
 uint32_t TqxKernel::FindDocument(TDataBase& database, const TRecBlock* schema,

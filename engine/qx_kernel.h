@@ -208,6 +208,9 @@ class TqxKernel : public TDataProviderInfo {
                              std::vector<std::string>& missing);
   // Removes what a complete walk found out of date: 1, or the database's failure code.
   int32_t RemoveOutOfDate(TDataBase& database, const StoredDocuments& stored);
+  // Whether the word index lists the stored document under its key (true when the schema has no
+  // key or the document cannot be read: nothing to check it by).
+  bool KeyFindsDocument(TDataBase& database, const TRecBlock* schema, uint32_t id);
   // The identifier of the live indexed document with that descriptor (removed ones skipped), or 0.
   uint32_t FindDocument(TDataBase& database, const TRecBlock* schema,
                         const std::string& descriptor);

@@ -21,6 +21,13 @@ StoredDocuments::StoredDocuments(TDataBase& database) {
   }
 }
 
+void StoredDocuments::ForgetUnindexedNewest(const std::function<bool(uint32_t id)>& indexed) {
+  for (auto newest = live_.rbegin(); newest != live_.rend() && !indexed(newest->Id); ++newest) {
+    const auto found = by_descriptor_.find(newest->Descriptor);
+    if (found != by_descriptor_.end() && found->second == newest->Id) by_descriptor_.erase(found);
+  }
+}
+
 uint32_t StoredDocuments::Find(const std::string& descriptor) const {
   const auto found = by_descriptor_.find(descriptor);
   return found == by_descriptor_.end() ? 0 : found->second;

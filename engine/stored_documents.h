@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,12 @@ class StoredDocuments {
  public:
   // Reads the descriptors of every document of a database that is open.
   explicit StoredDocuments(TDataBase& database);
+
+  // A crash can leave documents in storage that the word index lost with its last commit; they
+  // are the newest ones, since documents are stored and indexed in identifier order. Going down
+  // from the newest live document to the first that `indexed` confirms, each is forgotten for
+  // Find (so the walk indexes its file again) and stays out of date unless delivered so again.
+  void ForgetUnindexedNewest(const std::function<bool(uint32_t id)>& indexed);
 
   // The identifier of the live document with exactly this descriptor, or 0.
   uint32_t Find(const std::string& descriptor) const;

@@ -123,7 +123,9 @@ TEST_F(CliTest, ZoneLifecycleThroughTheTerminal) {
   // An update takes a deleted or rewritten file out without anybody looking at it first; with
   // three of four stored documents removed, it builds the index anew.
   env.WriteFile("docs/keeper.txt", "The keeper retired.");
-  std::filesystem::last_write_time(docs_ + "/keeper.txt", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  // An hour older than the first version: a new descriptor, whatever the clock's resolution.
+  std::filesystem::last_write_time(
+      docs_ + "/keeper.txt", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   std::filesystem::remove(docs_ + "/garden.txt");
   updated = Run({"update", "Docs"});
   EXPECT_EQ(updated.out, "Docs: updated, 1 checked, 1 added, 2 removed, index compacted\n");
@@ -132,6 +134,7 @@ TEST_F(CliTest, ZoneLifecycleThroughTheTerminal) {
   Outcome compacted = Run({"compact", "Docs"});
   EXPECT_EQ(compacted.status, 0) << compacted.err;
   EXPECT_EQ(compacted.out, "Docs: compacted, 1 document(s)\n");
+  EXPECT_EQ(Run({"update", "Docs", "--reindex"}).out, "Docs: re-indexed, 1 document(s)\n");
   EXPECT_EQ(Run({"search", "Docs", "retired", "--paths"}).out, docs_ + "/keeper.txt\n");
 
   EXPECT_EQ(Run({"schedule", "Docs", "monthly"}).status, 0);

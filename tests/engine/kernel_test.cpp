@@ -5,6 +5,8 @@
 #include "engine/qx_kernel.h"
 
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,6 +231,30 @@ TEST_F(KernelTest, OnlyARunThatSawEveryFolderRemovesWhatItsZonesNoLongerDeliver)
     stop_ = 0;
     on_progress = nullptr;
   }
+}
+
+TEST_F(KernelTest, ADocumentStoredButLostToACrashIsIndexedAgainByTheNextRun) {
+  ASSERT_EQ(kernel_->CreateDataBase("Base", "Base", "QXDataServer"), 1);
+  // Alpha is committed with its zone text; beta is stored, then the program dies before the
+  // commit at the end of the second text: the word index goes back to holding alpha only.
+  const pid_t child = fork();
+  if (child == 0) {
+    on_progress = [](int64_t, const char* text) {
+      if (text && text == kGamma) _exit(0);
+    };
+    kernel_->IndexData("Base", kSource, {"alpha", "beta|gamma"}, Progress, &stop_);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Search("lazy").hits, std::vector<std::string>{});
+
+  kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_);
+  EXPECT_EQ(kernel_->LastRun.Added, 2u);    // beta again, and gamma
+  EXPECT_EQ(kernel_->LastRun.Removed, 1u);  // the stored entry the crash left without words
+  EXPECT_EQ(Search("lazy").hits, std::vector<std::string>{kBeta});
+  EXPECT_EQ(Search("quick").hits, (std::vector<std::string>{kAlpha, kGamma}));
 }
 
 TEST_F(KernelTest, GetDocumentConvertsTheDocumentAfresh) {
