@@ -215,14 +215,16 @@ TEST_F(SearchInterfaceTest, UpdatingAgainAddsNothingAndExtendingAddsTheNewDocume
   EXPECT_EQ(TTrain(env.Path("db/Docs")).Dirs, folders);
 }
 
-TEST_F(SearchInterfaceTest, ARemovedDocumentStaysHiddenAndFieldsComeFreshFromTheSource) {
+TEST_F(SearchInterfaceTest, ARemovedDocumentIsHiddenUntilAnUpdateFindsItAndFieldsComeFresh) {
   CreateDocs(12);
   ASSERT_EQ(Search("fizz").hits, Descriptors({0, 3, 6, 9}));
   EXPECT_EQ(si_->RemoveDocument(Descriptor(3)), 4u);
   EXPECT_EQ(si_->RemoveDocument(test::ZoneDocumentDescriptor("/z/none", 3)), 0u);
   EXPECT_EQ(Search("fizz").hits, Descriptors({0, 6, 9}));
+  // The zone still holds it (it was only out of reach): the update indexes it again.
   ASSERT_EQ(si_->UpdateZone("Docs"), QX_OK);
-  EXPECT_EQ(Search("fizz").hits, Descriptors({0, 6, 9}));
+  EXPECT_EQ(si_->LastRun.Added, 1u);
+  EXPECT_EQ(Search("fizz").hits, Descriptors({0, 6, 9, 3}));
 
   const std::unique_ptr<TRecBlock> fields = si_->GetDocumentFields(Descriptor(6));
   ASSERT_NE(fields, nullptr);
