@@ -207,6 +207,14 @@ std::string SearchMessage(int32_t code) {
   }
 }
 
+// Names on stderr the files a zone job could not read, after its closing line.
+void ReportUnreadable(const TqxKernel::IndexRunFigures& run) {
+  if (run.Unreadable.empty()) return;
+  std::fprintf(stderr, "%s file(s) could not be read:\n",
+               Grouped(static_cast<uint32_t>(run.Unreadable.size())).c_str());
+  for (const std::string& path : run.Unreadable) std::fprintf(stderr, "  %s\n", path.c_str());
+}
+
 // What the closing line of a zone job adds when the job could not look for what is gone.
 std::string RunRemark(const TqxKernel::IndexRunFigures& run) {
   if (StopRequested != 0) return " (stopped)";
@@ -335,6 +343,7 @@ class Front {
                   Grouped(run.Added).c_str());
       if (!create) std::printf(", %s removed", Grouped(run.Removed).c_str());
       std::printf("%s\n", RunRemark(run).c_str());
+      ReportUnreadable(run);
     }
     return result;
   }
@@ -347,6 +356,7 @@ class Front {
       std::printf("%s: updated, %s checked, %s added, %s removed%s\n", AnsiToUtf8(name).c_str(),
                   Grouped(run.Checked).c_str(), Grouped(run.Added).c_str(),
                   Grouped(run.Removed).c_str(), RunRemark(run).c_str());
+      ReportUnreadable(run);
     }
     return result;
   }
@@ -389,6 +399,7 @@ class Front {
     if (result == kExitOk) {
       std::printf("%s: %s, %s document(s)\n", args_.Words[0].c_str(), done,
                   Grouped(si_qx->LastRun.Live).c_str());
+      ReportUnreadable(si_qx->LastRun);
     }
     return result;
   }

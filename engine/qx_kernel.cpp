@@ -377,6 +377,7 @@ int32_t TqxKernel::IndexDocuments(TDataBase& database, TAbstractDataSource& sour
     // same, since it no longer holds the file's words.
     if (!block) {
       stored.Delivered(descriptor, 0);
+      LastRun.Unreadable.push_back(ParseDescriptor(descriptor).Path);
       continue;
     }
     // A block without a descriptor field is the data source's fault for one document; any other

@@ -157,6 +157,9 @@ class TqxKernel : public TDataProviderInfo {
     uint32_t Stored = 0;   // identifiers the database's storage has handed out, removed included
     uint32_t Live = 0;     // documents not removed
     bool Compacted = false;  // RebuildDataBase put a new index in the old one's place
+    // The paths of delivered documents that the data source could not convert (refused by every
+    // converter, over the size limit, unreadable), in walking order.
+    std::vector<std::string> Unreadable;
   };
   IndexRunFigures LastRun;
 

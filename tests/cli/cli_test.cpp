@@ -148,6 +148,22 @@ TEST_F(CliTest, ZoneLifecycleThroughTheTerminal) {
   EXPECT_NE(missing.err.find("no search zone \"Docs\""), std::string::npos);
 }
 
+TEST_F(CliTest, FilesThatCannotBeReadAreNamedAfterTheJob) {
+  ASSERT_EQ(RegistryWriteDword(RegRoot::LocalMachine,
+                               "SOFTWARE\\Pellona\\The Quarrix!\\3.21.1\\Converters",
+                               "MaxFileSizeMB", 1),
+            RegResult::Ok);
+  env.WriteFile("docs/big.txt", std::string(2 << 20, 'a'));
+  const std::string named = "1 file(s) could not be read:\n  " + docs_ + "/big.txt\n";
+  Outcome created = Run({"create", "Docs", "--type", "txt", "--dir", docs_});
+  EXPECT_EQ(created.status, 0) << created.err;
+  EXPECT_EQ(created.out, "Docs: 2 document(s) indexed\n");
+  EXPECT_NE(created.err.find(named), std::string::npos) << created.err;
+  Outcome updated = Run({"update", "Docs"});
+  EXPECT_EQ(updated.out, "Docs: updated, 3 checked, 0 added, 0 removed\n");
+  EXPECT_NE(updated.err.find(named), std::string::npos) << updated.err;
+}
+
 TEST_F(CliTest, ExtendAddsFoldersAndKeepsTheZonesLists) {
   ASSERT_EQ(Run({"create", "Docs", "--type", "txt", "--dir", docs_}).status, 0);
   env.WriteFile("more/ship.txt", "The lighthouse guided the ship.");
