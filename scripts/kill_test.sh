@@ -76,6 +76,17 @@ for hit in json.load(open(sys.argv[1]))["hits"]:
     print(hit["path"] + "\t" + ("1" if hit["marks"] else "0"))' "$work/hits.json" | sort
 }
 
+# same_as_clean FILE: same is 1 when the hits of every query on the zone Kill equal those of the
+# clean index, else 0; each query's hits go to FILE in turn.
+same_as_clean() {
+  local query
+  same=1
+  for query in "${queries[@]}"; do
+    hits Kill "$query" >"$1" || same=0
+    cmp -s "$1" "$work/clean/$query" || same=0
+  done
+}
+
 # kill_during SEED SPAN_MS ARGS...: runs quarrix-cli with the arguments and kills it (SIGKILL) after
 # a random moment within the span (delay_ms); finished is 1 when it had ended by then.
 kill_during() {
@@ -137,11 +148,7 @@ for ((round = 1; round <= kills; round++)); do
     ok=0
     echo "round $round: update failed: $(cat "$work/update.err")"
   fi
-  same=1
-  for query in "${queries[@]}"; do
-    hits Kill "$query" >"$work/after-update" || same=0
-    cmp -s "$work/after-update" "$work/clean/$query" || same=0
-  done
+  same_as_clean "$work/after-update"
   [ "$ok" -eq 1 ] && survived=$((survived + 1))
   [ "$same" -eq 1 ] && equal=$((equal + 1))
   echo "round $round: killed after ${delay_ms} ms, searchable=$ok, equal after update=$same"
@@ -154,11 +161,7 @@ compact_equal=0 compact_finished=0
 for ((round = 1; round <= kills; round++)); do
   kill_during $((seed * 2000 + round)) $((clean_ms * 6 / 5)) compact Kill
   compact_finished=$((compact_finished + finished))
-  same=1
-  for query in "${queries[@]}"; do
-    hits Kill "$query" >"$work/after-compact" || same=0
-    cmp -s "$work/after-compact" "$work/clean/$query" || same=0
-  done
+  same_as_clean "$work/after-compact"
   [ "$same" -eq 1 ] && compact_equal=$((compact_equal + 1))
   echo "compaction round $round: killed after ${delay_ms} ms, hit sets equal=$same"
 done
