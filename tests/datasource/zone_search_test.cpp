@@ -283,7 +283,9 @@ TEST_F(ZoneSearchTest, AnUpdateLeavesExactlyTheLiveFilesOfTheZoneSearchable) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Search(zone, "common"), expected);
     EXPECT_EQ(Search(zone, "NAME:txt OR NAME:rtf"), expected);
-    if (*row.gone_word != '\0') EXPECT_EQ(Search(zone, row.gone_word), std::vector<std::string>{});
+    if (*row.gone_word != '\0') {
+      EXPECT_EQ(Search(zone, row.gone_word), std::vector<std::string>{});
+    }
     EXPECT_EQ(si_->LastRun.Checked + si_->LastRun.Removed, 4u + si_->LastRun.Added);
     EXPECT_TRUE(env.Messages().empty());
   }
