@@ -430,6 +430,11 @@ bool TFMain::CheckReady(int32_t flags) {
     ShowWarning(this, "Cannot proceed.\nSearch Zone is being Created or Updated now.");
     return false;
   }
+  if ((flags & 4) != 0 && zones.CurrentStatus() == kZoneUnavailable) {
+    ShowWarning(this,
+                "The folder of the Search Zone cannot be found:\n" + FromPath(zones.Current->Dir));
+    return false;
+  }
   if ((flags & 4) != 0 && zones.CurrentStatus() != kZoneReady) {
     ShowWarning(this, "Cannot find a documents.\nSearch Zone is being Created or Updated now.");
     return false;
@@ -438,7 +443,9 @@ bool TFMain::CheckReady(int32_t flags) {
 }
 
 void TFMain::bbFindClick() {
-  if (!CheckReady(7) || FindBusy || (FBrows != nullptr && FBrows->Working)) return;
+  if (FindBusy || (FBrows != nullptr && FBrows->Working)) return;
+  RefreshZoneList();
+  if (!CheckReady(7)) return;
   FindBusy = true;
   std::vector<std::string> words;
   std::vector<std::string> hits;
@@ -614,7 +621,7 @@ void TFMain::FormClose() {
 void TFMain::SaveSession() const {
   if (closed_) return;
   SaveHistory();
-  if (si_qx != nullptr) si_qx->TrainList->Save();
+  if (si_qx != nullptr) si_qx->TrainList->SaveCurrentZone();
   SaveWindowPlacement();
 }
 

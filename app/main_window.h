@@ -69,6 +69,9 @@ class TFMain : public QWidget {
   // text (with an empty name) for one processed document.
   void ShowZoneStatus(std::string_view name, std::string_view mode);
   void ShowProgress(std::string_view name, std::string_view mode);
+  // After a zone job: the number of files it could not read in the status bar, their paths in its
+  // hint; nothing when it read every file.
+  void ShowUnreadableFiles();
 
   // The zone commands of the toolbar.
   void ToolButtonNewClick();
@@ -135,7 +138,9 @@ class TFMain : public QWidget {
   void ToggleZoneManager();
   void ZoneSelected(int index);
   void RefreshTrayHint();
-  void UpdateZone(const std::string& name, bool show_progress);
+  // Updates the zone, or with `reindex` reads every document again into a new index that takes
+  // the old one's place.
+  void UpdateZone(const std::string& name, bool show_progress, bool reindex = false);
   void ShowStatusTexts(const QString& name, const QString& status);
   bool TrayAvailable() const;
 

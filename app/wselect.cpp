@@ -22,6 +22,8 @@ namespace qx {
 namespace {
 
 const std::vector<std::string> kNoZones;
+constexpr std::string_view kOuterBlanksMessage =
+    "A Search Zone name cannot begin or end with a blank. Enter another name.";
 
 const std::vector<std::string>& ZoneNames() {
   const TSI_QX* si = ZoneWizard.SearchInterface;
@@ -33,20 +35,7 @@ bool IsUsed(std::string_view name, const std::vector<std::string>& names) {
                      [name](const std::string& used) { return AnsiSameText(used, name); });
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
-
-bool IsValidZoneName(std::string_view name) {
-  const bool has_control = std::any_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-  });
-  return IsValidName(name) && !has_control && name.front() != '.' && name.back() != '.';
-}
 
 std::string ProposeZoneName(std::string_view wanted, const std::vector<std::string>& names) {
   std::string proposal(wanted);
@@ -118,7 +107,11 @@ void TFWSelect::SyncWithMode() {
 }
 
 void TFWSelect::NextClick() {
-  const std::string name(TrimBlanks(ToAnsi(cbTrains->currentText())));
+  const std::string name = ToAnsi(cbTrains->currentText());
+  if (HasOuterBlanks(name) && ZoneWizard.CreateNew) {
+    ShowMessageBox(std::string(kOuterBlanksMessage));
+    return;
+  }
   if (!IsValidZoneName(name)) {
     ShowMessageBox("Bad Search Zone name. Enter another name.");
     return;

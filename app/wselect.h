@@ -17,10 +17,6 @@ class QRadioButton;
 
 namespace qx {
 
-// Whether a name may name a zone: IsValidName, and also no control byte and no dot at either end
-// (the name becomes a folder of the index folder).
-bool IsValidZoneName(std::string_view name);
-
 // `wanted` when no name in `names` equals it without regard to case, else `wanted` + " " + n for
 // the smallest free n = 1, 2, ...
 std::string ProposeZoneName(std::string_view wanted, const std::vector<std::string>& names);

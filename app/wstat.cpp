@@ -213,7 +213,10 @@ void TFWstat::NextClick() {
     return;
   }
   job.SearchInterface->SelectZone(job.ZoneName);
-  if (FMain != nullptr) FMain->RefreshZoneList();
+  if (FMain != nullptr) {
+    FMain->RefreshZoneList();
+    FMain->ShowUnreadableFiles();
+  }
   ClosePage();
   EndZoneWizard();
 }

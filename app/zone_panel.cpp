@@ -7,10 +7,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
-
 #include <functional>
 
 #include "app/confirm.h"
@@ -159,17 +160,25 @@ void TFMain::HideZoneManager() {
   GrowForm(-(h + 19));
 }
 
+// Zones that another program created or deleted meanwhile show here: the list is read again when
+// the stored zones changed.
 void TFMain::RefreshZoneList() {
   if (si_qx == nullptr) return;
+  si_qx->RefreshZones();
   const TTrainList& zones = *si_qx->TrainList;
   if (zones.Names.empty()) {
     cbTrains->clear();
     cbTrains->setCurrentIndex(-1);
     return;
   }
-  if (static_cast<int>(zones.Names.size()) != cbTrains->count()) {
+  QStringList names;
+  for (const std::string& name : zones.Names) names.append(FromAnsi(name));
+  QStringList shown;
+  for (int i = 0; i < cbTrains->count(); ++i) shown.append(cbTrains->itemText(i));
+  if (names != shown) {
+    const QSignalBlocker quiet(cbTrains);
     cbTrains->clear();
-    for (const std::string& name : zones.Names) cbTrains->addItem(FromAnsi(name));
+    cbTrains->addItems(names);
   }
   if (!cbTrains->view()->isVisible()) {
     cbTrains->setCurrentIndex(cbTrains->findText(FromAnsi(zones.CurrentName())));
@@ -229,12 +238,16 @@ void TFMain::ToolButtonDeleteClick() {
   cbTrains->update();
 }
 
+// With Shift held, the zone is re-indexed from scratch (after new converters, or to read again
+// what an older version read differently).
 void TFMain::ToolButtonUpdateClick() {
   const std::string name = si_qx != nullptr ? si_qx->TrainList->CurrentName() : std::string();
-  if (CheckReady(3)) UpdateZone(name, false);
+  const bool reindex = QApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+  if (CheckReady(3)) UpdateZone(name, false, reindex);
 }
 
 void TFMain::ToolButtonSheduleClick() {
+  RefreshZoneList();
   if (!CheckReady(1) || FShedule == nullptr) return;
   FShedule->SetShedule(si_qx->TrainList->Current->Shedule);
   FShedule->show();
@@ -242,16 +255,31 @@ void TFMain::ToolButtonSheduleClick() {
 
 // One update job, with the progress display switched on and off around it when asked. The zone counts as updated only when the job ran to its end: not when it was
 // stopped, and not when the search interface refused it (busy with another operation).
-void TFMain::UpdateZone(const std::string& name, bool show_progress) {
+void TFMain::UpdateZone(const std::string& name, bool show_progress, bool reindex) {
   StopRequested = 0;
   DisableZoneButtons();
   if (show_progress) ShowZoneStatus(name, kZoneStatusOn);
-  const int32_t result = si_qx->UpdateZone(name);
+  const int32_t result = reindex ? si_qx->CompactZone(name) : si_qx->UpdateZone(name);
   if (show_progress) ShowZoneStatus(name, kZoneStatusOff);
   EnableZoneButtons();
   if (result == QX_OK && StopRequested == 0 && si_qx != nullptr) {
     si_qx->TrainList->MarkUpdated(name);
+    ShowUnreadableFiles();
   }
+}
+
+void TFMain::ShowUnreadableFiles() {
+  constexpr size_t kNamedFiles = 20;
+  const std::vector<std::string>& unreadable = si_qx->LastRun.Unreadable;
+  StatusPanel1->setToolTip(QString());
+  if (unreadable.empty()) return;
+  StatusPanel1->setText(QString("%1 file(s) could not be read").arg(unreadable.size()));
+  QStringList named;
+  for (size_t i = 0; i < unreadable.size() && i < kNamedFiles; ++i) {
+    named.append(FromPath(unreadable[i]));
+  }
+  if (unreadable.size() > kNamedFiles) named.append("...");
+  StatusPanel1->setToolTip(named.join('\n'));
 }
 
 void TFMain::ShowProgress(std::string_view name, std::string_view mode) {
@@ -321,6 +349,8 @@ void TFMain::StatusTimerTimer() {
 // Every half hour: the first due zone is updated, unless a zone job or a document count runs (the
 // zone is then taken at a later tick). A program whose engine did not start ends here.
 void TFMain::MainTimerTimer() {
+  // A zone that another program deleted is gone from the list, and its schedule with it.
+  if (si_qx != nullptr && si_qx->Busy == 0) RefreshZoneList();
   const std::string due = si_qx != nullptr ? si_qx->TrainList->DueZone() : std::string();
   MainTimer->start(kScheduleInterval);
   if (!CheckReady(0)) {

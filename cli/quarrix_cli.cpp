@@ -33,6 +33,7 @@
 #include "search/ql_translator.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
+#include "search/text_utilities.h"
 #include "search/train.h"
 #include "search/zone_status_hook.h"
 
@@ -286,8 +287,9 @@ class Front {
       for (size_t at = dirs.find("\r\n"); at != std::string::npos; at = dirs.find("\r\n", at)) {
         dirs.replace(at, 2, ";");
       }
-      std::printf("%s\t%s\t%s\n", AnsiToUtf8(zone->Name).c_str(), ScheduleName(zone->Shedule),
-                  dirs.c_str());
+      const char* schedule =
+          zone->Status == kZoneUnavailable ? "unavailable" : ScheduleName(zone->Shedule);
+      std::printf("%s\t%s\t%s\n", AnsiToUtf8(zone->Name).c_str(), schedule, dirs.c_str());
     }
     return kExitOk;
   }
@@ -320,6 +322,14 @@ class Front {
       excluded = SplitLineList(zone->DirsExclude);
     } else if (!args_.Has("type") || !args_.Has("dir")) {
       Fail("create needs --type and --dir");
+      return kExitError;
+    } else if (HasOuterBlanks(name)) {
+      Fail("a search zone name cannot begin or end with a blank");
+      return kExitError;
+    } else if (!IsValidZoneName(name)) {
+      Fail("\"" + args_.Words[0] +
+           "\" cannot name a search zone (no : ; , \\ \" / ? * > < | [ ] ^ =, "
+           "no control characters, no dot at either end)");
       return kExitError;
     }
     if (si_qx->ReloadConverters() != QX_OK ||
@@ -421,8 +431,8 @@ class Front {
     }
     if (Zone(args_.Words[0]) == nullptr) return kExitError;
     si_qx->TrainList->Select(Utf8ToAnsi(args_.Words[0]));
-    si_qx->TrainList->SetCurrentShedule(shedule);
-    return si_qx->TrainList->Save() ? kExitOk : Done(0, "saving the schedule");
+    const bool stored = si_qx->TrainList->SetCurrentShedule(shedule);
+    return stored && si_qx->TrainList->SaveCurrentZone() ? kExitOk : Done(0, "saving the schedule");
   }
 
   int Search() {

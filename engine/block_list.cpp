@@ -19,16 +19,16 @@ std::vector<std::string> ReadBlockList(const std::string& ini_path) {
 }
 
 bool ClearBlockList(const std::string& ini_path) {
-  IniFile ini(ini_path);
-  if (!ini.Load()) return false;
-  ini.EraseSection(kSection);
-  ini.WriteInteger(kSection, kListCountName, 0);
-  return ini.Save();
+  return EditIniFile(ini_path, [](IniFile& ini) {
+    ini.EraseSection(kSection);
+    ini.WriteInteger(kSection, kListCountName, 0);
+    return true;
+  });
 }
 
 bool AppendToBlockList(const std::string& ini_path, const std::string& base_path) {
-  IniFile ini(ini_path);
-  return ini.Load() && AppendToIniList(ini, kSection, base_path) != 0 && ini.Save();
+  return EditIniFile(ini_path,
+                     [&](IniFile& ini) { return AppendToIniList(ini, kSection, base_path) != 0; });
 }
 
 }  // namespace qx

@@ -11,6 +11,8 @@
 namespace qx {
 
 inline constexpr const char* kDatabaseIniName = "database.ini";
+// The lock file that every writer of "database.ini" takes (platform/file_write_lock.h).
+inline constexpr const char* kDatabaseIniLockName = "database.ini.lock";
 
 // The block base paths in list order (empty when the file or section is missing or unreadable).
 std::vector<std::string> ReadBlockList(const std::string& ini_path);

@@ -12,6 +12,7 @@
 #include "engine/delete_files.h"
 #include "engine/path_component.h"
 #include "engine/result_codes.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/messages.h"
@@ -24,9 +25,14 @@ constexpr std::string_view kDataBaseSection = "DataBase";
 constexpr std::string_view kDataSourcesSection = "DataSources";
 
 // The files a database owns in its folder: settings, storage and word index blocks.
-constexpr std::string_view kOwnedMasks[] = {kDatabaseIniName, "index",       "Stor_*.CNK",
-                                            "Block_*.IND",    "Block_*.CNK", "Block_*.JNL",
-                                            DatabaseLock::kFileName};
+constexpr std::string_view kOwnedMasks[] = {kDatabaseIniName,
+                                            "index",
+                                            "Stor_*.CNK",
+                                            "Block_*.IND",
+                                            "Block_*.CNK",
+                                            "Block_*.JNL",
+                                            DatabaseLock::kFileName,
+                                            kDatabaseIniLockName};
 constexpr std::string_view kDirtyKey = "Dirty";
 
 // Database folders are private to their user, like the index folder they live in.
@@ -57,9 +63,12 @@ bool HoldsDatabaseSettings(const std::string& folder) {
   return ini.Load() && ini.SectionExists(kDataBaseSection);
 }
 
-int DeleteOwnedFiles(const std::string& folder) {
+// With `keep_lock` the write lock's file stays: a holder's lock must stay on the file that the next
+// writer opens.
+int DeleteOwnedFiles(const std::string& folder, bool keep_lock = false) {
   int result = 1;
   for (const std::string_view mask : kOwnedMasks) {
+    if (keep_lock && mask == DatabaseLock::kFileName) continue;
     if (DeleteFiles(folder, mask) != 1) result = 0;
   }
   return result;
@@ -107,10 +116,16 @@ TDataBase::TDataBase(std::string_view directory)
 }
 
 bool TDataBase::PrepareFolder() {
-  if (!DirectoryExists(DatabaseDir)) return MakeDirectories(DatabaseDir, kFolderMode);
-  // Only a folder that is ours or empty is taken: creating must never clear someone's files.
+  if (!DirectoryExists(DatabaseDir) && !MakeDirectories(DatabaseDir, kFolderMode)) return false;
+  // Only a folder that is ours or empty is taken: creating must never clear someone's files, nor an
+  // index that another program is writing.
   if (!HoldsDatabaseSettings(DatabaseDir) && !FolderIsEmpty(DatabaseDir)) return false;
-  return DeleteOwnedFiles(DatabaseDir) == 1;
+  const LockOutcome locked = write_lock_.Acquire(DatabaseDir);
+  if (locked != LockOutcome::Held) {
+    RefuseWriter(locked);
+    return false;
+  }
+  return DeleteOwnedFiles(DatabaseDir, true) == 1;
 }
 
 bool TDataBase::WriteSettings(std::string_view title, std::string_view server_name) const {
@@ -123,13 +138,15 @@ bool TDataBase::WriteSettings(std::string_view title, std::string_view server_na
 
 int32_t TDataBase::Open(int32_t mode) {
   Status = QX_OK;
+  removal_refusal_ = LockOutcome::Held;
   if (!Server || !Storage) {
     Status = QX_SERVER_NOT_INSTALLED;
     return Status;
   }
   const bool writing = (mode & (kOpenCreate | kOpenIndex)) != 0;
   if (writing) {
-    if (!write_lock_.Acquire(DatabaseDir)) return RefuseSecondWriter();
+    const LockOutcome locked = write_lock_.Acquire(DatabaseDir);
+    if (locked != LockOutcome::Held) return RefuseWriter(locked);
     // Set before the first write: a crash from here on leaves the mark behind.
     if (!MarkDirty(true)) {
       write_lock_.Release();
@@ -156,9 +173,20 @@ int32_t TDataBase::Open(int32_t mode) {
   return Status;
 }
 
-int32_t TDataBase::RefuseSecondWriter() {
-  Status = QX_BUSY;
-  ShowError("Database is in use by another program:\n" + DatabaseDir);
+int32_t TDataBase::RefuseWriter(LockOutcome outcome, bool told_already) {
+  Status = outcome == LockOutcome::InUse ? QX_BUSY : QX_DATABASE_NOT_OPENED;
+  if (told_already) return Status;
+  switch (outcome) {
+    case LockOutcome::InUse:
+      ShowError("Database is in use by another program:\n" + DatabaseDir);
+      break;
+    case LockOutcome::FolderMissing:
+      ShowError("Database folder not found:\n" + DatabaseDir);
+      break;
+    default:
+      ShowError("Database folder cannot be written:\n" + DatabaseDir);
+      break;
+  }
   return Status;
 }
 
@@ -168,19 +196,19 @@ bool TDataBase::IsDirty() const {
 }
 
 bool TDataBase::MarkDirty(bool dirty) const {
-  IniFile ini(IniPath);
-  if (!ini.Load()) return false;
-  if (dirty) {
-    ini.WriteInteger(kDataBaseSection, kDirtyKey, 1);
-  } else {
-    ini.DeleteKey(kDataBaseSection, kDirtyKey);
-  }
-  return ini.Save();
+  return EditIniFile(IniPath, [&](IniFile& ini) {
+    if (dirty) {
+      ini.WriteInteger(kDataBaseSection, kDirtyKey, 1);
+    } else {
+      ini.DeleteKey(kDataBaseSection, kDirtyKey);
+    }
+    return true;
+  });
 }
 
 bool TDataBase::RepairAfterCrash() {
   // Another program writing the database holds the lock, and its files hold its last commit.
-  if (!write_lock_.Acquire(DatabaseDir)) return true;
+  if (write_lock_.Acquire(DatabaseDir) != LockOutcome::Held) return true;
   // Opening the word index for indexing finishes or discards the commit the crash interrupted.
   bool repaired = Server->Open(DatabaseDir, kOpenIndex) == 1;
   if (repaired) repaired = Server->Close() == 1 && Server->Status == QX_OK;
@@ -261,10 +289,14 @@ int32_t TDataBase::RemoveDocument(uint32_t id) { return RemoveDocuments({id}) ==
 uint32_t TDataBase::RemoveDocuments(const std::vector<uint32_t>& ids) {
   if (!Storage) return 0;
   const bool held = write_lock_.Held();
-  if (!write_lock_.Acquire(DatabaseDir)) {
-    RefuseSecondWriter();
+  const LockOutcome locked = write_lock_.Acquire(DatabaseDir);
+  if (locked != LockOutcome::Held) {
+    // Each vanished hit of a page asks for its removal: the user hears the reason once.
+    RefuseWriter(locked, locked == removal_refusal_);
+    removal_refusal_ = locked;
     return 0;
   }
+  removal_refusal_ = LockOutcome::Held;
   uint32_t removed = 0;
   for (const uint32_t id : ids) {
     if (Storage->MarkRemoved(id) == 1) ++removed;
@@ -280,41 +312,62 @@ uint32_t TDataBase::RemoveDocuments(const std::vector<uint32_t>& ids) {
 
 int32_t TDataBase::LockFolder() {
   Status = QX_OK;
-  return write_lock_.Acquire(DatabaseDir) ? QX_OK : RefuseSecondWriter();
+  const LockOutcome locked = write_lock_.Acquire(DatabaseDir);
+  return locked == LockOutcome::Held ? QX_OK : RefuseWriter(locked);
 }
 
 int32_t TDataBase::RelocateSettings(const std::string& folder) const {
   // The storage and the word index name their folder and files by full path.
-  IniFile ini(IniPath);
-  if (!ini.Load()) return 0;
-  for (const std::string& section : ini.ReadSectionNames()) {
-    for (const std::string& key : ini.ReadSectionKeys(section)) {
-      const std::string value = ini.ReadString(section, key);
-      if (value.starts_with('/') && IsAtOrBelow(value, DatabaseDir)) {
-        ini.WriteString(section, key, folder + value.substr(DatabaseDir.size()));
+  const bool written = EditIniFile(IniPath, [&](IniFile& ini) {
+    for (const std::string& section : ini.ReadSectionNames()) {
+      for (const std::string& key : ini.ReadSectionKeys(section)) {
+        const std::string value = ini.ReadString(section, key);
+        if (value.starts_with('/') && IsAtOrBelow(value, DatabaseDir)) {
+          ini.WriteString(section, key, folder + value.substr(DatabaseDir.size()));
+        }
       }
     }
-  }
-  return ini.Save() ? 1 : 0;
+    return true;
+  });
+  return written ? 1 : 0;
+}
+
+int32_t TDataBase::CopyOtherSettings(const std::string& folder) const {
+  constexpr std::string_view kOwnKeys[] = {"Name", "Title", "Server", "Storage", kDirtyKey};
+  IniFile own(IniPath);
+  if (!own.Load()) return 0;
+  const bool written = EditIniFile(JoinPath(folder, kDatabaseIniName), [&](IniFile& ini) {
+    for (const std::string& key : own.ReadSectionKeys(kDataBaseSection)) {
+      const bool owned =
+          std::any_of(std::begin(kOwnKeys), std::end(kOwnKeys),
+                      [&](std::string_view own_key) { return AnsiSameText(key, own_key); });
+      if (!owned) ini.WriteString(kDataBaseSection, key, own.ReadString(kDataBaseSection, key));
+    }
+    return true;
+  });
+  return written ? 1 : 0;
 }
 
 int32_t TDataBase::AddDataSource(std::string_view name) {
   if (std::find(DataSources.begin(), DataSources.end(), name) != DataSources.end()) return 1;
-  IniFile ini(IniPath);
-  if (!ini.Load()) return 0;
-  // The file's own count places the entry: skipped empty entries still hold their numbers.
-  const int32_t count = std::max(ini.ReadInteger(kDataSourcesSection, kListCountName, 0), 0);
-  if (count == INT32_MAX) return 0;
-  ini.WriteInteger(kDataSourcesSection, kListCountName, count + 1);
-  ini.WriteString(kDataSourcesSection, ListEntryName(static_cast<size_t>(count)), name);
-  if (!ini.Save()) return 0;
+  const bool written = EditIniFile(IniPath, [&](IniFile& ini) {
+    // The file's own count places the entry: skipped empty entries still hold their numbers.
+    const int32_t count = std::max(ini.ReadInteger(kDataSourcesSection, kListCountName, 0), 0);
+    if (count == INT32_MAX) return false;
+    ini.WriteInteger(kDataSourcesSection, kListCountName, count + 1);
+    ini.WriteString(kDataSourcesSection, ListEntryName(static_cast<size_t>(count)), name);
+    return true;
+  });
+  if (!written) return 0;
   DataSources.emplace_back(name);
   return 1;
 }
 
 int32_t TDataBase::Delete() {
-  const bool locked = !DirectoryExists(DatabaseDir) || write_lock_.Acquire(DatabaseDir);
-  if ((Storage && Storage->Busy) || (Server && Server->Busy) || !locked) {
+  const LockOutcome locked =
+      DirectoryExists(DatabaseDir) ? write_lock_.Acquire(DatabaseDir) : LockOutcome::Held;
+  if (locked == LockOutcome::NotWritable) return RefuseWriter(locked);
+  if ((Storage && Storage->Busy) || (Server && Server->Busy) || locked != LockOutcome::Held) {
     Status = QX_BUSY;
     ShowError("BASE_IS_BUSY");
     return Status;

@@ -84,6 +84,8 @@ class TDataBase : public TDataProviderInfo {
   int32_t Commit();
   // Whether "database.ini" says the database is open for writing or was left so by a crash.
   bool IsDirty() const;
+  // Whether this object has the database open or holds its write lock.
+  bool IsOpen() const { return write_lock_.Held() || (Storage && Storage->Opened); }
 
   // Stores the block's descriptor field (the one whose flag word is DESCRIPTOR_FIELD) with the
   // given descriptor as its value, then indexes the block under the new identifier. The new
@@ -112,6 +114,12 @@ class TDataBase : public TDataProviderInfo {
   // to be moved as a whole. Only for a closed database. 1, or 0 when the file cannot be rewritten.
   int32_t RelocateSettings(const std::string& folder) const;
 
+  // Copies the keys of section "DataBase" that the database does not write itself (the zone
+  // settings kept beside its own) into the "database.ini" in `folder`, where a rebuild made the
+  // database anew. The caller holds this file's write lock (platform/file_write_lock.h), so that no
+  // change of them is lost meanwhile. 1, or 0 when either file cannot be read or written.
+  int32_t CopyOtherSettings(const std::string& folder) const;
+
   // Records a data source name once, in `DataSources` and in the list of "database.ini": 1, also
   // when it was recorded already; 0 when the file cannot be written (nothing recorded then).
   int32_t AddDataSource(std::string_view name);
@@ -134,10 +142,15 @@ class TDataBase : public TDataProviderInfo {
   bool WriteSettings(std::string_view title, std::string_view server_name) const;
   bool MarkDirty(bool dirty) const;
   bool RepairAfterCrash();
-  int32_t RefuseSecondWriter();
+  // Status and box for a lock that could not be taken: 262 when another writer holds it, 259 when
+  // the folder is missing or cannot be written. No box when the user was told already.
+  int32_t RefuseWriter(LockOutcome outcome, bool told_already = false);
   bool CommitDue();
 
   DatabaseLock write_lock_;
+  // Why the last removal was refused (Held when it was not): a page of vanished hits asks once per
+  // hit, and the reason is told once until the next opening.
+  LockOutcome removal_refusal_ = LockOutcome::Held;
   int32_t uncommitted_documents_ = 0;
   std::chrono::steady_clock::time_point last_commit_;
 };

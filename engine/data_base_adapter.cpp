@@ -12,8 +12,22 @@ namespace qx {
 TDataBaseAdapter::TDataBaseAdapter(std::string_view registry_root,
                                    TDataServerAdapter& server_registry)
     : RegistryRoot(registry_root), ServerRegistry(&server_registry) {
+  Refresh();
+}
+
+void TDataBaseAdapter::Refresh() {
   RegistryReadString(RegRoot::CurrentUser, RegistryRoot, "DBPath", DbRoot);
-  for (const std::string& folder : ReadRegistryList(RegRoot::CurrentUser, ListKey())) {
+  const std::vector<std::string> listed = ReadRegistryList(RegRoot::CurrentUser, ListKey());
+  const auto is_listed = [&](const std::string& folder) {
+    return std::find(listed.begin(), listed.end(), folder) != listed.end();
+  };
+  // Another program deleted these; one that is open here stays until it is closed.
+  std::erase_if(Databases, [&](const std::unique_ptr<TDataBase>& database) {
+    return !is_listed(database->DatabaseDir) && !database->IsOpen();
+  });
+  // A folder that did not load may be back (a disk mounted again): it is tried anew.
+  UnloadedDirs.clear();
+  for (const std::string& folder : listed) {
     if (FolderListed(folder)) continue;  // a folder listed twice would be two databases
     auto database = std::make_unique<TDataBase>(folder);
     if (database->Status != QX_OK) {
@@ -43,12 +57,10 @@ TDataBase* TDataBaseAdapter::Find(std::string_view name) const {
 
 int32_t TDataBaseAdapter::CreateDatabase(std::string_view name, std::string_view title,
                                          std::string_view server_name) {
+  // Another program may have made the database since the list was read.
+  Refresh();
   // Creating over a listed database would clear it: its name and its folder are taken.
-  if (Find(name) || std::any_of(Databases.begin(), Databases.end(), [&](const auto& database) {
-        return database->DatabaseDir == JoinPath(DbRoot, name);
-      })) {
-    return QX_DATABASE_EXISTS;
-  }
+  if (Find(name) || FolderListed(JoinPath(DbRoot, name))) return QX_DATABASE_EXISTS;
   TAbstractDataServer* server = ServerRegistry->Find(server_name);
   if (!server) return QX_SERVER_NOT_INSTALLED;
   auto database = std::make_unique<TDataBase>(DbRoot, name, title, server_name);
@@ -59,17 +71,16 @@ int32_t TDataBaseAdapter::CreateDatabase(std::string_view name, std::string_view
     database->Delete();
     return opened;
   }
+  // Listed while the write lock is still held: a program that creates the same name now finds it
+  // either locked or listed, never free to clear.
+  if (!AddRegistryListEntry(RegRoot::CurrentUser, ListKey(), database->DatabaseDir)) {
+    // A database missing from the stored list would be lost at the next start.
+    database->Delete();
+    return QX_DATABASE_NOT_CREATED;
+  }
   database->Close();
-  // A folder that was listed but did not load is this database now.
-  const std::vector<std::string> unloaded = UnloadedDirs;
-  std::erase(UnloadedDirs, database->DatabaseDir);
   Databases.push_back(std::move(database));
-  if (SaveList()) return QX_OK;
-  // A database missing from the saved list would be lost at the next start.
-  UnloadedDirs = unloaded;
-  Databases.back()->Delete();
-  Databases.pop_back();
-  return QX_DATABASE_NOT_CREATED;
+  return QX_OK;
 }
 
 int32_t TDataBaseAdapter::DeleteDatabase(std::string_view name) {
@@ -78,16 +89,9 @@ int32_t TDataBaseAdapter::DeleteDatabase(std::string_view name) {
   if (found == Databases.end()) return QX_NOT_FOUND;
   const int32_t deleted = (*found)->Delete();
   if (deleted != QX_OK) return deleted;
+  RemoveRegistryListEntry(RegRoot::CurrentUser, ListKey(), (*found)->DatabaseDir);
   Databases.erase(found);
-  SaveList();
   return QX_OK;
-}
-
-bool TDataBaseAdapter::SaveList() const {
-  std::vector<std::string> folders;
-  for (const auto& database : Databases) folders.push_back(database->DatabaseDir);
-  folders.insert(folders.end(), UnloadedDirs.begin(), UnloadedDirs.end());
-  return WriteRegistryList(RegRoot::CurrentUser, ListKey(), folders);
 }
 
 }  // namespace qx

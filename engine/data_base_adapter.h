@@ -7,11 +7,12 @@
 // that does not load is not forgotten: it stays in `UnloadedDirs` and in the saved list, so a
 // damaged or unreachable database never silently drops out of the user's settings.
 //
-// The adapter owns its databases and borrows the data server registry, which must outlive it.
-// Every change of the list is saved at once; destroying the adapter writes nothing, so a second
-// process's changes to the list are never overwritten with an old copy.
-// Result codes (engine/result_codes.h): 1; 256 unknown name; 257 exists already; 258 cannot be
-// created; 259 cannot be opened; 262 busy; 264 server not installed. Single thread.
+// The adapter owns its databases and borrows the data server registry, which must outlive it. The
+// stored list is the truth that every Quarrix process shares: a change adds or removes its one
+// entry in a read-modify-write of the hive (engine/registry_list.h), and creating reads the list
+// again first; destroying the adapter writes nothing. Result codes (engine/result_codes.h): 1; 256
+// unknown name; 257 exists already; 258 cannot be created; 259 cannot be opened; 262 busy; 264
+// server not installed. Single thread.
 #pragma once
 
 #include <cstdint>
@@ -34,18 +35,22 @@ class TDataBaseAdapter {
   // The database whose `Name` equals the name, or null. The adapter keeps ownership.
   TDataBase* Find(std::string_view name) const;
 
-  // Creates the database <DbRoot>/<name> with its server's block list and its storage, lists and
-  // saves it: 1; 257 when the name or its folder is taken by a listed database; 264 when the
-  // server is not installed (nothing is made); 258 or 259 when making, opening or saving the list
-  // fails (what was made is removed again).
+  // Creates the database <DbRoot>/<name> with its server's block list and its storage and adds it
+  // to the stored list while still holding its write lock: 1; 257 when the name or its folder is
+  // taken by a database listed now (by any program); 262 while another program writes the folder;
+  // 264 when the server is not installed (nothing is made); 258 or 259 when making, opening or
+  // listing fails (what was made is removed again).
   int32_t CreateDatabase(std::string_view name, std::string_view title,
                          std::string_view server_name);
-  // Deletes the database's files and folder and drops it from the list: 1; 256 for a name that is
-  // not listed; otherwise the database's `Delete` result (262 busy), keeping it listed.
+  // Deletes the database's files and folder and removes its entry from the stored list: 1; 256 for
+  // a name that is not listed; otherwise the database's `Delete` result (262 busy), keeping it
+  // listed.
   int32_t DeleteDatabase(std::string_view name);
-  // Writes the folders of `Databases`, in list order, then `UnloadedDirs` as the "DataBases" list;
-  // false when the hive cannot be written.
-  bool SaveList() const;
+  // Reads the stored list again, so that what another program created or deleted counts here: newly
+  // listed folders are loaded, folders that did not load are tried again, and databases no longer
+  // listed are dropped unless this object has them open. Pointers to dropped databases become
+  // invalid: only between operations.
+  void Refresh();
 
   std::vector<std::unique_ptr<TDataBase>> Databases;
   std::vector<std::string> UnloadedDirs;  // listed folders that did not load

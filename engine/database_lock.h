@@ -12,6 +12,14 @@
 
 namespace qx {
 
+// What taking the lock came to; the refusals say why, so the user hears what is wrong.
+enum class LockOutcome {
+  Held,           // this object holds the lock now (also when it held it already)
+  InUse,          // another holder has it
+  FolderMissing,  // the database folder does not exist
+  NotWritable,    // the lock file cannot be made (a read-only folder, a full disk)
+};
+
 class DatabaseLock {
  public:
   static constexpr std::string_view kFileName = "database.lock";
@@ -21,9 +29,8 @@ class DatabaseLock {
   DatabaseLock(const DatabaseLock&) = delete;
   DatabaseLock& operator=(const DatabaseLock&) = delete;
 
-  // Takes the lock of the folder without waiting: true when this object holds it now (also when
-  // it held it already), false when another holder has it or the lock file cannot be made.
-  bool Acquire(const std::string& folder);
+  // Takes the lock of the folder without waiting.
+  LockOutcome Acquire(const std::string& folder);
   void Release();
   bool Held() const { return fd_ >= 0; }
 

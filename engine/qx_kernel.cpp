@@ -8,6 +8,7 @@
 #include "common/descriptor.h"
 #include "engine/abstract_data_server.h"
 #include "platform/codepage.h"
+#include "platform/file_write_lock.h"
 #include "platform/files.h"
 #include "platform/line_list.h"
 #include "platform/messages.h"
@@ -152,13 +153,12 @@ int32_t TqxKernel::CreateDataBase(std::string_view name, std::string_view title,
                                   std::string_view server_name) {
   const Operation operation(*this);
   if (!operation) return 0;
-  if (DatabaseRegistry->Find(name)) {
-    Status = QX_DATABASE_EXISTS;
-    return 0;
-  }
-  const bool created = DatabaseRegistry->CreateDatabase(name, title, server_name) == QX_OK;
-  Status = created ? QX_OK : QX_DATABASE_NOT_CREATED;
-  return created ? 1 : 0;
+  const int32_t created = DatabaseRegistry->CreateDatabase(name, title, server_name);
+  // A name taken meanwhile and a folder another program writes are told apart from a failure.
+  Status = created == QX_OK || created == QX_DATABASE_EXISTS || created == QX_BUSY
+               ? created
+               : QX_DATABASE_NOT_CREATED;
+  return created == QX_OK ? 1 : 0;
 }
 
 int32_t TqxKernel::DeleteDataBase(std::string_view name) {
@@ -166,6 +166,13 @@ int32_t TqxKernel::DeleteDataBase(std::string_view name) {
   if (!operation) return Status;
   Status = DatabaseRegistry->DeleteDatabase(name);
   return Status;
+}
+
+int32_t TqxKernel::RefreshDatabases() {
+  const Operation operation(*this);
+  if (!operation) return 0;
+  DatabaseRegistry->Refresh();
+  return 1;
 }
 
 int32_t TqxKernel::PrepareSources(std::string_view source_name,
@@ -298,8 +305,13 @@ int32_t TqxKernel::RebuildDataBase(std::string_view database_name, std::string_v
   std::filesystem::remove_all(side, ignored);  // what a crashed rebuild left
   Status = BuildBeside(*database, side_root, source_name, *source, zones, callback);
   if (Status == QX_OK) {
+    // The zone's settings go with the new index; nobody changes them until it is in place.
+    const FileWriteLock settings(database->IniPath);
     // From here on the zone's folder names the new index; the old one waits beside it.
-    if (!ExchangeFolders(side, database->DatabaseDir)) Status = QX_DATABASE_NOT_CREATED;
+    if (!settings.Held() || database->CopyOtherSettings(side) != 1 ||
+        !ExchangeFolders(side, database->DatabaseDir)) {
+      Status = QX_DATABASE_NOT_CREATED;
+    }
   }
   LastRun.Compacted = Status == QX_OK;
   database->UnlockFolder();

@@ -76,12 +76,16 @@ class TqxKernel : public TDataProviderInfo {
   TqxKernel(const TqxKernel&) = delete;
   TqxKernel& operator=(const TqxKernel&) = delete;
 
-  // 1 when the database was created (with its title and data server), else 0 with `Status` 257
-  // when it exists already and 258 when it cannot be created.
+  // 1 when the database was created (with its title and data server), else 0 with `Status` 257 when
+  // it exists already (also when another program listed it meanwhile), 262 while another program
+  // writes its folder and 258 when it cannot be created.
   int32_t CreateDataBase(std::string_view name, std::string_view title,
                          std::string_view server_name);
   // The database registry's DeleteDatabase: 1, 256 unknown, 262 busy.
   int32_t DeleteDataBase(std::string_view name);
+  // Reads the user's stored database list again (engine/data_base_adapter.h, Refresh), so that
+  // databases another program created or deleted count here: 1, or 0 while an operation runs.
+  int32_t RefreshDatabases();
 
   // Opens the data source on each zone text in order, calling the callback with the data source's
   // two progress figures after each text that opened (the data source itself calls it while it

@@ -23,4 +23,12 @@ std::vector<std::string> ReadRegistryList(RegRoot root, std::string_view key);
 // then). Entries beyond the new Count that a longer list left stay, unread.
 bool WriteRegistryList(RegRoot root, std::string_view key, const std::vector<std::string>& list);
 
+// Changes of one entry of a list that several processes share (the user's databases): each is one
+// read-modify-write of the hive under its lock, so entries another process stored meanwhile stay.
+// Adding appends the entry unless the list holds it already; removing drops every entry equal to
+// it. The list is stored again without gaps or repeated entries. False when the hive cannot be
+// written.
+bool AddRegistryListEntry(RegRoot root, std::string_view key, std::string_view entry);
+bool RemoveRegistryListEntry(RegRoot root, std::string_view key, std::string_view entry);
+
 }  // namespace qx

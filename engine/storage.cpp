@@ -63,15 +63,13 @@ int TStorage::Create(int mode) {
     ShowError("Storage already exists:\n" + StorageDir);
     return 0;
   }
-  IniFile ini(IniPath);
-  if (!ini.Load()) {
-    Status = QX_SETTINGS_FILE_ERROR;
-    return 0;
-  }
-  ini.EraseSection(kSection);
-  ini.WriteString(kSection, "Alias", "Storage");
-  ini.WriteString(kSection, "Default", StorageDir);
-  if (!ini.Save()) {
+  const bool written = EditIniFile(IniPath, [&](IniFile& ini) {
+    ini.EraseSection(kSection);
+    ini.WriteString(kSection, "Alias", "Storage");
+    ini.WriteString(kSection, "Default", StorageDir);
+    return true;
+  });
+  if (!written) {
     Status = QX_SETTINGS_FILE_ERROR;
     return 0;
   }
@@ -174,8 +172,8 @@ TChunk* TStorage::AddChunk() {
   auto chunk = std::make_unique<TChunk>(path, number, TChunk::kCreateAnew, chunk_limit_);
   if (chunk->Status != QX_OK) return nullptr;
   // The chunk only counts once "database.ini" lists it: a chunk that is not listed would be lost.
-  IniFile ini(IniPath);
-  if (!ini.Load() || AppendToIniList(ini, kSection, path) == 0 || !ini.Save()) {
+  if (!EditIniFile(IniPath,
+                   [&](IniFile& ini) { return AppendToIniList(ini, kSection, path) != 0; })) {
     chunk.reset();
     std::remove(path.c_str());
     return nullptr;

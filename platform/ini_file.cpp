@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/file_write_lock.h"
 #include "platform/files.h"
 #include "platform/number.h"
 
@@ -241,6 +242,13 @@ void IniFile::EraseSection(std::string_view section) {
   const size_t id = FindSection(section);
   if (id == kNoSection) return;
   std::erase_if(lines_, [&](const Line& line) { return line.section == id; });
+}
+
+bool EditIniFile(const std::string& path, const std::function<bool(IniFile&)>& edit) {
+  const FileWriteLock lock(path);
+  if (!lock.Held()) return false;
+  IniFile ini(path);
+  return ini.Load() && edit(ini) && ini.Save();
 }
 
 }  // namespace qx

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,5 +70,12 @@ class IniFile {
   bool crlf_ = false;
   std::optional<std::string> loaded_text_;  // the file as last read or written, when it existed
 };
+
+// Read-modify-write of a settings file that several processes change (a zone's "database.ini"):
+// under the file's FileWriteLock (platform/file_write_lock.h), loads it, lets `edit` change the
+// copy and saves it when `edit` returns true. False when the file cannot be locked, read or
+// written, or when `edit` declined; nothing changes on disk then. Every writer of such a file goes
+// through here, so no process writes back values that another changed meanwhile.
+bool EditIniFile(const std::string& path, const std::function<bool(IniFile&)>& edit);
 
 }  // namespace qx

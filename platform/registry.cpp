@@ -1,7 +1,5 @@
 #include "platform/registry.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +7,12 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
+#include "platform/file_write_lock.h"
 #include "platform/files.h"
 #include "platform/hive.h"
 #include "platform/system_info.h"
@@ -130,32 +129,6 @@ RegResult ReadValue(RegRoot root, std::string_view key, std::string_view name,
   });
 }
 
-// The exclusive advisory lock on "<hive>.lock" that serialises the writers of one hive, held
-// from construction until destruction (closing the lock file releases it).
-class HiveWriteLock {
- public:
-  explicit HiveWriteLock(const std::string& hive_path)
-      : fd_(open((hive_path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      close(fd_);
-      fd_ = -1;
-      return;
-    }
-  }
-  ~HiveWriteLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  HiveWriteLock(const HiveWriteLock&) = delete;
-  HiveWriteLock& operator=(const HiveWriteLock&) = delete;
-
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
 // Read-modify-write of a root's hive under its write lock. The change returns Ok when the hive is
 // to be written; any other code is returned with the file left as it was.
 RegResult ModifyHive(RegRoot root, const std::function<RegResult(Hive&)>& change) {
@@ -163,7 +136,7 @@ RegResult ModifyHive(RegRoot root, const std::function<RegResult(Hive&)>& change
   const std::string folder = FileFolderPart(path);
   if (!folder.empty() && !MakeDirectories(folder, root == RegRoot::CurrentUser ? 0700 : 0755))
     return RegResult::AccessDenied;
-  const HiveWriteLock lock(path);
+  const FileWriteLock lock(path);
   if (!lock.Held()) return RegResult::AccessDenied;
   try {
     Hive hive;
@@ -225,6 +198,9 @@ class HiveEditor final : public RegistryEditor {
     const RegValue* value = hive_.FindValue(HiveKeyPath(root_, key), name);
     if (value) out = *value;
     return value != nullptr;
+  }
+  bool ListValues(std::string_view key, std::vector<std::string>& out) const override {
+    return hive_.ListValues(HiveKeyPath(root_, key), out);
   }
 
   bool Failed() const { return failed_; }

@@ -82,6 +82,8 @@ class RegistryEditor {
   virtual void DeleteKey(std::string_view key) = 0;
   // The current value as the edit so far sees it.
   virtual bool Get(std::string_view key, std::string_view name, RegValue& out) const = 0;
+  // The key's value names in file order, as the edit so far sees them; false without the key.
+  virtual bool ListValues(std::string_view key, std::vector<std::string>& out) const = 0;
 
  protected:
   ~RegistryEditor() = default;

@@ -18,8 +18,14 @@ std::string RunFirstRunSetup(std::string_view program_path) {
   const std::string key(SettingsKey);
   const std::string user_path = RegReadString(RegRoot::CurrentUser, key, "Path");
   const std::string db_path = RegReadString(RegRoot::CurrentUser, key, "DBPath");
-  if (!user_path.empty() && !db_path.empty() && DirectoryExists(user_path) &&
-      DirectoryExists(db_path)) {
+  if (!user_path.empty() && !db_path.empty()) {
+    if (!DirectoryExists(user_path)) RegWriteStr(RegRoot::CurrentUser, key, "Path", program_path);
+    if (!DirectoryExists(db_path)) {
+      ShowMessageBox("The index folder " + db_path +
+                         " cannot be found. Connect the disk that holds it: its Search Zones are "
+                         "kept and come back when it is there.",
+                     "Warning");
+    }
     return db_path;
   }
   RegWriteInt(RegRoot::CurrentUser, key + "\\DataBases", "Count", 0);

@@ -120,6 +120,7 @@ int32_t TSI_QX::Search(std::string_view zone, std::string_view query,
   const Operation operation(*this);
   if (!operation) return QX_BUSY;
   SearchZone = zone;
+  Kernel->RefreshDatabases();
   return Kernel->Search(zone, query, kDefaultSearchField, words, hits, &StopRequested);
 }
 
@@ -142,6 +143,24 @@ uint32_t TSI_QX::RemoveDocument(std::string_view descriptor) {
 }
 
 bool TSI_QX::SelectZone(std::string_view zone) { return TrainList->Select(zone); }
+
+bool TSI_QX::RefreshZones() {
+  const Operation operation(*this);
+  if (!operation) return false;
+  return ReadStoredZones();
+}
+
+bool TSI_QX::ReadStoredZones() {
+  Kernel->RefreshDatabases();
+  return TrainList->Refresh();
+}
+
+int32_t TSI_QX::RefuseUnavailable(std::string_view zone) const {
+  const TTrain* train = TrainList->Find(zone);
+  if (!train || train->Status != kZoneUnavailable) return 0;
+  ShowMessageBox("The folder of the Search Zone cannot be found:\n" + train->Dir);
+  return QX_DATABASE_NOT_OPENED;
+}
 
 std::string TSI_QX::StatusText() const {
   if (!TrainList || !TrainList->Loaded) return {};
@@ -166,14 +185,14 @@ int32_t TSI_QX::CreateBase(std::string_view zone, std::string_view file_types,
                            std::string_view dirs, std::string_view dirs_exclude) {
   const Job job(*this);
   if (!job) return QX_BUSY;
+  ReadStoredZones();
   Trace(JobTrace("CreateBase", zone, file_types, dirs));
   if (Kernel->CreateDataBase(zone, zone, kZoneDataServer) != 1) return Kernel->Status;
+  // Listed and stored before indexing starts: a run that never ends (the process killed) leaves a
+  // zone the user can update or delete, never a database that no zone names.
   TrainList->AddZone(zone, std::string(file_types), std::string(dirs), std::string(dirs_exclude));
-  // Listed before indexing starts: a run that never ends (the process killed) leaves a zone the
-  // user can update or delete, never a database that no zone names.
-  TrainList->Save();
+  TrainList->SaveCurrentZone();
   IndexZone(zone, file_types, dirs, dirs_exclude);
-  TrainList->Save();
   return QX_OK;
 }
 
@@ -181,9 +200,9 @@ int32_t TSI_QX::AppendBase(std::string_view zone, std::string_view file_types,
                            std::string_view dirs, std::string_view dirs_exclude) {
   const Job job(*this);
   if (!job) return QX_BUSY;
-  const int32_t state = IndexZone(zone, file_types, dirs, dirs_exclude);
-  TrainList->Save();
-  return state;
+  ReadStoredZones();
+  if (const int32_t refused = RefuseUnavailable(zone)) return refused;
+  return IndexZone(zone, file_types, dirs, dirs_exclude);
 }
 
 int32_t TSI_QX::IndexZone(std::string_view zone, std::string_view file_types,
@@ -216,8 +235,10 @@ void TSI_QX::TakeRunFigures() {
 int32_t TSI_QX::UpdateZone(std::string_view zone) {
   const Job job(*this);
   if (!job) return QX_BUSY;
+  ReadStoredZones();
   const TTrain* train = TrainList->Find(zone);
   if (!train) return QX_NOT_FOUND;
+  if (const int32_t refused = RefuseUnavailable(zone)) return refused;
   const std::string file_types = train->FileTypes;
   const std::string dirs = train->Dirs;
   const std::string dirs_exclude = train->DirsExclude;
@@ -245,22 +266,22 @@ int32_t TSI_QX::UpdateZone(std::string_view zone) {
     }
   }
   ShowZoneStatus(zone, kZoneStatusOff);
-  TrainList->Save();
   return QX_OK;
 }
 
 int32_t TSI_QX::CompactZone(std::string_view zone) {
   const Job job(*this);
   if (!job) return QX_BUSY;
+  ReadStoredZones();
   const TTrain* train = TrainList->Find(zone);
   if (!train) return QX_NOT_FOUND;
+  if (const int32_t refused = RefuseUnavailable(zone)) return refused;
   if (TrainList->GetStatus(zone) != kZoneReady) return QX_BUSY;
   StopRequested = 0;
   TotalDocs = 0;
   ShowZoneStatus(zone, kZoneStatusOn);
   const int32_t state = RebuildZone(*train);
   ShowZoneStatus(zone, kZoneStatusOff);
-  TrainList->Save();
   return state;
 }
 
@@ -280,13 +301,15 @@ int32_t TSI_QX::RebuildZone(const TTrain& train) {
 int32_t TSI_QX::DeleteZone(std::string_view zone) {
   const Job job(*this);
   if (!job) return QX_BUSY;
+  ReadStoredZones();
   const int32_t status = TrainList->GetStatus(zone);
   if (status == kZoneUnknown) return QX_NOT_FOUND;
+  if (const int32_t refused = RefuseUnavailable(zone)) return refused;
   if (status != kZoneReady) return QX_BUSY;
   const int32_t deleted = Kernel->DeleteDataBase(zone);
   if (deleted != QX_OK) return deleted;
   TrainList->Delete(zone);
-  TrainList->Save();
+  TrainList->SaveCurrentZone();
   return QX_OK;
 }
 

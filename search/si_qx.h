@@ -14,8 +14,10 @@
 // changes nothing; the zone list, the status text and the words adapter stay available. `Busy` is
 // set for the whole of a zone job (and during construction): the front must not destroy the
 // interface while it is set. Jobs poll the program-wide `StopRequested` (search/program_state.h)
-// and report progress through ShowZoneStatus (search/zone_status_hook.h). The zone list is saved
-// after every job. Result codes are those of engine/result_codes.h. Single thread.
+// and report progress through ShowZoneStatus (search/zone_status_hook.h). The zone list writes each
+// change through at once and is read again before every job, so two processes never undo each
+// other's zones. A zone whose folder is missing is refused by every job (259, with a box naming the
+// folder). Result codes are those of engine/result_codes.h. Single thread.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +67,11 @@ class TSI_QX {
   uint32_t RemoveDocument(std::string_view descriptor);
   // Makes the zone current; false when there is no such zone.
   bool SelectZone(std::string_view zone);
+  // Reads the zones and the kernel's database list again when another process changed them
+  // (search/train_list.h, Refresh): true when the zone list was read anew; false when nothing
+  // changed or an operation runs. Every zone job does so before it starts, every search reads the
+  // database list again.
+  bool RefreshZones();
   // The current zone's status text with the progress of the running job; "" before the zone list
   // is loaded.
   std::string StatusText() const;
@@ -128,6 +135,9 @@ class TSI_QX {
   int32_t RebuildZone(const TTrain& train);
   // Copies the kernel's figures of the run that just ended and names each missing zone folder.
   void TakeRunFigures();
+  bool ReadStoredZones();
+  // 0 when the zone is not unavailable; else the box naming its missing folder and 259.
+  int32_t RefuseUnavailable(std::string_view zone) const;
 
   bool in_operation_ = false;
 };

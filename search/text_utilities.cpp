@@ -1,5 +1,7 @@
 #include "search/text_utilities.h"
 
+#include <algorithm>
+
 namespace qx {
 
 std::string ReplaceAll(std::string_view text, std::string_view pattern,
@@ -22,6 +24,18 @@ bool IsValidName(std::string_view text) {
   constexpr std::string_view kForbidden = ":;,\\\"/?*><|[]^=";
   if (text.find_first_not_of(' ') == std::string_view::npos) return false;  // empty or spaces
   return text.find_first_of(kForbidden) == std::string_view::npos;
+}
+
+bool HasOuterBlanks(std::string_view text) {
+  return !text.empty() && (text.front() == ' ' || text.back() == ' ');
+}
+
+bool IsValidZoneName(std::string_view name) {
+  const bool has_control = std::any_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  return IsValidName(name) && !has_control && !HasOuterBlanks(name) && name.front() != '.' &&
+         name.back() != '.';
 }
 
 std::string QuoteIfSpaced(std::string_view path) {

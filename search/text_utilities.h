@@ -17,6 +17,13 @@ std::string ReplaceAll(std::string_view text, std::string_view pattern,
 // ] ^ =.
 bool IsValidName(std::string_view text);
 
+// Whether the text begins or ends with a blank.
+bool HasOuterBlanks(std::string_view text);
+
+// Whether a name may name a zone: IsValidName, and also no control byte and no dot or blank at
+// either end (the name becomes a folder of the index folder, and is typed again in commands).
+bool IsValidZoneName(std::string_view name);
+
 // The path in double quotes when it holds a space (for command lines), otherwise as it is.
 std::string QuoteIfSpaced(std::string_view path);
 

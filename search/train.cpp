@@ -33,6 +33,10 @@ int32_t SheduleFromText(std::string_view text) {
 
 }  // namespace
 
+bool IsJobStatus(int32_t status) {
+  return status == kZoneCreating || status == kZoneUpdating || status == kZoneCounting;
+}
+
 std::string ZoneSourceText(std::string_view file_types, std::string_view dirs,
                            std::string_view dirs_exclude) {
   std::string text(file_types);
@@ -60,6 +64,11 @@ TTrain::TTrain(std::string dir, std::string file_types, std::string dirs, std::s
 std::string TTrain::IniPath() const { return JoinPath(Dir, kDatabaseIniName); }
 
 void TTrain::Load() {
+  if (!DirectoryExists(Dir)) {
+    Name = FileNamePart(Dir);
+    Status = Name.empty() ? kZoneNotLoadable : kZoneUnavailable;
+    return;
+  }
   IniFile ini(IniPath());
   if (!ini.Load()) {
     Status = kZoneNotLoadable;
@@ -74,17 +83,25 @@ void TTrain::Load() {
   Status = Name.empty() ? kZoneNotLoadable : kZoneReady;
 }
 
-bool TTrain::Store() const {
+bool TTrain::StoreKeys(const std::vector<std::pair<std::string_view, std::string>>& values) const {
   const std::string path = IniPath();
-  if (!FileExists(path)) return false;
-  IniFile ini(path);
-  if (!ini.Load()) return false;
-  ini.WriteString(kSection, "FileTypes", ToStoredList(FileTypes));
-  ini.WriteString(kSection, "Dirs", ToStoredList(Dirs));
-  ini.WriteString(kSection, "DirsExclude", ToStoredList(DirsExclude));
-  ini.WriteInteger(kSection, "Shedule", Shedule);
-  ini.WriteInteger(kSection, "LastUpdate", LastUpdate);
-  return ini.Save();
+  return EditIniFile(path, [&](IniFile& ini) {
+    if (!FileExists(path)) return false;
+    for (const auto& [key, value] : values) ini.WriteString(kSection, key, value);
+    return true;
+  });
+}
+
+bool TTrain::StoreLists() const {
+  return StoreKeys({{"FileTypes", ToStoredList(FileTypes)},
+                    {"Dirs", ToStoredList(Dirs)},
+                    {"DirsExclude", ToStoredList(DirsExclude)}});
+}
+
+bool TTrain::StoreShedule() const { return StoreKeys({{"Shedule", std::to_string(Shedule)}}); }
+
+bool TTrain::StoreLastUpdate() const {
+  return StoreKeys({{"LastUpdate", std::to_string(LastUpdate)}});
 }
 
 bool TTrain::IsDue(int32_t today) const {

@@ -1,8 +1,11 @@
 #include "search/train_list.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 
+#include "engine/block_list.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -37,15 +40,8 @@ std::string WithProgress(std::string_view text, uint32_t done, uint32_t total) {
 TTrainList::TTrainList(std::string settings_key) : SettingsKey(std::move(settings_key)) {
   const std::string current_base =
       RegReadString(RegRoot::CurrentUser, CommonKey(), kCurrentBaseName);
-  DbPath = RegReadString(RegRoot::CurrentUser, SettingsKey, "DBPath");
-  std::vector<std::string> folders;
-  RegReadList(RegRoot::CurrentUser, SettingsKey + "\\DataBases", folders);
-  for (std::string& folder : folders) {
-    auto train = std::make_unique<TTrain>(std::move(folder));
-    if (train->Status == kZoneNotLoadable) continue;
-    AddName(train->Name);
-    Trains.push_back(std::move(train));
-  }
+  loaded_state_ = ReadStoredState();
+  Load(loaded_state_);
   if (!current_base.empty()) {
     Select(current_base);
   } else if (!Names.empty()) {
@@ -54,14 +50,67 @@ TTrainList::TTrainList(std::string settings_key) : SettingsKey(std::move(setting
   Loaded = true;
 }
 
-TTrainList::~TTrainList() { Save(); }
+TTrainList::~TTrainList() { SaveCurrentZone(); }
+
+TTrainList::StoredState TTrainList::ReadStoredState() const {
+  StoredState state;
+  RegReadList(RegRoot::CurrentUser, SettingsKey + "\\DataBases", state.Folders);
+  for (const std::string& folder : state.Folders) {
+    struct stat info {};
+    if (::stat(JoinPath(folder, kDatabaseIniName).c_str(), &info) == 0) {
+      state.Stamps.push_back(info.st_mtim.tv_sec * 1'000'000'000 + info.st_mtim.tv_nsec);
+      state.Stamps.push_back(info.st_size);
+    } else {
+      state.Stamps.push_back(DirectoryExists(folder) ? -1 : -2);
+    }
+  }
+  return state;
+}
+
+bool TTrainList::Refresh() {
+  StoredState state = ReadStoredState();
+  if (state == loaded_state_) return false;
+  loaded_state_ = std::move(state);
+  Load(loaded_state_);
+  return true;
+}
+
+void TTrainList::Load(const StoredState& state) {
+  DbPath = RegReadString(RegRoot::CurrentUser, SettingsKey, "DBPath");
+  const std::string current = CurrentName();
+  std::vector<std::unique_ptr<TTrain>> loaded;
+  for (const std::string& folder : state.Folders) {
+    const auto same_folder = [&](const std::unique_ptr<TTrain>& train) {
+      return train && train->Dir == folder;
+    };
+    if (std::any_of(loaded.begin(), loaded.end(), same_folder)) continue;
+    auto known = std::find_if(Trains.begin(), Trains.end(), same_folder);
+    std::unique_ptr<TTrain> train =
+        known != Trains.end() ? std::move(*known) : std::make_unique<TTrain>(folder);
+    if (!IsJobStatus(train->Status)) train->Load();
+    if (train->Status == kZoneNotLoadable) continue;
+    loaded.push_back(std::move(train));
+  }
+  // A zone whose job runs here stays listed until the job ends, whatever the store says now.
+  for (std::unique_ptr<TTrain>& train : Trains) {
+    if (train && IsJobStatus(train->Status)) loaded.push_back(std::move(train));
+  }
+  Trains = std::move(loaded);
+  RebuildNames();
+  // A current zone that is gone gives way to the first one.
+  Current = nullptr;
+  if (!current.empty() && !Select(current) && !Names.empty()) Select(Names.front());
+}
+
+void TTrainList::RebuildNames() {
+  Names.clear();
+  for (const auto& train : Trains) {
+    const auto place = std::lower_bound(Names.begin(), Names.end(), train->Name, NameBefore);
+    if (place == Names.end() || *place != train->Name) Names.insert(place, train->Name);
+  }
+}
 
 std::string TTrainList::CommonKey() const { return SettingsKey + "\\Config\\Common"; }
-
-void TTrainList::AddName(const std::string& name) {
-  const auto place = std::lower_bound(Names.begin(), Names.end(), name, NameBefore);
-  if (place == Names.end() || *place != name) Names.insert(place, name);
-}
 
 TTrain* TTrainList::Find(std::string_view name) const {
   for (const auto& train : Trains) {
@@ -83,21 +132,28 @@ TTrain* TTrainList::AddZone(std::string_view name, std::string file_types, std::
                             std::string dirs_exclude) {
   auto train = std::make_unique<TTrain>(JoinPath(DbPath, name), std::move(file_types),
                                         std::move(dirs), std::move(dirs_exclude));
-  if (train->Status == kZoneNotLoadable) return nullptr;
+  if (train->Status != kZoneCreating) return nullptr;
+  train->StoreLists();
+  train->StoreShedule();
+  train->StoreLastUpdate();
   TTrain* added = train.get();
-  AddName(added->Name);
+  const std::string current = CurrentName();
+  std::erase_if(Trains, [&](const auto& listed) { return listed->Dir == added->Dir; });
   Trains.push_back(std::move(train));
+  RebuildNames();
+  Current = Find(current);
   if (!Current) Current = added;
   return added;
 }
 
-void TTrainList::SetZoneLists(std::string_view name, std::string file_types, std::string dirs,
+bool TTrainList::SetZoneLists(std::string_view name, std::string file_types, std::string dirs,
                               std::string dirs_exclude) {
   TTrain* train = Find(name);
-  if (!train) return;
+  if (!train) return false;
   train->FileTypes = std::move(file_types);
   train->Dirs = std::move(dirs);
   train->DirsExclude = std::move(dirs_exclude);
+  return train->StoreLists();
 }
 
 void TTrainList::SetStatus(std::string_view name, int32_t status) {
@@ -111,14 +167,17 @@ int32_t TTrainList::GetStatus(std::string_view name) const {
 
 int32_t TTrainList::CurrentStatus() const { return Current ? Current->Status : kZoneUnknown; }
 
-void TTrainList::MarkUpdated(std::string_view name) {
-  if (TTrain* train = Find(name)) train->LastUpdate = TodayDayNumber();
+bool TTrainList::MarkUpdated(std::string_view name) {
+  TTrain* train = Find(name);
+  if (!train) return false;
+  train->LastUpdate = TodayDayNumber();
+  return train->StoreLastUpdate();
 }
 
-void TTrainList::SetCurrentShedule(int32_t shedule) {
-  if (!Current) return;
+bool TTrainList::SetCurrentShedule(int32_t shedule) {
+  if (!Current) return false;
   Current->Shedule = shedule;
-  Save();
+  return Current->StoreShedule();
 }
 
 void TTrainList::Delete(std::string_view name) {
@@ -130,13 +189,13 @@ void TTrainList::Delete(std::string_view name) {
 }
 
 bool TTrainList::VerifyStatus() const {
-  return std::all_of(Trains.begin(), Trains.end(),
-                     [](const auto& train) { return train->Status == kZoneReady; });
+  return std::none_of(Trains.begin(), Trains.end(),
+                      [](const auto& train) { return IsJobStatus(train->Status); });
 }
 
 std::string TTrainList::DueZone(int32_t today) const {
   for (const auto& train : Trains) {
-    if (train->IsDue(today)) return train->Name;
+    if (train->Status == kZoneReady && train->IsDue(today)) return train->Name;
   }
   return {};
 }
@@ -156,15 +215,15 @@ std::string TTrainList::StatusText(uint32_t done, uint32_t total) const {
       return "Unknown";
     case kZoneCounting:
       return "Make statistic";
+    case kZoneUnavailable:
+      return "Unavailable";
     default:
       return {};
   }
 }
 
-bool TTrainList::Save() const {
-  bool saved = RegWriteStr(RegRoot::CurrentUser, CommonKey(), kCurrentBaseName, CurrentName());
-  for (const auto& train : Trains) saved = train->Store() && saved;
-  return saved;
+bool TTrainList::SaveCurrentZone() const {
+  return RegWriteStr(RegRoot::CurrentUser, CommonKey(), kCurrentBaseName, CurrentName());
 }
 
 }  // namespace qx

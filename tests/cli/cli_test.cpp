@@ -2,7 +2,6 @@
 // and deleted, with the program's output and exit status checked at every step.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,17 +10,14 @@
 
 #include "platform/registry.h"
 #include "platform/system_info.h"
+#include "tests/cli/cli_process.h"
 #include "tests/installer/installed_program.h"
 #include "tests/support/test_env.h"
 
 namespace qx {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = test::CliOutcome;
 
 class CliTest : public test::QuarrixTest {
  protected:
@@ -34,20 +30,7 @@ class CliTest : public test::QuarrixTest {
   }
   void TearDown() override { unsetenv("XDG_DATA_HOME"); }
 
-  // Runs the program with the arguments (each single-quoted for the shell).
-  Outcome Run(const std::vector<std::string>& args) {
-    std::string command = "'" + std::string(QX_CLI_PATH) + "'";
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    const std::string out = env.Path("out.txt");
-    const std::string err = env.Path("err.txt");
-    command += " >'" + out + "' 2>'" + err + "' </dev/null";
-    const int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = test::TestEnvironment::ReadFile(out);
-    outcome.err = test::TestEnvironment::ReadFile(err);
-    return outcome;
-  }
+  Outcome Run(const std::vector<std::string>& args) { return test::RunCli(env, args); }
 
   std::string docs_;
 };

@@ -121,7 +121,8 @@ TEST_F(DatabaseTest, AnExistingFolderIsTakenOnlyWhenEmptyOrOurs) {
   };
   const std::string old_ini = "[DataBase]\r\nName = Old\r\n[Storage]\r\nCount=1\r\n";
   const Case cases[] = {
-      {"empty", {}, QX_OK, {"database.ini"}},
+      // A database is made holding its write lock, whose file stays.
+      {"empty", {}, QX_OK, {"database.ini", "database.lock"}},
       {"an old database",
        {{"database.ini", old_ini},
         {"index", "old"},
@@ -129,11 +130,11 @@ TEST_F(DatabaseTest, AnExistingFolderIsTakenOnlyWhenEmptyOrOurs) {
         {"Block_0.IND", "old"},
         {"Block_0.CNK", "old"}},
        QX_OK,
-       {"database.ini"}},
+       {"database.ini", "database.lock"}},
       {"an old database with a file of the user",
        {{"database.ini", old_ini}, {"Stor_3.CNK", "old"}, {"notes.txt", "mine"}},
        QX_OK,
-       {"database.ini", "notes.txt"}},
+       {"database.ini", "database.lock", "notes.txt"}},
       {"user files",
        {{"notes.txt", "mine"}, {"Stor_0.CNK", "mine"}},
        QX_DATABASE_NOT_CREATED,
@@ -386,7 +387,7 @@ TEST_F(DatabaseTest, ListedFoldersThatDoNotLoadStayListed) {
 
   ASSERT_EQ(reloaded->CreateDatabase("New", "New", "QXDataServer"), QX_OK);
   EXPECT_EQ(ReadRegistryList(RegRoot::CurrentUser, kListKey),
-            (std::vector<std::string>{Dir("Good"), Dir("New"), Dir("NoName"), Dir("Missing")}));
+            (std::vector<std::string>{Dir("Good"), Dir("NoName"), Dir("Missing"), Dir("New")}));
   reloaded.reset();  // destroying writes nothing
   EXPECT_EQ(ReadRegistryList(RegRoot::CurrentUser, kListKey).size(), 4u);
 }

@@ -1,4 +1,5 @@
-// The user's first-run setup: a new index folder, forgotten zones and history, the fallbacks.
+// The user's first-run setup: a new index folder, empty zones and history, the fallbacks; and the
+// later starts, which forget nothing when a folder is missing.
 #include "search/first_run.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +53,33 @@ TEST_F(FirstRunTest, MakesAPrivateIndexFolderAndForgetsTheZones) {
   EXPECT_EQ(RunFirstRunSetup(program_), folder);
   EXPECT_EQ(ZoneCount(), 3);
 
-  // The index folder was deleted: a fresh one, and the zone list is forgotten.
+  EXPECT_TRUE(env.Messages().empty());
+}
+
+TEST_F(FirstRunTest, AMissingFolderForgetsNothing) {
+  const std::string folder = RunFirstRunSetup(program_);
+  RegWriteInt(RegRoot::CurrentUser, kKey + "\\DataBases", "Count", 3);
+
+  // The disk that holds the indexes is not mounted: the same folder, the zones kept, one warning
+  // that names it, and no new folder made.
   std::filesystem::remove_all(folder);
-  const std::string again = RunFirstRunSetup(program_);
-  EXPECT_EQ(again, folder);
-  EXPECT_EQ(ZoneCount(), 0);
+  EXPECT_EQ(RunFirstRunSetup(program_), folder);
+  EXPECT_EQ(ZoneCount(), 3);
+  EXPECT_FALSE(DirectoryExists(folder));
+  ASSERT_EQ(env.Messages().size(), 1u);
+  EXPECT_EQ(env.Messages()[0].text, "The index folder " + folder +
+                                        " cannot be found. Connect the disk that holds it: its "
+                                        "Search Zones are kept and come back when it is there.");
+
+  // The program was moved: its new folder is remembered, the zones stay.
+  ASSERT_TRUE(MakeDirectories(folder));
+  const std::string moved = env.Path("moved");
+  ASSERT_TRUE(MakeDirectories(moved));
+  std::filesystem::remove_all(program_);
+  EXPECT_EQ(RunFirstRunSetup(moved), folder);
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kKey, "Path"), moved);
+  EXPECT_EQ(ZoneCount(), 3);
+  EXPECT_EQ(env.Messages().size(), 1u);
 }
 
 TEST_F(FirstRunTest, FallsBackToATickFolderThenToTheProgramFolder) {

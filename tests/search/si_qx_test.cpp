@@ -206,6 +206,7 @@ TEST_F(SearchInterfaceTest, UpdatingAgainAddsNothingAndExtendingAddsTheNewDocume
   EXPECT_EQ(si_->UpdateZone("Nowhere"), QX_NOT_FOUND);
 
   si_->TrainList->Find("Docs")->LastUpdate = 1000;
+  ASSERT_TRUE(si_->TrainList->Find("Docs")->StoreLastUpdate());
   const std::string folders = test::ZoneFolder(kFolder, 30) + "\r\n" + test::ZoneFolder("/z/b", 5);
   ASSERT_EQ(si_->AppendBase("Docs", kTypes, folders, ""), QX_OK);
   EXPECT_EQ(Search("common").hits.size(), 35u);
@@ -253,6 +254,7 @@ TEST_F(SearchInterfaceTest, AStopKeepsWhatWasIndexedAndStillCountsAsAnUpdate) {
 TEST_F(SearchInterfaceTest, AStopWhileCountingSkipsTheIndexingAndLeavesTheZoneDue) {
   CreateDocs(5);
   si_->TrainList->Find("Docs")->LastUpdate = 1000;
+  ASSERT_TRUE(si_->TrainList->Find("Docs")->StoreLastUpdate());
   si_->TrainList->SetZoneLists("Docs", kTypes, test::ZoneFolder(kFolder, 9), "");
   on_status_ = [&](std::string_view name, std::string_view mode) {
     if (name == "Docs" && mode.empty()) StopRequested = 1;
@@ -267,6 +269,7 @@ TEST_F(SearchInterfaceTest, AStopWhileCountingSkipsTheIndexingAndLeavesTheZoneDu
 TEST_F(SearchInterfaceTest, AnIndexingThatCannotStartLeavesTheLastUpdate) {
   CreateDocs(3);
   si_->TrainList->Find("Docs")->LastUpdate = 1000;
+  ASSERT_TRUE(si_->TrainList->Find("Docs")->StoreLastUpdate());
   std::remove((program_ + "/DS_QX.ini").c_str());  // the zone data source is gone
   ASSERT_EQ(si_->RecreateKernel(), QX_OK);
   EXPECT_EQ(si_->AppendBase("Docs", kTypes, test::ZoneFolder(kFolder, 5), ""), QX_NOT_FOUND);

@@ -66,10 +66,14 @@ TEST_F(ZoneTest, LoadsItsSettingsWithListsAsLines) {
   EXPECT_EQ(train.SourceText(), "TxtConv.TXT\r\nMSWordConv.DOC|/home/a\r\n/home/b|/home/a/tmp");
 }
 
-TEST_F(ZoneTest, AFolderWithoutANamedSettingsFileIsNoZone) {
+TEST_F(ZoneTest, AFolderWithoutANamedSettingsFileIsNoZoneAndAMissingOneIsUnavailable) {
   EXPECT_EQ(TTrain(WriteZone("Nameless", "")).Status, kZoneNotLoadable);
-  EXPECT_EQ(TTrain(env.Path("db/Missing")).Status, kZoneNotLoadable);
-  EXPECT_EQ(TTrain(env.Path("db/Missing"), "a", "b", "c").Status, kZoneNotLoadable);
+  env.WriteFile("db/Empty/other.txt", "no settings");
+  EXPECT_EQ(TTrain(env.Path("db/Empty")).Status, kZoneNotLoadable);
+  const TTrain missing(env.Path("db/Missing"));
+  EXPECT_EQ(missing.Status, kZoneUnavailable);
+  EXPECT_EQ(missing.Name, "Missing");
+  EXPECT_NE(TTrain(env.Path("db/Missing"), "a", "b", "c").Status, kZoneCreating);
 }
 
 TEST_F(ZoneTest, ScheduleAndLastUpdateReadDefensively) {
@@ -101,7 +105,9 @@ TEST_F(ZoneTest, StoreWritesItsKeysAndKeepsTheDatabaseKeys) {
   train.Dirs = "/srv/docs";
   train.Shedule = kEveryDay;
   train.LastUpdate = 45000;
-  ASSERT_TRUE(train.Store());
+  ASSERT_TRUE(train.StoreLists());
+  ASSERT_TRUE(train.StoreShedule());
+  ASSERT_TRUE(train.StoreLastUpdate());
 
   const std::string text = test::TestEnvironment::ReadFile(JoinPath(dir, "database.ini"));
   EXPECT_NE(text.find("FileTypes=TxtConv.TXT|HtmlConv.HTM\r\n"), std::string::npos) << text;
@@ -120,7 +126,8 @@ TEST_F(ZoneTest, StoreNeverRecreatesTheFileOfADeletedZone) {
   const std::string dir = WriteZone("Gone", "Gone");
   const TTrain train(dir);
   std::remove(JoinPath(dir, "database.ini").c_str());
-  EXPECT_FALSE(train.Store());
+  EXPECT_FALSE(train.StoreLists());
+  EXPECT_FALSE(train.StoreShedule());
   EXPECT_FALSE(FileExists(JoinPath(dir, "database.ini")));
 }
 
@@ -160,9 +167,10 @@ TEST_F(ZoneTest, TheListLoadsNamedZonesSortedAndSelectsTheFirst) {
   const TTrainList list(kKey);
   EXPECT_TRUE(list.Loaded);
   EXPECT_EQ(list.DbPath, env.Path("db"));
-  ASSERT_EQ(list.Trains.size(), 3u);
+  ASSERT_EQ(list.Trains.size(), 4u);
   EXPECT_EQ(list.Trains[0]->Name, "Beta");  // registry order
-  EXPECT_EQ(list.Names, (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(list.Names, (std::vector<std::string>{"alpha", "Beta", "Gamma", "missing"}));
+  EXPECT_EQ(list.GetStatus("missing"), kZoneUnavailable);
   EXPECT_EQ(list.CurrentName(), "alpha");
   EXPECT_EQ(list.Find("beta"), nullptr);  // names compare with case
   EXPECT_EQ(list.GetStatus("Nope"), kZoneUnknown);
@@ -253,19 +261,57 @@ TEST_F(ZoneTest, StatusTextShowsTheCurrentZoneWithTheJobsProgress) {
   }
 }
 
-TEST_F(ZoneTest, SaveWritesTheCurrentZoneAndEveryZonesSettings) {
+TEST_F(ZoneTest, EachChangeIsStoredAtOnceAndOnlyItsOwnKeys) {
   ListZones({WriteZone("a", "Alpha"), WriteZone("b", "Beta")});
   {
     TTrainList list(kKey);
+    TTrainList other(kKey);  // another process holding the same zones
     list.Select("Beta");
-    list.SetCurrentShedule(kEveryMonth);  // saved at once
+    EXPECT_TRUE(list.SetCurrentShedule(kEveryMonth));
     EXPECT_EQ(TTrain(env.Path("db/b")).Shedule, kEveryMonth);
-    list.SetZoneLists("Alpha", "TxtConv.TXT", "/x\r\n/y", "");
-    EXPECT_EQ(TTrain(env.Path("db/a")).Dirs, "");
-  }  // and everything when the list goes
+    EXPECT_TRUE(list.SetZoneLists("Alpha", "TxtConv.TXT", "/x\r\n/y", ""));
+    EXPECT_EQ(TTrain(env.Path("db/a")).Dirs, "/x\r\n/y");
+    // The other copy still holds the old values; its own change writes only its own key.
+    other.Select("Beta");
+    EXPECT_TRUE(other.MarkUpdated("Alpha"));
+    EXPECT_EQ(TTrain(env.Path("db/a")).Dirs, "/x\r\n/y");
+    EXPECT_EQ(TTrain(env.Path("db/b")).Shedule, kEveryMonth);
+    EXPECT_TRUE(other.Refresh());
+    EXPECT_EQ(other.Find("Alpha")->Dirs, "/x\r\n/y");
+    EXPECT_FALSE(other.Refresh());  // nothing changed since
+  }  // the current zone is remembered when the list goes
   EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kKey + "\\Config\\Common", "CurrentBase"), "Beta");
-  EXPECT_EQ(TTrain(env.Path("db/a")).Dirs, "/x\r\n/y");
   EXPECT_EQ(TTrainList(kKey).CurrentName(), "Beta");
+}
+
+TEST_F(ZoneTest, RefreshFollowsZonesCreatedAndDeletedElsewhereAndKeepsRunningJobs) {
+  ListZones({WriteZone("a", "Alpha"), WriteZone("b", "Beta")});
+  TTrainList list(kKey);
+  list.Select("Beta");
+  TTrain* alpha = list.Find("Alpha");
+  list.SetStatus("Alpha", kZoneUpdating);  // a job of this process runs on it
+
+  ListZones({WriteZone("c", "Gamma")});  // elsewhere: Alpha and Beta gone from the list, Gamma new
+  ASSERT_TRUE(list.Refresh());
+  EXPECT_EQ(list.Names, (std::vector<std::string>{"Alpha", "Gamma"}));
+  EXPECT_EQ(list.Find("Alpha"), alpha);  // the running job's zone object stays
+  EXPECT_EQ(list.GetStatus("Alpha"), kZoneUpdating);
+  EXPECT_EQ(list.CurrentName(), "Alpha");  // Beta went: the first name is current
+  EXPECT_FALSE(list.VerifyStatus());
+
+  // A listed folder that is missing is an unavailable zone, back when the folder is.
+  list.SetStatus("Alpha", kZoneReady);
+  ListZones({env.Path("db/c"), env.Path("db/unmounted")});
+  ASSERT_TRUE(list.Refresh());
+  EXPECT_EQ(list.GetStatus("unmounted"), kZoneUnavailable);
+  EXPECT_EQ(list.Find("unmounted")->Dir, env.Path("db/unmounted"));
+  EXPECT_TRUE(list.VerifyStatus());
+  list.Select("unmounted");
+  EXPECT_EQ(list.StatusText(0, 0), "Unavailable");
+  EXPECT_EQ(list.DueZone(TodayDayNumber() + 400), "Gamma");
+  WriteZone("unmounted", "Later");
+  ASSERT_TRUE(list.Refresh());
+  EXPECT_EQ(list.Names, (std::vector<std::string>{"Gamma", "Later"}));
 }
 
 }  // namespace
