@@ -147,7 +147,7 @@ void TBBlock::Measure() {
 }
 
 void TBBlock::ShowState() {
-  HeadLabel->setText(FromAnsi(Hit.Header));
+  HeadLabel->setText(TShownText(Hit.Header, Hit.HeaderOriginals).Text());
   HeadLabel->adjustSize();
   DateLabel->setText(FromAnsi(Hit.Date));
   DateLabel->adjustSize();
@@ -178,7 +178,8 @@ void TBBlock::ShowState() {
 
 void TBBlock::ShowText() {
   // The preview text ends its lines with CR; a line feed keeps every position where it was.
-  QString text = FromAnsi(Hit.Shown);
+  const TShownText shown(Hit.Shown, Hit.ShownOriginals);
+  QString text = shown.Text();
   text.replace(QChar('\r'), QChar('\n'));
   Extract->clear();
   Extract->setCurrentCharFormat(QTextCharFormat());
@@ -187,9 +188,12 @@ void TBBlock::ShowText() {
   marked.setForeground(browser_.HighlightColor());
   marked.setFontWeight(QFont::Bold);
   QTextCursor cursor(Extract->document());
+  const auto select = [&](const TTextBlock& mark) {
+    cursor.setPosition(shown.Position(mark.Pos - 1));
+    cursor.setPosition(shown.Position(mark.Pos - 1 + mark.Len), QTextCursor::KeepAnchor);
+  };
   for (const TTextBlock& mark : Hit.ShownMarks) {
-    cursor.setPosition(mark.Pos - 1);
-    cursor.setPosition(mark.Pos - 1 + mark.Len, QTextCursor::KeepAnchor);
+    select(mark);
     cursor.mergeCharFormat(marked);
   }
   cursor.setPosition(0);
@@ -197,9 +201,7 @@ void TBBlock::ShowText() {
   if (Hit.Preview) {
     // The selected mark is shown selected, so the eye finds it in the whole text.
     if (!Hit.Marks.empty()) {
-      const TTextBlock& mark = Hit.Marks[Hit.MarkIndex];
-      cursor.setPosition(mark.Pos - 1);
-      cursor.setPosition(mark.Pos - 1 + mark.Len, QTextCursor::KeepAnchor);
+      select(Hit.Marks[Hit.MarkIndex]);
       Extract->setTextCursor(cursor);
     }
     Extract->ensureCursorVisible();

@@ -1,21 +1,33 @@
 #include "cli/hit_output.h"
 
 #include "platform/codepage.h"
+#include "platform/original_text.h"
 
 namespace qx::cli {
 
-std::string MarkedText(const std::string& ansi, const std::vector<TTextBlock>& marks,
-                       const std::string& open, const std::string& close) {
+namespace {
+
+// The piece [from, from + length) of a text as the user reads it.
+std::string ShownPiece(std::string_view ansi, const TOriginals& originals, size_t from,
+                       size_t length) {
+  return DisplayUtf8(ansi.substr(from, length), OriginalsWithin(originals, from, length));
+}
+
+}  // namespace
+
+std::string MarkedText(const std::string& ansi, const TOriginals& originals,
+                       const std::vector<TTextBlock>& marks, const std::string& open,
+                       const std::string& close) {
   std::string out;
   size_t at = 0;
   for (const TTextBlock& mark : marks) {
     const size_t start = static_cast<size_t>(mark.Pos - 1);
     if (mark.Pos < 1 || start < at || start + mark.Len > ansi.size()) continue;
-    out += AnsiToUtf8(std::string_view(ansi).substr(at, start - at));
-    out += open + AnsiToUtf8(std::string_view(ansi).substr(start, mark.Len)) + close;
+    out += ShownPiece(ansi, originals, at, start - at);
+    out += open + ShownPiece(ansi, originals, start, static_cast<size_t>(mark.Len)) + close;
     at = start + mark.Len;
   }
-  return out + AnsiToUtf8(std::string_view(ansi).substr(at));
+  return out + ShownPiece(ansi, originals, at, ansi.size() - at);
 }
 
 std::string JsonString(const std::string& utf8) {
@@ -53,9 +65,11 @@ void PrintHitsText(std::FILE* out, const HitPage& page, bool bold) {
   std::fprintf(out, "\n");
   int32_t number = page.FirstNumber;
   for (const THitView* view : page.Views) {
-    std::fprintf(out, "\n%d. %s\n   %s  %s\n", number++, AnsiToUtf8(view->Header).c_str(),
+    std::fprintf(out, "\n%d. %s\n   %s  %s\n", number++,
+                 DisplayUtf8(view->Header, view->HeaderOriginals).c_str(),
                  AnsiToUtf8(view->Date).c_str(), DisplayPath(view->Path).c_str());
-    std::string extract = MarkedText(view->Shown, view->ShownMarks, open, close);
+    std::string extract =
+        MarkedText(view->Shown, view->ShownOriginals, view->ShownMarks, open, close);
     for (size_t nl = extract.find('\n'); nl != std::string::npos; nl = extract.find('\n', nl + 4)) {
       extract.replace(nl, 1, "\n   ");
     }
@@ -72,15 +86,20 @@ void PrintHitsJson(std::FILE* out, const HitPage& page) {
     const THitView& view = *page.Views[i];
     std::string marks;
     for (const TTextBlock& mark : view.ShownMarks) {
-      marks += (marks.empty() ? "" : ",") + JsonString(AnsiToUtf8(mark.Text));
+      const std::string shown =
+          mark.Pos >= 1 && static_cast<size_t>(mark.Pos - 1 + mark.Len) <= view.Shown.size()
+              ? ShownPiece(view.Shown, view.ShownOriginals, mark.Pos - 1, mark.Len)
+              : AnsiToUtf8(mark.Text);
+      marks += (marks.empty() ? "" : ",") + JsonString(shown);
     }
     std::fprintf(
         out,
         "%s{\"number\":%d,\"state\":%d,\"header\":%s,\"date\":%s,\"path\":%s,"
         "\"extract\":%s,\"marks\":[%s]}",
-        i == 0 ? "" : ",", number++, view.State, JsonString(AnsiToUtf8(view.Header)).c_str(),
+        i == 0 ? "" : ",", number++, view.State,
+        JsonString(DisplayUtf8(view.Header, view.HeaderOriginals)).c_str(),
         JsonString(AnsiToUtf8(view.Date)).c_str(), JsonString(DisplayPath(view.Path)).c_str(),
-        JsonString(AnsiToUtf8(view.Shown)).c_str(), marks.c_str());
+        JsonString(DisplayUtf8(view.Shown, view.ShownOriginals)).c_str(), marks.c_str());
   }
   std::fprintf(out, "]}\n");
 }

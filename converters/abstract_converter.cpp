@@ -1,6 +1,7 @@
 #include "converters/abstract_converter.h"
 
 #include "common/descriptor.h"
+#include "common/field_originals.h"
 #include "common/dos_date.h"
 #include "common/version_check.h"
 #include "platform/codepage.h"
@@ -71,7 +72,10 @@ HRESULT TAbstractConverter::GetInfo(TConverterInfo** Info) {
 
 int32_t TAbstractConverter::GetData(std::string_view, TRecBlock** Data) {
   if (!Data) return 0;
-  if (Block) AddDataFields(*Block);
+  if (Block) {
+    AddDataFields(*Block);
+    TakeFieldOriginals(*Block);
+  }
   *Data = Block.get();
   return 1;
 }

@@ -58,8 +58,9 @@ class TAbstractConverter {
   virtual HRESULT SetInfo(const TConverterInfo* Info);
   // Stores the address of ConvInfo where `Info` points: S_OK; E_POINTER for a null `Info`.
   virtual HRESULT GetInfo(TConverterInfo** Info);
-  // Appends AddDataFields to an open document's block, then stores the block's address (null
-  // with no block) where `Data` points: 1; 0 for a null `Data`.
+  // Appends AddDataFields to an open document's block and takes the originals of its folded
+  // characters out of its fields (common/field_originals.h), then stores the block's address
+  // (null with no block) where `Data` points: 1; 0 for a null `Data`.
   virtual int32_t GetData(std::string_view DataDesc, TRecBlock** Data);
   // Sets ConvInfo to the identity and the class's Environment to `ProgEnv`: S_OK.
   virtual HRESULT Initialize(std::string_view ProgEnv);

@@ -106,7 +106,7 @@ void CodePageDecoder::AppendAnsi(std::string_view bytes, std::string& out) const
   switch (kind_) {
     case Kind::Ansi: out.append(bytes); return;
     case Kind::Oem: out += OemToAnsi(bytes); return;
-    case Kind::Utf8: out += Utf8ToAnsi(bytes); return;
+    case Kind::Utf8: out += Utf8ToAnsi(bytes, InvalidUtf8::KeepAsAnsi, FoldedOriginal::Mark); return;
     case Kind::Unknown:
       for (const char c : bytes) out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : ' ');
       return;
@@ -122,7 +122,7 @@ void CodePageDecoder::AppendAnsi(std::string_view bytes, std::string& out) const
     const size_t done = iconv(converter_->handle, &in, &in_left, &to, &to_left);
     const int error = done == static_cast<size_t>(-1) ? errno : 0;
     const size_t produced = (sizeof buffer - to_left) / sizeof(char32_t);
-    for (size_t i = 0; i < produced; ++i) AppendAnsiOf(buffer[i], out);
+    for (size_t i = 0; i < produced; ++i) AppendAnsiOf(buffer[i], out, FoldedOriginal::Mark);
     if (error == EILSEQ) {
       out.push_back(' ');  // a byte that is not valid here separates, never joins
       ++in;

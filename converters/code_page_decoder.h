@@ -3,8 +3,8 @@
 // Rich text documents name their code pages by Windows number (\ansicpg, \cpg, the code page of a
 // font's \fcharset) and HTML pages by charset name. A decoder turns bytes of such a code page
 // into ANSI one character at a time through AppendAnsiOf (accented Latin letters become their
-// base letters, what has no place a blank); a byte that is not valid in the code page is a
-// blank. The ANSI page itself, DOS 866 and UTF-8 are recoded by platform/codepage.h; the others
+// base letters, what has no place a blank; such characters in marked form, FoldedOriginal::Mark,
+// for the converter to take out); a byte that is not valid in the code page is a blank. The ANSI page itself, DOS 866 and UTF-8 are recoded by platform/codepage.h; the others
 // go through the C library's iconv, and a code page that it does not provide is not known. Only the code pages in this module's table are used (a fixed,
 // small set, so that no number in a document can make a decoder for something arbitrary).
 //

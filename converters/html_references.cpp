@@ -154,7 +154,7 @@ std::string DecodeHtmlReferences(std::string_view text) {
       out.push_back(text[i++]);
       continue;
     }
-    AppendAnsiOf(cp, out);
+    AppendAnsiOf(cp, out, FoldedOriginal::Mark);
     i += length;
   }
   return out;

@@ -501,7 +501,7 @@ class RtfReader {
       return;
     }
     FlushBytes();
-    AppendAnsiOf(character, out_);
+    AppendAnsiOf(character, out_, FoldedOriginal::Mark);
   }
 
   void EmitAnsi(char character) {

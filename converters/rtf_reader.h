@@ -12,8 +12,8 @@
 //   (\ansicpg, or \ansi, \mac, \pc, \pca), recoded to ANSI (converters/code_page_decoder.h);
 //   plain 8-bit text bytes count the same way;
 // - \uN is a Unicode character (negative N counts from 65536; a surrogate pair gives one blank),
-//   recoded to ANSI through AppendAnsiOf (accented Latin letters become their base letters),
-//   after which the next \ucN characters (default 1) are its fallback and are dropped;
+//   recoded to ANSI through AppendAnsiOf (accented Latin letters become their base letters, in
+//   marked form for the converter to take the originals out), after which the next \ucN characters (default 1) are its fallback and are dropped;
 // - \binN skips N bytes of binary data, wherever it stands;
 // - field results (\fldrslt) are kept, field instructions (\fldinst) dropped;
 // - the symbols \\ \{ \} \~ \- \_ and the typographic characters (\emdash, \lquote, \bullet, ...).

@@ -119,7 +119,9 @@ bool TTTxtConvImpl::ReadDocument(const std::string& path) {
 
 std::string TTTxtConvImpl::TextValue() const {
   // A stray byte in a UTF-8 document is a separator, never a letter.
-  if (Unicode == UnicodeForm::Utf8) return Utf8ToAnsi(DocText, InvalidUtf8::Blank);
+  if (Unicode == UnicodeForm::Utf8) {
+    return Utf8ToAnsi(DocText, InvalidUtf8::Blank, FoldedOriginal::Mark);
+  }
   if (Unicode != UnicodeForm::None) return UnicodeToAnsiText(Unicode, DocText);
   switch (Page) {
     case EightBitPage::Windows: return DocText;

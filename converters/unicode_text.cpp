@@ -15,12 +15,12 @@ ByteOrderMark DetectByteOrderMark(std::string_view bytes) {
 
 std::string UnicodeToAnsiText(UnicodeForm form, std::string_view bytes) {
   switch (form) {
-    case UnicodeForm::Utf8: return Utf8ToAnsi(bytes);
-    case UnicodeForm::Utf16Le: return Utf16LeToAnsi(bytes);
+    case UnicodeForm::Utf8: return Utf8ToAnsi(bytes, InvalidUtf8::KeepAsAnsi, FoldedOriginal::Mark);
+    case UnicodeForm::Utf16Le: return Utf16LeToAnsi(bytes, FoldedOriginal::Mark);
     case UnicodeForm::Utf16Be: {
       std::string swapped(bytes.substr(0, bytes.size() & ~size_t{1}));
       for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
-      return Utf16LeToAnsi(swapped);
+      return Utf16LeToAnsi(swapped, FoldedOriginal::Mark);
     }
     case UnicodeForm::None: break;
   }

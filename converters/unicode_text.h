@@ -4,7 +4,9 @@
 // them, so that documents saved by current programs are searchable. A byte order mark (UTF-8,
 // UTF-16 little or big endian) decides first; a file without one counts as UTF-8 when it is valid
 // UTF-8 holding at least one multi-byte sequence (platform/codepage.h LooksLikeUtf8). Recoding is
-// one character at a time through AppendAnsiOf (letters the page lacks folded, others blanks). Any bytes are accepted; pure functions.
+// one character at a time through AppendAnsiOf (letters the page lacks folded, others blanks),
+// each such character in marked form (FoldedOriginal::Mark: the converter takes the originals out
+// when it hands its block out). Any bytes are accepted; pure functions.
 #pragma once
 
 #include <cstddef>

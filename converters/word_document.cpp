@@ -69,7 +69,7 @@ bool IsForeignUnitOfRun(const unsigned char* b, int64_t n, int64_t start, int64_
 // Converts the UTF-16 run to ANSI (letters the page lacks folded, other characters blanks) and
 // makes its control characters spaces, TAB, CR and the field marks excepted.
 std::string ConvertUnicodeRun(std::string_view units) {
-  std::string out = Utf16LeToAnsi(units);
+  std::string out = Utf16LeToAnsi(units, FoldedOriginal::Mark);
   for (char& c : out) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 32 && c != '\t' && c != '\r' && !IsFieldMark(byte)) c = ' ';

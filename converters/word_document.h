@@ -55,7 +55,7 @@ class TSDoc {
 };
 
 // Decodes `count` bytes of Word text: UTF-16 runs of more than four units become ANSI through
-// Utf16LeToAnsi (letters the page lacks folded, so no run is lost), 8-bit runs go through the
+// Utf16LeToAnsi (letters the page lacks folded and marked, so no run is lost), 8-bit runs go through the
 // Word code table (rewriting the bytes), runs of fewer than four text bytes standing alone are
 // dropped as noise. Field marks (0x13, 0x14, 0x15) are kept as they are for
 // BlankFieldInstructions. The bytes of 8-bit runs are in the system's code page, or recoded

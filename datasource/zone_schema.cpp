@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/field_originals.h"
 #include "platform/codepage.h"
 
 namespace qx {
@@ -38,6 +39,8 @@ TRecBlock MakeZoneSchema() {
 }
 
 void ApplyZoneSchema(const TRecBlock& schema, TRecBlock& block) {
+  // A plug-in that hands out its fields with marked originals: plain text for the index.
+  TakeFieldOriginals(block);
   for (const std::unique_ptr<TRecString>& field : block.Items) {
     if (!field) continue;
     if (const TRecString* known = schema.FindByName(field->Name)) {

@@ -21,7 +21,8 @@ namespace qx {
 // A new schema block.
 TRecBlock MakeZoneSchema();
 
-// Gives every field of a converter's block whose name the schema holds that field's Id, Group and
+// Takes marked originals out of the block's fields (common/field_originals.h: a plug-in may hand
+// its fields out so), gives every field whose name the schema holds that field's Id, Group and
 // Flags (converters deliver them 0), and gives "NAME" the path recoded to ANSI. Other fields stay
 // as they are (Id and Flags 0: neither indexed nor stored).
 void ApplyZoneSchema(const TRecBlock& schema, TRecBlock& block);

@@ -1,7 +1,7 @@
 // HtmlToText and the HTML converter's recoding on arbitrary bytes. The conversion must keep the
 // page's length and make line feeds only where the page had one or a tag began; the recoding
-// must end at the page's first zero byte; decoding references must never lengthen a text. Any
-// broken promise aborts the run.
+// must end at the page's first zero byte; decoding references (marks taken out) must never
+// lengthen a text. Any broken promise aborts the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "converters/html_converter.h"
 #include "converters/html_references.h"
 #include "converters/html_to_text.h"
+#include "platform/original_text.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckHtmlToText(page);
   const std::string ansi = qx::TTHtmlConvImpl::PageToAnsi(page);
   CheckHtmlToText(ansi);
-  Require(qx::DecodeHtmlReferences(page).size() <= page.size());
+  qx::TOriginals originals;
+  Require(qx::TakeOriginals(qx::DecodeHtmlReferences(page), originals).size() <= page.size());
   return 0;
 }

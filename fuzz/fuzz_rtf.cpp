@@ -1,6 +1,7 @@
 // The RTF reader on arbitrary bytes, taken both as a whole file and as the body of a rich text
-// document. Every result is checked against what the reader promises (lines ended by CR LF, text
-// at most twice the input and a final line end), and any broken promise aborts the run.
+// document. Every result, its marked originals taken out, is checked against what the reader
+// promises (lines ended by CR LF, text at most twice the input and a final line end), and any
+// broken promise aborts the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "converters/rtf_reader.h"
+#include "platform/original_text.h"
 
 namespace {
 
@@ -16,7 +18,8 @@ void Require(bool condition) {
 }
 
 void Check(std::string_view rtf) {
-  const std::string text = qx::RtfToText(rtf);
+  qx::TOriginals originals;
+  const std::string text = qx::TakeOriginals(qx::RtfToText(rtf), originals);
   Require(text.size() <= 2 * rtf.size() + 2);
   Require(text.empty() || text.ends_with("\r\n"));
   for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {

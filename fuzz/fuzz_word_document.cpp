@@ -1,20 +1,22 @@
 // Arbitrary bytes as the WordDocument stream of a Word document: the file information block,
 // the complex part, the piece table and the text are all taken from the input. Reading the text,
 // decoding the bytes directly and blanking field instructions must never crash or hang, and the
-// text stays within a small multiple of the stream's size.
+// text, its marked originals taken out, stays within a small multiple of the stream's size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "converters/word_document.h"
+#include "platform/original_text.h"
 
 namespace {
 
 constexpr const char* kFieldKeywords[] = {"GOTOBUTTON", "PAGEREF", "EMBED", "PAGE", "TOC"};
 
 void RequireBounded(const std::string& text, size_t size) {
-  if (text.size() > 4 * size + 16) std::abort();
+  qx::TOriginals originals;
+  if (qx::TakeOriginals(text, originals).size() > 4 * size + 16) std::abort();
 }
 
 }  // namespace

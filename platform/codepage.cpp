@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -83,6 +85,24 @@ size_t DecodeUtf8(std::string_view text, size_t pos, char32_t& cp) {
 
 }  // namespace
 
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
 unsigned char AnsiUpperChar(unsigned char c) { return kUpper[c]; }
 
 void AnsiUpperCaseInPlace(std::string& text) {
@@ -151,7 +171,7 @@ const TFoldEntry* FindFoldEntry(char32_t cp) {
 
 }  // namespace
 
-void AppendAnsiOf(char32_t cp, std::string& out) {
+void AppendAnsiOf(char32_t cp, std::string& out, FoldedOriginal original) {
   const unsigned char exact = UnicodeToAnsi(cp);
   if (exact != '?' || cp == U'?') {
     out.push_back(static_cast<char>(exact));
@@ -159,7 +179,21 @@ void AppendAnsiOf(char32_t cp, std::string& out) {
   }
   if (ComposeWithLastLetter(cp, out)) return;
   const TFoldEntry* entry = FindFoldEntry(cp);
-  out += entry ? std::string_view(entry->Ansi) : std::string_view(" ");
+  const std::string_view folded = entry ? std::string_view(entry->Ansi) : std::string_view(" ");
+  // Surrogates and values beyond Unicode are no characters: a blank with nothing to show.
+  const bool character = cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+  if (original == FoldedOriginal::Drop || !character) {
+    out += folded;
+    return;
+  }
+  // The code point in hex: UTF-8 continuation bytes could hold the mark's own value.
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(cp));
+  out.push_back(kOriginalMark);
+  out += hex;
+  out.push_back(kOriginalMark);
+  out += folded;
+  out.push_back(kOriginalMark);
 }
 
 std::string OemToAnsi(std::string_view oem) {
@@ -169,7 +203,7 @@ std::string OemToAnsi(std::string_view oem) {
   return out;
 }
 
-std::string Utf16LeToAnsi(std::string_view bytes) {
+std::string Utf16LeToAnsi(std::string_view bytes, FoldedOriginal original) {
   const auto unit_at = [&bytes](size_t i) {
     return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
                                  (static_cast<unsigned char>(bytes[i + 1]) << 8));
@@ -185,12 +219,12 @@ std::string Utf16LeToAnsi(std::string_view bytes) {
         i += 2;
       }
     }
-    AppendAnsiOf(cp, out);  // a lone surrogate has no entry: a blank
+    AppendAnsiOf(cp, out, original);  // a lone surrogate has no entry: a blank
   }
   return out;
 }
 
-std::string Utf8ToAnsi(std::string_view utf8, InvalidUtf8 invalid) {
+std::string Utf8ToAnsi(std::string_view utf8, InvalidUtf8 invalid, FoldedOriginal original) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -201,7 +235,7 @@ std::string Utf8ToAnsi(std::string_view utf8, InvalidUtf8 invalid) {
       ++i;
       continue;
     }
-    AppendAnsiOf(cp, out);
+    AppendAnsiOf(cp, out, original);
     i += len;
   }
   return out;
@@ -227,19 +261,7 @@ bool LooksLikeUtf8(std::string_view bytes) {
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size() * 2);
-  for (char ch : ansi) {
-    const char32_t cp = AnsiToUnicode(static_cast<unsigned char>(ch));
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
+  for (char ch : ansi) AppendUtf8(AnsiToUnicode(static_cast<unsigned char>(ch)), out);
   return out;
 }
 

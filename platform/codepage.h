@@ -45,14 +45,23 @@ unsigned char UnicodeToAnsi(char32_t cp);
 //   letter of the page (U+0438 U+0306 -> the byte of U+0439); invisible joiners: nothing;
 // - anything else (Greek, CJK, symbols, emoji, values beyond U+10FFFF): one blank, a separator.
 // Never appends "?" for a character it cannot place, and never more than three bytes.
-void AppendAnsiOf(char32_t cp, std::string& out);
+//
+// With FoldedOriginal::Mark a character that is folded or becomes a blank (not one the page holds
+// or composes) also leaves its original for the view: kOriginalMark, the code point in upper-case
+// hexadecimal digits, kOriginalMark, its folded bytes, kOriginalMark. Converters write their text so, and
+// TakeOriginals (platform/original_text.h) turns it into the plain text and the originals before
+// any word is indexed.
+enum class FoldedOriginal { Drop, Mark };
+inline constexpr char kOriginalMark = static_cast<char>(0x98);  // the byte the page leaves undefined
+void AppendAnsiOf(char32_t cp, std::string& out, FoldedOriginal original = FoldedOriginal::Drop);
 
 // A DOS code page 866 text recoded to ANSI ("?" for box drawing and other signs without a place).
 std::string OemToAnsi(std::string_view oem);
 
 // UTF-16LE bytes recoded to ANSI through AppendAnsiOf; a surrogate pair is one character, a lone
 // surrogate a blank. An odd last byte is ignored.
-std::string Utf16LeToAnsi(std::string_view bytes);
+std::string Utf16LeToAnsi(std::string_view bytes,
+                          FoldedOriginal original = FoldedOriginal::Drop);
 
 // What becomes of a byte that does not start a valid UTF-8 sequence (overlong forms, encoded
 // surrogates, values beyond U+10FFFF and cut sequences included).
@@ -62,7 +71,11 @@ enum class InvalidUtf8 {
 };
 
 // UTF-8 recoded to ANSI through AppendAnsiOf.
-std::string Utf8ToAnsi(std::string_view utf8, InvalidUtf8 invalid = InvalidUtf8::KeepAsAnsi);
+std::string Utf8ToAnsi(std::string_view utf8, InvalidUtf8 invalid = InvalidUtf8::KeepAsAnsi,
+                       FoldedOriginal original = FoldedOriginal::Drop);
+
+// The UTF-8 form of a code point up to U+10FFFF.
+void AppendUtf8(char32_t cp, std::string& out);
 
 // True when the text is well-formed UTF-8 holding at least one multi-byte sequence.
 bool LooksLikeUtf8(std::string_view bytes);

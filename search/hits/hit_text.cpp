@@ -7,18 +7,37 @@
 namespace qx {
 
 std::string CleanText(std::string_view text, int32_t mode, const int32_t* stop) {
+  TOriginals none;
+  return CleanText(text, mode, stop, {}, none);
+}
+
+std::string CleanText(std::string_view text, int32_t mode, const int32_t* stop,
+                      const TOriginals& originals, TOriginals& moved) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
+  auto next = originals.begin();
+  size_t kept_until = 0;  // out's bytes before this belong to an original: never joined
+  size_t i = 0;
+  while (i < text.size()) {
     if (stop != nullptr && *stop != 0) {
       out.append(text.substr(i));
       break;
     }
-    char c = text[i];
+    while (next != originals.end() && static_cast<size_t>(next->Pos) < i) ++next;
+    if (next != originals.end() && static_cast<size_t>(next->Pos) == i &&
+        i + static_cast<size_t>(next->Len) <= text.size()) {
+      moved.push_back({static_cast<int32_t>(out.size()), next->Len, next->Utf8});
+      out.append(text.substr(i, static_cast<size_t>(next->Len)));
+      kept_until = out.size();
+      i += static_cast<size_t>(next->Len);
+      ++next;
+      continue;
+    }
+    char c = text[i++];
     if (static_cast<unsigned char>(c) < 32) {
       c = (mode == kCleanPreview && (c == '\r' || c == '\n')) ? '\r' : ' ';
     }
-    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    if (c == ' ' && out.size() > kept_until && out.back() == ' ') continue;
     out.push_back(c);
   }
   return out;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/words_adapter.h"
+#include "platform/original_text.h"
 
 namespace qx {
 
@@ -24,6 +25,11 @@ inline constexpr int32_t kCleanPreview = 3;  // CR and LF become CR, other contr
 // Replaces control characters (below 32) as the mode says, then reduces every run of two or more
 // spaces to one. Stops early, leaving the rest unchanged, when `*stop` becomes non-zero.
 std::string CleanText(std::string_view text, int32_t mode, const int32_t* stop = nullptr);
+// The same, moving the originals of the text's folded characters (platform/original_text.h) to
+// where their bytes land: those bytes are never cleaned nor joined with a space beside them, so
+// each original keeps its length. Originals after a stop are dropped.
+std::string CleanText(std::string_view text, int32_t mode, const int32_t* stop,
+                      const TOriginals& originals, TOriginals& moved);
 
 // A marked or remembered piece of text: 1-based position, length and the text itself.
 struct TTextBlock {

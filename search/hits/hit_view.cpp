@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/descriptor.h"
+#include "common/field_originals.h"
 
 namespace qx {
 namespace {
@@ -45,6 +46,7 @@ int32_t THitView::Load(THitDocuments& documents, std::string descriptor) {
     State = FileIsGone(Path) && documents.SourceAvailable() ? kHitGone : kHitLocked;
   } else {
     Text = FieldValue(*fields, "TXT");
+    TextOriginals = OriginalsOfText(*fields);
     NameField = FieldValue(*fields, "NAME");
     Date = FieldValue(*fields, "DATE");
     Header = HeaderText();
@@ -78,16 +80,18 @@ std::string THitView::HeaderText() {
     int32_t first_word = 0;
     const int32_t found = adapter_.FindFragment(Text, start, false, end, first_word, kHeaderLength);
     if (found > 0 && end > found) {
-      std::string fragment =
-          CleanText(std::string_view(Text).substr(found - 1, end - found), kCleanExtract, stop_);
+      TOriginals originals;
+      std::string fragment = CleanPiece(found - 1, end - found, kCleanExtract, originals);
       if (fragment.starts_with(kAutoHeaderMarker)) {
         AutoHeader = true;
         if (Text.starts_with(kAutoHeaderMarker)) {
           Text.erase(0, kAutoHeaderMarker.size());
+          TextOriginals = OriginalsWithin(TextOriginals, kAutoHeaderMarker.size(), Text.size());
           end -= static_cast<int32_t>(kAutoHeaderMarker.size());
         }
       } else if (fragment.size() >= kShortestHeader) {
         header = std::move(fragment);
+        HeaderOriginals = std::move(originals);
         break;
       }
     }
@@ -97,6 +101,7 @@ std::string THitView::HeaderText() {
   std::replace_if(
       header.begin(), header.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   while (!header.empty() && header.back() == ' ') header.pop_back();
+  HeaderOriginals = OriginalsWithin(HeaderOriginals, 0, header.size());
   return header.empty() ? "No description" : header;
 }
 
@@ -135,9 +140,10 @@ int32_t THitView::ShowExtract(int32_t start, bool replay) {
     span = {1, std::min(length, kExtractLength)};
     AtEnd = true;
   }
+  TOriginals originals;
   const auto take = [&] {
-    return CleanText(std::string_view(Text).substr(span.First - 1, span.Last - span.First + 1),
-                     kCleanExtract, stop_);
+    originals.clear();
+    return CleanPiece(span.First - 1, span.Last - span.First + 1, kCleanExtract, originals);
   };
   std::string extract = take();
   while (extract.size() < static_cast<size_t>(kExtractLength) && span.Last < length && !Stopped()) {
@@ -152,22 +158,32 @@ int32_t THitView::ShowExtract(int32_t start, bool replay) {
     if (first > 0 && end > first) {
       Header = extract.substr(first - 1, end - first);
       while (!Header.empty() && Header.back() == ' ') Header.pop_back();
+      HeaderOriginals = OriginalsWithin(originals, first - 1, Header.size());
     }
   }
-  Present(std::move(extract), false);
+  Present(std::move(extract), std::move(originals), false);
   return kHitConverted;
 }
 
-void THitView::Present(std::string text, bool preview) {
+std::string THitView::CleanPiece(size_t first, size_t length, int32_t mode,
+                                 TOriginals& originals) const {
+  return CleanText(std::string_view(Text).substr(first, length), mode, stop_,
+                   OriginalsWithin(TextOriginals, first, length), originals);
+}
+
+void THitView::Present(std::string text, TOriginals originals, bool preview) {
   Preview = preview;
   Shown = std::move(text);
+  ShownOriginals = std::move(originals);
   ShownMarks = finder_.Mark(Shown, "TXT");
   if (preview) Marks = ShownMarks;
 }
 
 void THitView::ShowMessage(std::string header, std::string text) {
   Header = std::move(header);
+  HeaderOriginals.clear();
   Shown = std::move(text);
+  ShownOriginals.clear();
   ShownMarks.clear();
   AtEnd = true;
 }
@@ -212,7 +228,9 @@ void THitView::PrevEntry() {
 void THitView::TogglePreview() {
   if (!Ready) return;
   if (!Preview) {
-    Present(CleanText(Text, kCleanPreview, stop_), true);
+    TOriginals originals;
+    std::string whole = CleanPiece(0, Text.size(), kCleanPreview, originals);
+    Present(std::move(whole), std::move(originals), true);
     MarkIndex = 0;
     return;
   }

@@ -8,7 +8,9 @@
 //     exists; the document is then removed from the index (the only case that removes anything);
 //   4 changed: none of the query words occur any more.
 // The file a hit shows and opens is always the descriptor's path (native bytes); the "NAME" field
-// (ANSI) only serves to find NAME: words. For states 2 to 4 `Header` and `Shown` hold the messages
+// (ANSI) only serves to find NAME: words. Texts are ANSI, searched and marked as such; each comes
+// with the originals of its folded characters (platform/original_text.h), so that a front shows
+// the document's own letters (DisplayUtf8) with the marks on them. For states 2 to 4 `Header` and `Shown` hold the messages
 // the user sees and `AtEnd` is set. Stepping (NextEntry, PrevEntry) walks the extracts in list mode
 // and the marked words of the whole text in preview mode; `ShownMarks` are the marked words of
 // `Shown`. The documents service, adapter and words are borrowed; the stop flag (may be null) is
@@ -67,8 +69,11 @@ class THitView {
   std::string NameField;  // the "NAME" field (ANSI)
   std::string Date;       // the "DATE" field
   std::string Text;       // the "TXT" field
+  TOriginals TextOriginals;
   std::string Header;
+  TOriginals HeaderOriginals;
   std::string Shown;  // the extract, the whole cleaned text (preview) or the state's message
+  TOriginals ShownOriginals;
   std::vector<TTextBlock> ShownMarks;
   std::vector<TTextBlock> Extracts;
   std::vector<TTextBlock> Marks;  // preview mode
@@ -89,7 +94,9 @@ class THitView {
   int32_t TextLength() const { return static_cast<int32_t>(Text.size()); }
   std::string HeaderText();
   Span ExtractAround(int32_t word) const;
-  void Present(std::string text, bool preview);
+  void Present(std::string text, TOriginals originals, bool preview);
+  // The text's piece [first, first + length) (0-based) cleaned as `mode` says, with its originals.
+  std::string CleanPiece(size_t first, size_t length, int32_t mode, TOriginals& originals) const;
   void ShowMessage(std::string header, std::string text);
 
   const TWordsAdapter& adapter_;

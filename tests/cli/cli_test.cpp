@@ -254,6 +254,15 @@ TEST_F(CliTest, AccentedWordsAreFoundByEitherSpelling) {
   }
   for (const char* leftover : {"rich", "ller"})
     EXPECT_EQ(Run({"search", "Docs", leftover}).status, 1) << leftover;
+
+  // The extract shows the document's own letters, marked wherever either spelling found them.
+  const Outcome plain = Run({"search", "Docs", "muller OR zurich"});
+  EXPECT_NE(plain.out.find("Herr **M\xC3\xBCller** besucht das Caf\xC3\xA9 in **Z\xC3\xBCrich**."),
+            std::string::npos)
+      << plain.out;
+  const Outcome json = Run({"search", "Docs", "M\xC3\xBCller", "--json"});
+  EXPECT_NE(json.out.find("\"marks\":[\"M\xC3\xBCller\"]"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"header\":\"Herr M\xC3\xBCller besucht"), std::string::npos) << json.out;
 }
 
 }  // namespace

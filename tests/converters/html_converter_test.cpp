@@ -5,6 +5,7 @@
 #include "converters/class_ids.h"
 #include "converters/html_references.h"
 #include "converters/html_to_text.h"
+#include "tests/converters/plain_text.h"
 #include "tests/converters/converter_fixture.h"
 
 namespace qx::test {
@@ -71,7 +72,9 @@ TEST(HtmlReferencesTest, ReferencesBecomeCharactersOfThePage) {
       {"AT&T &unknown; & &# &#x; &copyright;", "AT&T &unknown; & &# &#x; &copyright;"},
       {"&", "&"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeHtmlReferences(c.html), c.text) << c.html;
+  for (const auto& c : cases) {
+    EXPECT_EQ(test::PlainText(DecodeHtmlReferences(c.html)), c.text) << c.html;
+  }
 }
 
 using HtmlConverterTest = ConverterTest;

@@ -10,6 +10,7 @@
 
 #include "converters/class_ids.h"
 #include "converters/unicode_text.h"
+#include "tests/converters/plain_text.h"
 #include "tests/converters/converter_fixture.h"
 
 namespace qx::test {
@@ -26,7 +27,7 @@ struct Case {
 void ExpectTexts(const std::vector<Case>& cases) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    EXPECT_EQ(RtfToText(test.rtf), test.text);
+    EXPECT_EQ(test::PlainText(RtfToText(test.rtf)), test.text);
   }
 }
 
@@ -165,8 +166,8 @@ TEST_F(RtfConverterTest, WordProcessorDocumentsMatchTheirPlainTextExport) {
     SCOPED_TRACE(name);
     const std::string base = kTestData + "/" + name;
     const std::string export_utf8 = TestEnvironment::ReadFile(base + ".txt");
-    const std::string export_text = UnicodeToAnsiText(
-        UnicodeForm::Utf8, export_utf8.substr(DetectByteOrderMark(export_utf8).size));
+    const std::string export_text = test::PlainText(UnicodeToAnsiText(
+        UnicodeForm::Utf8, export_utf8.substr(DetectByteOrderMark(export_utf8).size)));
     ASSERT_FALSE(export_text.empty());
     ComPtr<ITAbstractConv> rtf = CreateInitialized(kTRTFConvProgId);
     ASSERT_TRUE(rtf);

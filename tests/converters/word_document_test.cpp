@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/coding.h"
+#include "tests/converters/plain_text.h"
 #include "tests/converters/compound_builder.h"
 
 namespace qx {
@@ -21,7 +22,7 @@ std::string Utf16(std::u16string_view text) {
 }
 
 std::string Decode(std::string bytes) {
-  return DecodeWordText(bytes.data(), static_cast<int32_t>(bytes.size()));
+  return test::PlainText(DecodeWordText(bytes.data(), static_cast<int32_t>(bytes.size())));
 }
 
 TEST(DecodeWordTextTest, MixedRuns) {
@@ -92,7 +93,7 @@ class WordStream {
   std::string& Bytes() { return bytes_; }
   std::string Text() {
     TSDoc doc(bytes_.data(), static_cast<int32_t>(bytes_.size()));
-    return doc.GetText();
+    return test::PlainText(doc.GetText());
   }
 
  private:

@@ -219,6 +219,39 @@ TEST_F(DatabaseTest, DocumentsGoInAndComeBack) {
   database->Close();
 }
 
+TEST_F(DatabaseTest, ALockThatCannotBeTakenIsToldForWhatItIsAndRemovalsTellItOnce) {
+  auto adapter = Adapter();
+  TDataBase* database = CreateWithDocuments(*adapter, {"quick brown fox", "lazy dog"});
+  ASSERT_NE(database, nullptr);
+  // A lock file that cannot be opened for writing: no other program holds anything.
+  const std::string lock = Dir(database->Name) + "/database.lock";
+  std::filesystem::remove(lock);
+  std::filesystem::create_directory(lock);
+  env.ClearMessages();
+  EXPECT_EQ(database->Open(kOpenIndex), QX_DATABASE_NOT_OPENED);
+  ASSERT_EQ(env.Messages().size(), 1u);
+  EXPECT_EQ(env.Messages()[0].text, "Database folder cannot be written:\n" + Dir(database->Name));
+
+  // A page of vanished hits asks to remove each: one box until the next opening.
+  ASSERT_EQ(database->Open(kOpenSearch), QX_OK);
+  env.ClearMessages();
+  EXPECT_EQ(database->RemoveDocument(1), 0);
+  EXPECT_EQ(database->RemoveDocument(2), 0);
+  EXPECT_EQ(env.Messages().size(), 1u);
+  database->Close();
+  ASSERT_EQ(database->Open(kOpenSearch), QX_OK);
+  EXPECT_EQ(database->RemoveDocument(1), 0);
+  EXPECT_EQ(env.Messages().size(), 2u);
+  database->Close();
+
+  // The folder itself is gone (a disk taken away).
+  std::filesystem::remove_all(Dir(database->Name));
+  env.ClearMessages();
+  EXPECT_EQ(database->Open(kOpenIndex), QX_DATABASE_NOT_OPENED);
+  ASSERT_EQ(env.Messages().size(), 1u);
+  EXPECT_EQ(env.Messages()[0].text, "Database folder not found:\n" + Dir(database->Name));
+}
+
 TEST_F(DatabaseTest, ADocumentTheWordIndexRefusesIsKeptMarkedRemoved) {
   auto adapter = Adapter();
   TDataBase* database = CreateWithDocuments(*adapter, {"quick brown fox"});

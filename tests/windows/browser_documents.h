@@ -15,6 +15,7 @@
 
 #include "common/descriptor.h"
 #include "common/dos_date.h"
+#include "common/field_originals.h"
 #include "common/rec_block.h"
 #include "platform/files.h"
 #include "search/hits/hit_view.h"
@@ -42,6 +43,7 @@ class FileDocuments : public THitDocuments {
     block->Add(std::make_unique<TRecString>("NAME", parts.Path));
     block->Add(std::make_unique<TRecString>(
         "DATE", FormatDosDate(static_cast<uint16_t>(parts.Number & 0xFFFF))));
+    TakeFieldOriginals(*block);  // as the converter library hands its blocks out
     return block;
   }
   uint32_t RemoveDocument(std::string_view descriptor) override {

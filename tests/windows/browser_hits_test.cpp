@@ -31,6 +31,7 @@
 #include "browser/brows.h"
 #include "browser/open_document.h"
 #include "engine/words_adapter.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "search/program_state.h"
 #include "tests/platform/scoped_env.h"
@@ -139,6 +140,18 @@ TEST_F(BrowserHitsTest, CodePageWordsAreMarkedWhateverTheirCase) {
   Show({test::FileDescriptor(path)}, {"TXT:\xEA\xEE\xF2"});
   EXPECT_EQ(Marked(*Block(0).Extract),
             (std::vector<QString>{QString::fromUtf8("кот"), QString::fromUtf8("КОТ")}));
+}
+
+TEST_F(BrowserHitsTest, FoldedLettersShowAsTheDocumentHasThemWithTheMarksOnThem) {
+  const std::string path = env.WriteFile(
+      "a/visit.txt", Utf8ToAnsi("Herr M\xC3\xBCller besucht Z\xC3\xBCrich, die stra\xC3\x9F" "e.",
+                                InvalidUtf8::Blank, FoldedOriginal::Mark));
+  Show({test::FileDescriptor(path)}, {"TXT:muller", "TXT:strasse"});
+  EXPECT_EQ(Marked(*Block(0).Extract),
+            (std::vector<QString>{QString::fromUtf8("M\xC3\xBCller"), QString::fromUtf8("stra\xC3\x9F" "e")}));
+  EXPECT_EQ(Block(0).Extract->toPlainText(),
+            QString::fromUtf8("Herr M\xC3\xBCller besucht Z\xC3\xBCrich, die stra\xC3\x9F" "e."));
+  EXPECT_TRUE(Block(0).HeadLabel->text().startsWith(QString::fromUtf8("Herr M\xC3\xBCller")));
 }
 
 TEST_F(BrowserHitsTest, ANameOnlyHitShowsTheTextsStartAndTheEndPicture) {
