@@ -217,21 +217,30 @@ TEST_F(MainWindowSearchTest, ClosingDuringAnUpdateStopsItWaitsAndThenClosesByIts
   EXPECT_EQ(ReadPlacement(kKey + "\\Config\\Common", "FMain")->width, FMain->width());
 }
 
-TEST_F(MainWindowTest, AUserWhoseIndexFolderVanishedStartsAfreshWithoutZones) {
+TEST_F(MainWindowTest, AMissingIndexFolderKeepsTheZonesUnavailableUntilItIsBack) {
   OpenWindow();
   MakeZone("Docs", "/z/a", 3);
   Find<QComboBox>(*FMain, "cbQuest")->setEditText("common");
   Find<QPushButton>(*FMain, "bbFind")->click();
-  const std::string old_folder = RegReadString(RegRoot::CurrentUser, kKey, "DBPath");
+  const std::string folder = RegReadString(RegRoot::CurrentUser, kKey, "DBPath");
   CloseWindow();
-  std::filesystem::remove_all(old_folder);
+  const std::string away = folder + ".unmounted";
+  std::filesystem::rename(folder, away);
 
+  env.ClearMessages();
   OpenWindow();
-  EXPECT_TRUE(DirectoryExists(RegReadString(RegRoot::CurrentUser, kKey, "DBPath")));
-  EXPECT_TRUE(si_qx->TrainList->Names.empty());
+  ASSERT_EQ(env.Messages().size(), 1u);
+  EXPECT_TRUE(env.Messages()[0].text.starts_with("The index folder " + folder + " cannot be found."));
+  EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kKey, "DBPath"), folder);
+  EXPECT_FALSE(DirectoryExists(folder));  // no new folder in its place
+  EXPECT_EQ(si_qx->TrainList->Names, std::vector<std::string>{"Docs"});
+  EXPECT_EQ(si_qx->TrainList->GetStatus("Docs"), kZoneUnavailable);
+  EXPECT_EQ(Items(*Find<QComboBox>(*FMain, "cbQuest")), QStringList({"common", kClearHistoryEntry}));
+
+  std::filesystem::rename(away, folder);
   FMain->RefreshZoneList();
-  EXPECT_EQ(Find<QComboBox>(*FMain, "cbTrains")->count(), 0);
-  EXPECT_EQ(Items(*Find<QComboBox>(*FMain, "cbQuest")), QStringList({kClearHistoryEntry}));
+  EXPECT_EQ(si_qx->TrainList->GetStatus("Docs"), kZoneReady);
+  EXPECT_EQ(Find<QComboBox>(*FMain, "cbTrains")->count(), 1);
 }
 
 TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJobRuns) {
@@ -240,8 +249,10 @@ TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJob
   MakeZone("B", "/z/b", 3);
   const int32_t long_ago = TodayDayNumber() - 3;
   for (const char* name : {"A", "B"}) {
-    si_qx->TrainList->Find(name)->Shedule = kEveryDay;
-    si_qx->TrainList->Find(name)->LastUpdate = long_ago;
+    TTrain& zone = *si_qx->TrainList->Find(name);
+    zone.Shedule = kEveryDay;
+    zone.LastUpdate = long_ago;
+    ASSERT_TRUE(zone.StoreShedule() && zone.StoreLastUpdate());
   }
   auto last_updates = [] {
     return std::pair(si_qx->TrainList->Find("A")->LastUpdate,

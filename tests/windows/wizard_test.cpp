@@ -197,10 +197,10 @@ TEST_F(WizardTest, CreateModeProposesAFreeNameAndExtendModeTakesTheCurrentZone) 
   EXPECT_EQ(ZoneWizard.DirsExclude, "/a/c");
 }
 
-TEST_F(WizardTest, BadNamesAndUsedNamesAreRefusedAndBlanksAroundANameDropped) {
+TEST_F(WizardTest, BadNamesUsedNamesAndBlanksAroundANameAreRefused) {
   MakeZone("My Search Zone");
   StartZoneWizard(si_.get(), true);
-  const char* bad_names[] = {"", "   ", "a:b", "[x]", ".", "..", ".hidden", "name.", "a|b",
+  const char* bad_names[] = {"", "a:b", "[x]", ".", "..", ".hidden", "name.", "a|b",
                              "tab\there", "x=y"};
   for (const char* name : bad_names) {
     env.ClearMessages();
@@ -216,8 +216,18 @@ TEST_F(WizardTest, BadNamesAndUsedNamesAreRefusedAndBlanksAroundANameDropped) {
   EXPECT_EQ(shown[0].text, "This name already used by another Search Zone.");
   EXPECT_EQ(Visible(), &select_);
 
+  for (const char* name : {"   ", "  Docs", "Docs "}) {
+    env.ClearMessages();
+    select_.cbTrains->setEditText(QString::fromLatin1(name));
+    select_.bbNext->click();
+    EXPECT_EQ(BoxMessages(), std::vector<std::string>{"A Search Zone name cannot begin or end with "
+                                                      "a blank. Enter another name."})
+        << name;
+    EXPECT_EQ(Visible(), &select_) << name;
+  }
+  env.ClearMessages();
   ZoneWizard.DirsExclude = "/left/over";
-  select_.cbTrains->setEditText("  Docs  ");
+  select_.cbTrains->setEditText("Docs");
   select_.bbNext->click();
   EXPECT_EQ(Visible(), &type_);
   EXPECT_EQ(ZoneWizard.ZoneName, "Docs");
