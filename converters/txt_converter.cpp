@@ -4,7 +4,7 @@
 
 #include "converters/class_ids.h"
 #include "converters/code_tables.h"
-#include "converters/document_file.h"
+#include "convkit/document_file.h"
 #include "platform/codepage.h"
 
 namespace qx {

@@ -2,9 +2,9 @@
 // extension ".TXT").
 //
 // It takes every file. Open reads the file whole (regular files up to the size limit,
-// converters/document_file.h) and decides its code page; GetData appends the text as a new "TXT"
+// convkit/document_file.h) and decides its code page; GetData appends the text as a new "TXT"
 // field on every call.
-// - A file with a byte order mark is recoded from Unicode (converters/unicode_text.h).
+// - A file with a byte order mark is recoded from Unicode (convkit/unicode_text.h).
 // - A file that is UTF-8 with a few invalid bytes at most (multi-byte sequences present, invalid
 //   bytes no more than those, and one alone or fewer than 1% of all sequences) is recoded from
 //   UTF-8, each invalid byte a blank; so is a UTF-8 file with a mark.
@@ -25,8 +25,8 @@
 #include <string>
 #include <string_view>
 
-#include "converters/abstract_converter.h"
-#include "converters/unicode_text.h"
+#include "convkit/abstract_converter.h"
+#include "convkit/unicode_text.h"
 
 namespace qx {
 

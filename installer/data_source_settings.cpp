@@ -6,7 +6,7 @@
 
 #include "common/converter_info.h"
 #include "converters/class_ids.h"
-#include "converters/conv_interface.h"
+#include "convkit/conv_interface.h"
 #include "datasource/class_ids.h"
 #include "engine/data_source_adapter.h"
 #include "platform/com_client.h"

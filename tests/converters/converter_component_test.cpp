@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "converters/class_ids.h"
-#include "converters/document_file.h"
+#include "convkit/document_file.h"
 #include "platform/com_client.h"
 #include "platform/com_registry_keys.h"
 #include "platform/files.h"
