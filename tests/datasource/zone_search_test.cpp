@@ -396,7 +396,9 @@ TEST_F(ZoneSearchTest, TheConvertersOfTheDataSourceAreTheDocumentTypes) {
   ASSERT_EQ(si_->ReloadConverters(), QX_OK);
   EXPECT_EQ(si_->Converters,
             (std::vector<std::string>{"MSWordConv|.DOC|.DOT", "HtmlConv|.HTML|.HTM",
-                                      "TxtConv|.TXT", "UniConv|", "RTFConv|.RTF"}));
+                                      "TxtConv|.TXT", "UniConv|", "RTFConv|.RTF", "PdfConv|.PDF",
+                                      "OoxmlConv|.DOCX|.XLSX|.PPTX", "OdfConv|.ODT|.ODS|.ODP",
+                                      "EpubConv|.EPUB"}));
 }
 
 }  // namespace
