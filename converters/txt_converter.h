@@ -1,7 +1,9 @@
 // TTTxtConvImpl: the plain text converter, served as the class TTxtConv ("QXConv.TTxtConv",
-// extension ".TXT").
+// extensions: ".TXT" and the common extensions of text files, source code, markup and data).
 //
-// It takes every file. Open reads the file whole (regular files up to the size limit,
+// It takes every file of an extension its information record lists; any other file (a zone's
+// "any other file" type) only when its first 8 KiB look like text (LooksLikeText), so that the
+// data source gives the rest to the universal converter. Open reads the file whole (regular files up to the size limit,
 // convkit/document_file.h) and decides its code page; GetData appends the text as a new "TXT"
 // field on every call.
 // - A file with a byte order mark is recoded from Unicode (convkit/unicode_text.h).
@@ -35,6 +37,11 @@ class TTTxtConvImpl final : public TAbstractConverter {
   TTTxtConvImpl();
 
   int32_t IsCorrectFormat(std::string_view DataDesc) override;
+
+  // Whether the head of a file is text: it starts with a UTF-16 byte order mark, or it has no
+  // zero byte and at most one control character (other than tab, line ends, form feed and escape)
+  // per hundred bytes.
+  static bool LooksLikeText(std::string_view head);
 
   // The code page of a file that is not Unicode.
   enum class EightBitPage { Windows, Dos, Koi8 };

@@ -308,6 +308,23 @@ TEST_F(CliTest, DocumentsOfEveryFormatAreFound) {
   EXPECT_NE(extract.out.find("mentions **oysters** and seaweed"), std::string::npos) << extract.out;
 }
 
+// Every type also means files of any other extension: the plain text converter reads those that
+// are text, the universal converter the rest.
+TEST_F(CliTest, AllTypesAlsoTakeFilesOfAnyOtherExtension) {
+  const std::string other = env.Path("other");
+  env.WriteFile("other/build.py", "print('beacon')\n");
+  env.WriteFile("other/Makefile", "all:\n\techo beacon\n");
+  env.WriteFile("other/blob.bin", std::string("\x7F\x01\x02\0\0", 5) + "beacon signal" +
+                                      std::string(64, '\0'));
+  ASSERT_EQ(Run({"create", "Other", "--type", "all", "--dir", other}).status, 0);
+  Outcome found = Run({"search", "Other", "beacon", "--paths"});
+  EXPECT_EQ(found.out, other + "/Makefile\n" + other + "/blob.bin\n" + other + "/build.py\n")
+      << found.err;
+  // Only what was asked for without "all".
+  ASSERT_EQ(Run({"create", "Python", "--type", "py", "--dir", other}).status, 0);
+  EXPECT_EQ(Run({"search", "Python", "beacon", "--paths"}).out, other + "/build.py\n");
+}
+
 // Registering the converter library again, as a plug-in, lists its converters once.
 TEST_F(CliTest, InstallPluginListsTheLibrarysConvertersOnce) {
   const std::string program = env.Path("prefix/lib/quarrix");
