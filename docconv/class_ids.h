@@ -20,10 +20,13 @@ inline constexpr CLSID kTOdfConvClassId{
     0x6712BBCA, 0x279E, 0x4FB9, {0x96, 0x87, 0x65, 0xD5, 0x84, 0x6B, 0x0D, 0x64}};
 inline constexpr CLSID kTEpubConvClassId{
     0x64283E14, 0xB0FE, 0x4522, {0x80, 0x1D, 0xC1, 0xBF, 0xC3, 0x39, 0xAD, 0x9B}};
+inline constexpr CLSID kTXlsConvClassId{
+    0x52543331, 0x8742, 0x4B5E, {0x91, 0x46, 0xDE, 0xB9, 0x02, 0x77, 0xEC, 0x44}};
 
 inline constexpr const char* kTPdfConvProgId = "QXDocConv.TPdfConv";
 inline constexpr const char* kTOoxmlConvProgId = "QXDocConv.TOoxmlConv";
 inline constexpr const char* kTOdfConvProgId = "QXDocConv.TOdfConv";
 inline constexpr const char* kTEpubConvProgId = "QXDocConv.TEpubConv";
+inline constexpr const char* kTXlsConvProgId = "QXDocConv.TXlsConv";
 
 }  // namespace qx

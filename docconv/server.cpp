@@ -12,6 +12,7 @@
 #include "docconv/class_ids.h"
 #include "docconv/package_converters.h"
 #include "docconv/pdf_converter.h"
+#include "docconv/xls_converter.h"
 #include "platform/com_server.h"
 
 namespace qx {
@@ -21,6 +22,7 @@ using TPdfConv = ConverterObject<TTPdfConvImpl>;
 using TOoxmlConv = ConverterObject<TTOoxmlConvImpl>;
 using TOdfConv = ConverterObject<TTOdfConvImpl>;
 using TEpubConv = ConverterObject<TTEpubConvImpl>;
+using TXlsConv = ConverterObject<TTXlsConvImpl>;
 
 constexpr std::string_view kTypeLibraryVersion = "1.0";
 
@@ -45,6 +47,11 @@ constexpr ComClass kClasses[] = {
      .version = kTypeLibraryVersion,
      .type_library = kQXDocConvLibraryId,
      .factory = ClassFactory<TEpubConv>::Make},
+    {.clsid = kTXlsConvClassId,
+     .prog_id = kTXlsConvProgId,
+     .version = kTypeLibraryVersion,
+     .type_library = kQXDocConvLibraryId,
+     .factory = ClassFactory<TXlsConv>::Make},
 };
 
 constexpr ConverterLibrary kLibrary{.Classes = kClasses,

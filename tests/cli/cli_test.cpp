@@ -267,18 +267,19 @@ TEST_F(CliTest, DocumentsOfEveryFormatAreFound) {
   const std::string office = env.Path("office");
   fs::create_directories(office);
   for (const char* file : {"report.pdf", "report.docx", "report.odt", "report.epub", "sheet.xlsx",
-                           "sheet.ods", "slides.pptx", "slides.odp", "encrypted.pdf"}) {
+                           "sheet.ods", "sheet.xls", "slides.pptx", "slides.odp",
+                           "encrypted.pdf"}) {
     fs::copy_file(std::string(QX_DOCCONV_TEST_DATA) + "/" + file, office + "/" + file);
   }
   Outcome types = Run({"types"});
   for (const char* line : {"PdfConv\t.PDF\n", "OoxmlConv\t.DOCX .XLSX .PPTX\n",
-                           "OdfConv\t.ODT .ODS .ODP\n", "EpubConv\t.EPUB\n"}) {
+                           "OdfConv\t.ODT .ODS .ODP\n", "EpubConv\t.EPUB\n", "XlsConv\t.XLS\n"}) {
     EXPECT_NE(types.out.find(line), std::string::npos) << types.out;
   }
 
   Outcome created = Run({"create", "Office", "--type", "all", "--dir", office});
   ASSERT_EQ(created.status, 0) << created.err;
-  EXPECT_EQ(created.out, "Office: 8 document(s) indexed\n");
+  EXPECT_EQ(created.out, "Office: 9 document(s) indexed\n");
   EXPECT_NE(created.err.find(office + "/encrypted.pdf"), std::string::npos) << created.err;
 
   struct Query {
@@ -290,7 +291,7 @@ TEST_F(CliTest, DocumentsOfEveryFormatAreFound) {
       {"\xD0\xBC\xD0\xB0\xD1\x8F\xD0\xBA AND zurich",  // маяк
        {"report.pdf", "report.docx", "report.odt", "report.epub"}},
       {"lanterns AND \xD0\xB2\xD0\xB5\xD1\x80\xD1\x91\xD0\xB2\xD0\xBA\xD0\xB0",  // верёвка
-       {"sheet.xlsx", "sheet.ods"}},
+       {"sheet.xlsx", "sheet.ods", "sheet.xls"}},
       {"fireworks AND permits", {"slides.pptx", "slides.odp"}},
   };
   for (const Query& query : queries) {
@@ -331,7 +332,7 @@ TEST_F(CliTest, InstallPluginListsTheLibrarysConvertersOnce) {
   const std::string ini = program + "/DS_QX.ini";
   std::vector<std::string> installed;
   IniReadList(ini, "Converters", installed);
-  ASSERT_EQ(installed.size(), 9u);
+  ASSERT_EQ(installed.size(), 10u);
   const std::vector<std::string> without(installed.begin(), installed.begin() + 5);
   IniWriteList(ini, "Converters", without);
   ASSERT_EQ(Run({"types"}).out.find("PdfConv"), std::string::npos);

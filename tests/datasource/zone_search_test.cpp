@@ -395,7 +395,7 @@ TEST_F(ZoneSearchTest, TheIndexIsBuiltAnewOnceRemovedDocumentsOutnumberTheLiveOn
 TEST_F(ZoneSearchTest, TheConvertersOfTheDataSourceAreTheDocumentTypes) {
   ASSERT_EQ(si_->ReloadConverters(), QX_OK);
   std::vector<std::string> converters = si_->Converters;
-  ASSERT_EQ(converters.size(), 9u);
+  ASSERT_EQ(converters.size(), 10u);
   // The plain text converter lists many text extensions, ".TXT" first.
   EXPECT_TRUE(converters[2].starts_with("TxtConv|.TXT|.")) << converters[2];
   converters[2] = "TxtConv|...";
@@ -403,7 +403,7 @@ TEST_F(ZoneSearchTest, TheConvertersOfTheDataSourceAreTheDocumentTypes) {
             (std::vector<std::string>{"MSWordConv|.DOC|.DOT", "HtmlConv|.HTML|.HTM",
                                       "TxtConv|...", "UniConv|", "RTFConv|.RTF", "PdfConv|.PDF",
                                       "OoxmlConv|.DOCX|.XLSX|.PPTX", "OdfConv|.ODT|.ODS|.ODP",
-                                      "EpubConv|.EPUB"}));
+                                      "EpubConv|.EPUB", "XlsConv|.XLS"}));
 }
 
 }  // namespace

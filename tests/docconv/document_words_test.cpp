@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{kTEpubConvProgId, "report.epub", "report.txt", 0.97, 0.8},
                       FormatCase{kTOoxmlConvProgId, "sheet.xlsx", "sheet.txt", 1.0, 1.0},
                       FormatCase{kTOdfConvProgId, "sheet.ods", "sheet.txt", 1.0, 1.0},
+                      FormatCase{kTXlsConvProgId, "sheet.xls", "sheet.txt", 1.0, 1.0},
                       FormatCase{kTOoxmlConvProgId, "slides.pptx", "slides.txt", 1.0, 1.0},
                       FormatCase{kTOdfConvProgId, "slides.odp", "slides.txt", 1.0, 1.0}));
 

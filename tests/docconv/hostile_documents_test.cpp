@@ -105,11 +105,12 @@ class DamagedDocumentsTest : public HostileDocumentsTest,
                              public ::testing::WithParamInterface<DamageCase> {};
 
 // A cut or bit-flipped zip package is refused (its directory or a part's check sum fails); a
-// damaged PDF gives what poppler can still read, or is refused.
+// damaged PDF or workbook gives what can still be read, or is refused.
 TEST_P(DamagedDocumentsTest, CutAndFlippedFilesGiveTextOrARefusal) {
   const DamageCase& damage = GetParam();
   const std::string bytes = test::TestEnvironment::ReadFile(kData + "/" + damage.file);
-  const bool package = std::string_view(damage.prog_id) != kTPdfConvProgId;
+  const bool package = std::string_view(damage.prog_id) != kTPdfConvProgId &&
+                       std::string_view(damage.prog_id) != kTXlsConvProgId;
   for (const size_t cut : {bytes.size() / 2, bytes.size() - 1, size_t{30}}) {
     const std::string text = ConvertFile(damage.prog_id, damage.file, bytes.substr(0, cut));
     if (package) EXPECT_EQ(text, kRefused) << "cut at " << cut;
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, DamagedDocumentsTest,
                                            DamageCase{kTOdfConvProgId, "report.odt"},
                                            DamageCase{kTOdfConvProgId, "sheet.ods"},
                                            DamageCase{kTOdfConvProgId, "slides.odp"},
-                                           DamageCase{kTEpubConvProgId, "report.epub"}));
+                                           DamageCase{kTEpubConvProgId, "report.epub"},
+                                           DamageCase{kTXlsConvProgId, "sheet.xls"}));
 
 }  // namespace
 }  // namespace qx

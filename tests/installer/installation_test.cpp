@@ -104,7 +104,7 @@ TEST_F(InstallationTest, MakesAWorkingInstallation) {
   for (const char* prog_id : {kZoneDataSourceProgId, "QXConv.TMSWordConv", "QXConv.THtmlConv",
                               "QXConv.TTxtConv", "QXConv.TUniConv", "QXConv.TRTFConv",
                               "QXDocConv.TPdfConv", "QXDocConv.TOoxmlConv", "QXDocConv.TOdfConv",
-                              "QXDocConv.TEpubConv"}) {
+                              "QXDocConv.TEpubConv", "QXDocConv.TXlsConv"}) {
     ComPtr<IDispatch> object;
     EXPECT_TRUE(CreateByProgID(prog_id, object.Receive())) << prog_id;
   }
@@ -120,7 +120,7 @@ TEST_F(InstallationTest, MakesAWorkingInstallation) {
                         "TxtConv|QXConv.TTxtConv", "UniConv|QXConv.TUniConv",
                         "RTFConv|QXConv.TRTFConv", "PdfConv|QXDocConv.TPdfConv",
                         "OoxmlConv|QXDocConv.TOoxmlConv", "OdfConv|QXDocConv.TOdfConv",
-                        "EpubConv|QXDocConv.TEpubConv"}));
+                        "EpubConv|QXDocConv.TEpubConv", "XlsConv|QXDocConv.TXlsConv"}));
 }
 
 TEST_F(InstallationTest, RunningAgainChangesNothing) {
@@ -165,7 +165,7 @@ TEST_F(InstallationTest, KeepsWhatOthersAddedAndWhatAnAdministratorChanged) {
   EXPECT_EQ(ini.ReadString("DataSource", "Object"), kZoneDataSourceProgId);
   EXPECT_EQ(ini.ReadString("DataSource", "Note"), "kept");
   // Another library's entry stays behind QXConv's; QXDocConv's converters follow it.
-  EXPECT_EQ(ini.ReadInteger("Converters", "Count", 0), 10);
+  EXPECT_EQ(ini.ReadInteger("Converters", "Count", 0), 11);
   EXPECT_EQ(ini.ReadString("Converters", "Data2"), "TxtConv|QXConv.TTxtConv");
   EXPECT_EQ(ini.ReadString("Converters", "Data5"), "PdfConv|Plug.TPdfConv");
   EXPECT_EQ(ini.ReadString("Converters", "Data6"), "PdfConv|QXDocConv.TPdfConv");

@@ -15,7 +15,7 @@ export HOME="$work"  # LibreOffice keeps its profile there
 convert() { soffice --headless --convert-to "$1" --outdir "$2" "$3" >/dev/null 2>&1; }
 
 for format in docx odt pdf epub; do convert "$format" . report.fodt; done
-for format in xlsx ods; do convert "$format" . sheet.fods; done
+for format in xlsx ods xls; do convert "$format" . sheet.fods; done
 for format in pptx odp; do convert "$format" . slides.fodp; done
 
 convert txt:Text "$work" report.fodt
