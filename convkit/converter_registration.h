@@ -37,17 +37,17 @@ HRESULT UnregisterConverterLibrary(const ConverterLibrary& library);
 // qx::ConverterLibrary at namespace scope): its classes served and registered as by
 // QX_COMPONENT_ENTRY_POINTS (platform/com_server.h), its type library registered beside them.
 // Each one keeps every exception inside.
-#define QX_CONVERTER_LIBRARY_ENTRY_POINTS(library)                                                \
-  QX_COMPONENT_EXPORT qx::HRESULT DllGetClassObject(const qx::CLSID& clsid, const qx::IID& iid,   \
-                                                    void** object) {                              \
-    return qx::GuardHResult(                                                                      \
-        [&] { return qx::GetClassObject(library.Classes, clsid, iid, object); });                 \
-  }                                                                                               \
-  QX_COMPONENT_EXPORT qx::HRESULT DllCanUnloadNow() { return qx::ModuleCanUnloadNow(); }          \
-  QX_COMPONENT_EXPORT qx::HRESULT DllRegisterServer() {                                           \
-    return qx::GuardHResult(                                                                      \
-        [] { return qx::RegisterConverterLibrary(library, qx::ModulePath(&library)); });          \
-  }                                                                                               \
-  QX_COMPONENT_EXPORT qx::HRESULT DllUnregisterServer() {                                         \
-    return qx::GuardHResult([] { return qx::UnregisterConverterLibrary(library); });              \
+#define QX_CONVERTER_LIBRARY_ENTRY_POINTS(library)                                              \
+  QX_COMPONENT_EXPORT qx::HRESULT DllGetClassObject(const qx::CLSID& clsid, const qx::IID& iid, \
+                                                    void** object) {                            \
+    return qx::GuardHResult(                                                                    \
+        [&] { return qx::GetClassObject(library.Classes, clsid, iid, object); });               \
+  }                                                                                             \
+  QX_COMPONENT_EXPORT qx::HRESULT DllCanUnloadNow() { return qx::ModuleCanUnloadNow(); }        \
+  QX_COMPONENT_EXPORT qx::HRESULT DllRegisterServer() {                                         \
+    return qx::GuardHResult(                                                                    \
+        [] { return qx::RegisterConverterLibrary(library, qx::ModulePath(&library)); });        \
+  }                                                                                             \
+  QX_COMPONENT_EXPORT qx::HRESULT DllUnregisterServer() {                                       \
+    return qx::GuardHResult([] { return qx::UnregisterConverterLibrary(library); });            \
   }

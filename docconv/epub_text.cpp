@@ -1,5 +1,6 @@
 #include "docconv/epub_text.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -94,7 +95,8 @@ ZipResult ReadEpubText(ZipArchive& archive, std::string& text) {
   std::string xml;
   ZipResult result = archive.Read(kContainer, xml);
   if (result != ZipResult::Ok) return result;
-  const std::string package_path = ResolvePackagePath("", FirstAttribute(xml, "rootfile", "full-path"));
+  const std::string package_path =
+      ResolvePackagePath("", FirstAttribute(xml, "rootfile", "full-path"));
   if (package_path.empty()) return ZipResult::NotFound;
   result = archive.Read(package_path, xml);
   if (result != ZipResult::Ok) return result;

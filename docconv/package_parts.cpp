@@ -15,7 +15,8 @@ bool PartNumber(std::string_view name, std::string_view prefix, std::string_view
       name.size() <= prefix.size() + suffix.size()) {
     return false;
   }
-  const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const std::string_view digits =
+      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   return error == std::errc() && end == digits.data() + digits.size();
 }

@@ -23,7 +23,7 @@ enum class PdfResult {
 struct PdfText {
   std::string Title;  // "" when the metadata has none
   std::string Text;
-  int Pages = 0;      // pages of the document
+  int Pages = 0;  // pages of the document
 };
 
 PdfResult ReadPdfText(std::string_view bytes, PdfText& out);

@@ -4,7 +4,6 @@
 #include <libxml/xmlreader.h>
 
 #include <climits>
-#include <cstring>
 
 namespace qx {
 namespace {
@@ -34,8 +33,8 @@ XmlReader::XmlReader(std::string_view bytes) : parser_(std::make_unique<Parser>(
   // Only what a package part needs: no DTD loading or validation, no entity substitution, no
   // network, messages dropped.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-  parser_->reader = xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                       nullptr, options);
+  parser_->reader =
+      xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
   if (!parser_->reader) {
     finished_ = true;
     return;
@@ -80,10 +79,8 @@ XmlReader::Event XmlReader::Next() {
         text_ = View(xmlTextReaderConstValue(parser_->reader));
         return Event::Text;
       case XML_READER_TYPE_DOCUMENT_TYPE:
-      case XML_READER_TYPE_ENTITY_REFERENCE:
-        break;  // refused: see the header
-      default:
-        continue;
+      case XML_READER_TYPE_ENTITY_REFERENCE: break;  // refused: see the header
+      default: continue;
     }
     break;
   }

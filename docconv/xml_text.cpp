@@ -44,8 +44,8 @@ void AppendAtEnd(XmlTextRole role, std::string& out) {
 
 bool AppendXmlText(std::string_view part, const XmlTextRules& rules, std::string& out) {
   XmlReader reader(part);
-  int text_depth = 0;     // Text elements open around the reader
-  int skip_below = -1;    // the depth of the Skip element being dropped, -1 when none
+  int text_depth = 0;   // Text elements open around the reader
+  int skip_below = -1;  // the depth of the Skip element being dropped, -1 when none
   while (true) {
     const XmlReader::Event event = reader.Next();
     if (event == XmlReader::Event::Done) return true;

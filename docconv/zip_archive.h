@@ -20,12 +20,12 @@ namespace qx {
 
 enum class ZipResult {
   Ok,
-  NotZip,        // not a zip archive, or one libzip cannot read (truncated, damaged directory)
+  NotZip,          // not a zip archive, or one libzip cannot read (truncated, damaged directory)
   TooManyEntries,  // more entries than the limit
-  UnsafeName,    // an entry name that is absolute or has a ".." part
-  NotFound,      // no entry of that name
-  Damaged,       // an entry that cannot be decompressed (bad data, CRC, encryption)
-  OverBudget,    // the archive's decompressed bytes would pass the budget
+  UnsafeName,      // an entry name that is absolute or has a ".." part
+  NotFound,        // no entry of that name
+  Damaged,         // an entry that cannot be decompressed (bad data, CRC, encryption)
+  OverBudget,      // the archive's decompressed bytes would pass the budget
 };
 
 // A short text naming the result, for messages.

@@ -117,7 +117,8 @@ TEST_P(DamagedDocumentsTest, CutAndFlippedFilesGiveTextOrARefusal) {
   }
   for (const size_t step : {size_t{97}, size_t{1009}}) {
     std::string flipped = bytes;
-    for (size_t i = 64; i < flipped.size(); i += step) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    for (size_t i = 64; i < flipped.size(); i += step)
+      flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
     const std::string text = ConvertFile(damage.prog_id, damage.file, flipped);
     if (package) EXPECT_EQ(text, kRefused) << "flipped every " << step;
   }

@@ -17,7 +17,8 @@ namespace {
 class PackageTextTest : public test::QuarrixTest {
  protected:
   // The text the reader gives for a package of the entries, or "<result text>" on failure.
-  std::string Read(ZipResult (*reader)(ZipArchive&, std::string&), const test::ZipEntries& entries) {
+  std::string Read(ZipResult (*reader)(ZipArchive&, std::string&),
+                   const test::ZipEntries& entries) {
     const std::string path = env.Path("package.zip");
     EXPECT_TRUE(test::WriteZip(path, entries));
     const std::string bytes = test::TestEnvironment::ReadFile(path);
@@ -58,10 +59,11 @@ TEST_F(PackageTextTest, WorkbookCellsGiveTheirTexts) {
       "<c t=\"inlineStr\"><is><t>inline</t></is></c><c t=\"b\"><v>1</v></c>"
       "<c t=\"s\"><v>99</v></c><c><f>SUM(A1)</f><v>7</v></c>"
       "</row><row><c t=\"s\"><v>0</v></c></row></sheetData></worksheet>";
-  EXPECT_EQ(Read(ReadOfficeXmlText, {{"xl/workbook.xml", "<workbook/>"},
-                                     {"xl/sharedStrings.xml", strings},
-                                     {"xl/worksheets/sheet10.xml", "<worksheet><c><v>ten</v></c></worksheet>"},
-                                     {"xl/worksheets/sheet2.xml", sheet}}),
+  EXPECT_EQ(Read(ReadOfficeXmlText,
+                 {{"xl/workbook.xml", "<workbook/>"},
+                  {"xl/sharedStrings.xml", strings},
+                  {"xl/worksheets/sheet10.xml", "<worksheet><c><v>ten</v></c></worksheet>"},
+                  {"xl/worksheets/sheet2.xml", sheet}}),
             "richtext\tline\none\t3.5\tinline\t1\t\t7\t\nfirst\t\nten\t");
 }
 
@@ -85,8 +87,7 @@ TEST_F(PackageTextTest, EbookPathsAreResolvedInsideTheArchive) {
   for (const Case& c : {Case{"OEBPS/", "text/ch%201.xhtml#top", "OEBPS/text/ch 1.xhtml"},
                         Case{"OEBPS/text/", "../ch2.xhtml", "OEBPS/ch2.xhtml"},
                         Case{"", "./a/./b.html", "a/b.html"},
-                        Case{"OEBPS/", "../../etc/passwd", ""},
-                        Case{"", "", ""}}) {
+                        Case{"OEBPS/", "../../etc/passwd", ""}, Case{"", "", ""}}) {
     EXPECT_EQ(ResolvePackagePath(c.base, c.href), c.path) << c.base << c.href;
   }
 }

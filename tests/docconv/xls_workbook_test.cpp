@@ -37,13 +37,12 @@ std::string Cell(uint16_t row, uint16_t column) { return U16(row) + U16(column) 
 const std::string kBof = Record(0x0809, U16(0x0600) + U16(0x0010) + std::string(12, '\0'));
 
 TEST(XlsWorkbookTest, EveryKindOfCellGivesItsText) {
-  const std::string sst =
-      U32(3) + U32(3) +
-      U16(5) + std::string("\0alpha", 6) +                 // one-byte characters
-      U16(4) + std::string("\0be", 3);                     // continued below
+  const std::string sst = U32(3) + U32(3) + U16(5) +
+                          std::string("\0alpha", 6) +       // one-byte characters
+                          U16(4) + std::string("\0be", 3);  // continued below
   const std::string sst_continued =
-      std::string("\x01\x14\x04\x10\x04", 5) +             // the rest in UTF-16: "ДА"
-      U16(5) + "\x08" + U16(1) + "gamma" + U32(0);         // a rich string with one run
+      std::string("\x01\x14\x04\x10\x04", 5) +      // the rest in UTF-16: "ДА"
+      U16(5) + "\x08" + U16(1) + "gamma" + U32(0);  // a rich string with one run
   std::string formula_result("\0\0\0\0\0\0\xFF\xFF", 8);
   double number = 3.5;
   const std::string stream =
@@ -51,10 +50,10 @@ TEST(XlsWorkbookTest, EveryKindOfCellGivesItsText) {
       Record(0x00FD, Cell(0, 0) + U32(2)) + Record(0x00FD, Cell(0, 1) + U32(1)) +
       Record(0x00FD, Cell(0, 2) + U32(99)) +  // no such shared string: an empty cell
       Record(0x0203, Cell(1, 0) + std::string(reinterpret_cast<const char*>(&number), 8)) +
-      Record(0x027E, Cell(1, 1) + U32(42u << 2 | 2)) +       // an integer
-      Record(0x027E, Cell(1, 2) + U32(1234u << 2 | 3)) +     // an integer in hundredths
-      Record(0x00BD, U16(2) + U16(0) + U16(15) + U32(7u << 2 | 2) + U16(15) + U32(8u << 2 | 2) +
-                         U16(1)) +
+      Record(0x027E, Cell(1, 1) + U32(42u << 2 | 2)) +    // an integer
+      Record(0x027E, Cell(1, 2) + U32(1234u << 2 | 3)) +  // an integer in hundredths
+      Record(0x00BD,
+             U16(2) + U16(0) + U16(15) + U32(7u << 2 | 2) + U16(15) + U32(8u << 2 | 2) + U16(1)) +
       Record(0x0006, Cell(3, 0) + formula_result + std::string(8, '\0')) +
       Record(0x0207, U16(3) + std::string("\0sum", 4)) +
       Record(0x0205, Cell(3, 1) + std::string("\x01\x00", 2)) +
