@@ -18,6 +18,8 @@
 namespace qx {
 namespace {
 
+constexpr const char* kAnyOtherExtension = ".*";
+
 std::vector<std::string_view> SplitBars(std::string_view text) {
   std::vector<std::string_view> fields;
   size_t start = 0;
@@ -33,13 +35,16 @@ std::vector<std::string_view> SplitBars(std::string_view text) {
 
 std::vector<TConverterTypeRow> ConverterTypeRows(const std::vector<std::string>& converters) {
   std::vector<TConverterTypeRow> rows;
+  bool plain_text = false;
   for (const std::string& entry : converters) {
     const std::vector<std::string_view> fields = SplitBars(entry);
+    plain_text = plain_text || fields[0] == kPlainTextConverter;
     for (size_t i = 1; i < fields.size(); ++i) {
       if (fields[i].empty()) continue;
       rows.push_back({std::string(fields[0]) + std::string(fields[i]), std::string(fields[i])});
     }
   }
+  if (plain_text) rows.push_back({std::string(kAnyOtherFileType), kAnyOtherExtension});
   return rows;
 }
 
@@ -68,8 +73,9 @@ void TFWType::FillRows(const std::vector<std::string>& converters) {
   const std::vector<std::string> wanted = SplitLineList(ZoneWizard.FileTypes);
   clbTypes->clear();
   for (const TConverterTypeRow& row : rows_) {
-    auto* item = new QListWidgetItem(
-        FileTypeName(row.Extension) + " (" + FromAnsi(row.Extension) + ")", clbTypes);
+    const QString name = row.Extension == kAnyOtherExtension ? QStringLiteral("Any other file")
+                                                              : FileTypeName(row.Extension);
+    auto* item = new QListWidgetItem(name + " (" + FromAnsi(row.Extension) + ")", clbTypes);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     const bool checked = std::any_of(wanted.begin(), wanted.end(), [&](const std::string& type) {
       return AnsiSameText(type, row.Key);

@@ -19,7 +19,8 @@ struct TConverterTypeRow {
 };
 
 // The rows of the converter list of the search interface ("Name|.EXT1|.EXT2", ...): one per
-// non-empty extension, in order.
+// non-empty extension, in order; then, when the plain text converter is there, the row of every
+// other file (kAnyOtherFileType, extension ".*").
 std::vector<TConverterTypeRow> ConverterTypeRows(const std::vector<std::string>& converters);
 
 class TFWType : public TWizardPage {

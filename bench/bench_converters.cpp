@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "converters/html_converter.h"
-#include "converters/html_to_text.h"
+#include "convkit/html_page.h"
+#include "convkit/html_to_text.h"
 #include "converters/rtf_reader.h"
 
 namespace {
@@ -48,7 +48,7 @@ BENCHMARK(BM_HtmlToText)->Range(1 << 12, 1 << 24)->Complexity();
 
 void BM_HtmlPageToAnsi(benchmark::State& state) {
   const std::string page = MakeUtf8Page(static_cast<size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(qx::TTHtmlConvImpl::PageToAnsi(page));
+  for (auto _ : state) benchmark::DoNotOptimize(qx::HtmlPageToAnsi(page));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
   state.SetComplexityN(state.range(0));
 }

@@ -86,6 +86,8 @@ class Installation {
     program_ = qx::JoinPath(prefix, "lib/quarrix");
     fs::create_directories(program_);
     fs::copy_file(QX_CONV_LIBRARY_PATH, qx::JoinPath(program_, qx::kConverterLibraryFile));
+    fs::copy_file(QX_DOCCONV_LIBRARY_PATH,
+                  qx::JoinPath(program_, qx::kDocumentConverterLibraryFile));
     fs::copy_file(QX_DS_QX_LIBRARY_PATH, qx::JoinPath(program_, qx::kDataSourceLibraryFile));
     const std::string dict = qx::JoinPath(program_, "Dict");
     fs::copy(std::string(QUARRIX_SOURCE_DATA_DIR) + "/Dict", dict);

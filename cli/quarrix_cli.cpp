@@ -114,7 +114,15 @@ void AddNew(std::vector<std::string>& entries, const std::vector<std::string>& a
   }
 }
 
-// "Name.EXT" entries of the zone's type list for the extensions asked for ("txt", ".TXT", "all").
+// Whether the "Name|extensions" entries have a converter of that name.
+bool HasConverter(const std::vector<std::string>& converters, std::string_view name) {
+  return std::any_of(converters.begin(), converters.end(), [&](const std::string& entry) {
+    return std::string_view(entry).substr(0, entry.find('|')) == name;
+  });
+}
+
+// "Name.EXT" entries of the zone's type list for the extensions asked for ("txt", ".TXT"), or for
+// all of them and every other file ("all").
 bool FileTypes(const std::vector<std::string>& converters, const std::vector<std::string>& wanted,
                std::vector<std::string>& types) {
   for (std::string want : wanted) {
@@ -133,6 +141,9 @@ bool FileTypes(const std::vector<std::string>& converters, const std::vector<std
         }
         start = end + 1;
       }
+    }
+    if (AnsiSameText(want, "all") && HasConverter(converters, kPlainTextConverter)) {
+      AddNew(types, {std::string(kAnyOtherFileType)});
     }
     if (!found) {
       Fail("no converter reads " + want + " (see quarrix-cli types)");

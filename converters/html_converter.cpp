@@ -1,14 +1,8 @@
 #include "converters/html_converter.h"
 
-#include <algorithm>
-
 #include "converters/class_ids.h"
-#include "converters/code_page_decoder.h"
-#include "converters/document_file.h"
-#include "converters/html_references.h"
-#include "converters/html_to_text.h"
-#include "converters/unicode_text.h"
-#include "platform/codepage.h"
+#include "convkit/document_file.h"
+#include "convkit/html_page.h"
 
 namespace qx {
 namespace {
@@ -21,30 +15,7 @@ constexpr TConverterIdentity kIdentity{.ProgId = kTHtmlConvProgId,
                                        .Flags = 0,
                                        .DataSourceEntry = "DataSource|1.0.0.1"};
 
-constexpr size_t kHeadScanSize = 8192;  // where a page declares its charset
-
 std::string environment;  // the class's Environment
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-bool IsCharsetChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
-         c == ':';
-}
-
-// The charset value after "CHARSET" at `at` in the upper-cased tag: blanks, "=", blanks, an
-// optional quote, then the name.
-std::string CharsetValue(std::string_view tag, size_t at) {
-  size_t i = at + 7;
-  while (i < tag.size() && IsBlank(tag[i])) ++i;
-  if (i >= tag.size() || tag[i] != '=') return "";
-  ++i;
-  while (i < tag.size() && IsBlank(tag[i])) ++i;
-  if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) ++i;
-  const size_t begin = i;
-  while (i < tag.size() && IsCharsetChar(tag[i])) ++i;
-  return std::string(tag.substr(begin, i - begin));
-}
 
 }  // namespace
 
@@ -56,55 +27,16 @@ int32_t TTHtmlConvImpl::IsCorrectFormat(std::string_view DataDesc) {
   return (ConvInfo.Extensions + "|").find(extension) != std::string::npos ? 1 : 0;
 }
 
-std::string TTHtmlConvImpl::DeclaredCharset(std::string_view page) {
-  const std::string head = AnsiUpperCase(page.substr(0, kHeadScanSize));
-  for (size_t meta = head.find("<META"); meta != std::string::npos;
-       meta = head.find("<META", meta + 1)) {
-    const size_t end = std::min(head.find('>', meta), head.size());
-    const std::string_view tag = std::string_view(head).substr(meta, end - meta);
-    for (size_t at = tag.find("CHARSET"); at != std::string_view::npos;
-         at = tag.find("CHARSET", at + 1)) {
-      std::string charset = CharsetValue(tag, at);
-      if (!charset.empty()) return charset;
-    }
-  }
-  return "";
-}
-
-std::string TTHtmlConvImpl::PageToAnsi(std::string_view page) {
-  const ByteOrderMark mark = DetectByteOrderMark(page);
-  if (mark.form == UnicodeForm::Utf16Le || mark.form == UnicodeForm::Utf16Be) {
-    std::string text = UnicodeToAnsiText(mark.form, page.substr(mark.size));
-    text.resize(std::min(text.size(), text.find('\0')));
-    return text;
-  }
-  page = page.substr(mark.size);
-  page = page.substr(0, page.find('\0'));
-  if (mark.form == UnicodeForm::Utf8) return UnicodeToAnsiText(UnicodeForm::Utf8, page);
-  const std::string charset = DeclaredCharset(page);
-  // A page that still has 8-bit text after the zero-byte cut is not in UTF-16 or UTF-32,
-  // whatever it declares: browsers read such a page as UTF-8, and so does this converter.
-  if (charset.starts_with("UTF-16") || charset.starts_with("UTF-32")) {
-    return UnicodeToAnsiText(UnicodeForm::Utf8, page);
-  }
-  if (!charset.empty()) {
-    const CodePageDecoder decoder = CodePageDecoder::ForCharset(charset);
-    if (decoder.Known()) return decoder.ToAnsi(page);
-  }
-  if (LooksLikeUtf8(page)) return UnicodeToAnsiText(UnicodeForm::Utf8, page);
-  return std::string(page);
-}
-
 bool TTHtmlConvImpl::ReadDocument(const std::string& path) {
   std::string bytes;
   if (ReadDocumentFile(path, bytes) != DocumentRead::Ok) return false;
   FileSize = static_cast<int64_t>(bytes.size());
-  DocText = PageToAnsi(bytes);
+  DocText = std::move(bytes);
   return true;
 }
 
 void TTHtmlConvImpl::AddOpenFields(TRecBlock& block) {
-  AddTextField(block, DecodeHtmlReferences(HtmlToText(std::move(DocText))));
+  AddTextField(block, HtmlPageText(DocText));
   ReleaseDocument();
 }
 

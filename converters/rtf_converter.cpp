@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "converters/class_ids.h"
-#include "converters/document_file.h"
+#include "convkit/document_file.h"
 #include "converters/rtf_reader.h"
 
 namespace qx {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "converters/abstract_converter.h"
+#include "convkit/abstract_converter.h"
 
 namespace qx {
 

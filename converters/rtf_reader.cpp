@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "converters/code_page_decoder.h"
+#include "convkit/code_page_decoder.h"
 #include "platform/codepage.h"
 
 namespace qx {

@@ -9,7 +9,7 @@
 // - \par, \line, \sect, \page and \row end a line; \tab, \cell and \nestcell give a tab;
 // - \'hh is a byte of the current code page: the code page of the current font (its \cpg, or the
 //   code page of its \fcharset; charsets 0 and 1 mean the document's), else the document's
-//   (\ansicpg, or \ansi, \mac, \pc, \pca), recoded to ANSI (converters/code_page_decoder.h);
+//   (\ansicpg, or \ansi, \mac, \pc, \pca), recoded to ANSI (convkit/code_page_decoder.h);
 //   plain 8-bit text bytes count the same way;
 // - \uN is a Unicode character (negative N counts from 65536; a surrogate pair gives one blank),
 //   recoded to ANSI through AppendAnsiOf (accented Latin letters become their base letters, in

@@ -2,18 +2,29 @@
 
 #include <algorithm>
 
+#include "common/descriptor.h"
+#include "common/extension_list.h"
 #include "converters/class_ids.h"
 #include "converters/code_tables.h"
-#include "converters/document_file.h"
+#include "convkit/document_file.h"
 #include "platform/codepage.h"
 
 namespace qx {
 namespace {
 
+// Plain text, source code, markup, data and configuration files.
+constexpr std::string_view kTextExtensions =
+    ".TXT|.TEXT|.MD|.RST|.LOG|.CSV|.TSV|.JSON|.XML|.YAML|.YML|.TOML|.INI|.CONF|.CFG|.TEX|.BIB|.SH|"
+    ".BASH|.PY|.PL|.RB|.PHP|.LUA|.C|.H|.CC|.CPP|.CXX|.HPP|.HH|.JAVA|.KT|.GO|.RS|.CS|.JS|.CSS|"
+    ".SCSS|.SQL|.CMAKE|.MK|.PAS|.BAS|.BAT|.ASM|.DIFF|.PATCH|.PO|.SRT|.VTT";
+
+constexpr size_t kTextSniffSize = 8192;      // the head LooksLikeText judges
+constexpr size_t kBytesPerControlChar = 100;  // at most one control character per 100 bytes
+
 constexpr TConverterIdentity kIdentity{.ProgId = kTTxtConvProgId,
                                        .Name = "TxtConv",
                                        .Title = "Plain Text Converter",
-                                       .Extensions = ".TXT",
+                                       .Extensions = kTextExtensions,
                                        .Version = "1.0.0.1",
                                        .Flags = 0,
                                        .DataSourceEntry = ""};
@@ -67,7 +78,25 @@ int64_t RussianLetterScore(std::string_view sample, const TCodeTable* table) {
 
 TTTxtConvImpl::TTTxtConvImpl() : TAbstractConverter(kIdentity, environment) {}
 
-int32_t TTTxtConvImpl::IsCorrectFormat(std::string_view) { return 1; }
+int32_t TTTxtConvImpl::IsCorrectFormat(std::string_view DataDesc) {
+  if (ExtensionListHolds(ConvInfo.Extensions, UpperExtension(DataDesc))) return 1;
+  std::string head;
+  if (!ReadDocumentPrefix(ParseDescriptor(DataDesc).Path, kTextSniffSize, head)) return 0;
+  return LooksLikeText(head) ? 1 : 0;
+}
+
+bool TTTxtConvImpl::LooksLikeText(std::string_view head) {
+  const UnicodeForm form = DetectByteOrderMark(head).form;
+  if (form == UnicodeForm::Utf16Le || form == UnicodeForm::Utf16Be) return true;
+  size_t controls = 0;
+  for (const char c : head) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) return false;
+    const bool allowed = byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f' || byte == 0x1B;
+    controls += (byte < 0x20 || byte == 0x7F) && !allowed;
+  }
+  return controls * kBytesPerControlChar <= head.size();
+}
 
 bool TTTxtConvImpl::IsWindowsSample(std::string_view file) {
   const std::string_view sample = DecisionSample(file);

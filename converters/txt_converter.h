@@ -1,10 +1,12 @@
 // TTTxtConvImpl: the plain text converter, served as the class TTxtConv ("QXConv.TTxtConv",
-// extension ".TXT").
+// extensions: ".TXT" and the common extensions of text files, source code, markup and data).
 //
-// It takes every file. Open reads the file whole (regular files up to the size limit,
-// converters/document_file.h) and decides its code page; GetData appends the text as a new "TXT"
+// It takes every file of an extension its information record lists; any other file (a zone's
+// "any other file" type) only when its first 8 KiB look like text (LooksLikeText), so that the
+// data source gives the rest to the universal converter. Open reads the file whole (regular files up to the size limit,
+// convkit/document_file.h) and decides its code page; GetData appends the text as a new "TXT"
 // field on every call.
-// - A file with a byte order mark is recoded from Unicode (converters/unicode_text.h).
+// - A file with a byte order mark is recoded from Unicode (convkit/unicode_text.h).
 // - A file that is UTF-8 with a few invalid bytes at most (multi-byte sequences present, invalid
 //   bytes no more than those, and one alone or fewer than 1% of all sequences) is recoded from
 //   UTF-8, each invalid byte a blank; so is a UTF-8 file with a mark.
@@ -25,8 +27,8 @@
 #include <string>
 #include <string_view>
 
-#include "converters/abstract_converter.h"
-#include "converters/unicode_text.h"
+#include "convkit/abstract_converter.h"
+#include "convkit/unicode_text.h"
 
 namespace qx {
 
@@ -35,6 +37,11 @@ class TTTxtConvImpl final : public TAbstractConverter {
   TTTxtConvImpl();
 
   int32_t IsCorrectFormat(std::string_view DataDesc) override;
+
+  // Whether the head of a file is text: it starts with a UTF-16 byte order mark, or it has no
+  // zero byte and at most one control character (other than tab, line ends, form feed and escape)
+  // per hundred bytes.
+  static bool LooksLikeText(std::string_view head);
 
   // The code page of a file that is not Unicode.
   enum class EightBitPage { Windows, Dos, Koi8 };

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "converters/code_tables.h"
-#include "converters/document_file.h"
+#include "convkit/document_file.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "converters/abstract_converter.h"
+#include "convkit/abstract_converter.h"
 
 namespace qx {
 

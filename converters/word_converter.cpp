@@ -2,7 +2,7 @@
 
 #include "common/descriptor.h"
 #include "converters/class_ids.h"
-#include "converters/document_file.h"
+#include "convkit/document_file.h"
 #include "converters/word_document.h"
 
 namespace qx {

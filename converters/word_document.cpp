@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "common/coding.h"
-#include "converters/code_page_decoder.h"
+#include "convkit/code_page_decoder.h"
 #include "converters/code_tables.h"
-#include "converters/compound_file.h"
-#include "converters/document_file.h"
+#include "convkit/compound_file.h"
+#include "convkit/document_file.h"
 #include "platform/codepage.h"
 
 namespace qx {

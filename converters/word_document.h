@@ -1,6 +1,6 @@
 // Reading the text of a Word document: the "WordDocument" stream and its decoding.
 //
-// `ReadWordDocument` opens a compound file (converters/compound_file.h), reads its "WordDocument"
+// `ReadWordDocument` opens a compound file (convkit/compound_file.h), reads its "WordDocument"
 // stream whole and lets a `TSDoc` find the text through the stream's file information block: the
 // range fcMin..fcMac of a normally saved document, or the pieces of the piece table of a
 // fast-saved one. Every document is read with the Word 6/95 layout of the block, whatever its
@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "converters/code_page_decoder.h"
+#include "convkit/code_page_decoder.h"
 
 namespace qx {
 

@@ -1,6 +1,7 @@
 #include "datasource/converter_set.h"
 
 #include "common/descriptor.h"
+#include "common/extension_list.h"
 #include "platform/codepage.h"
 #include "platform/com_client.h"
 #include "platform/files.h"
@@ -23,16 +24,6 @@ std::vector<std::string> ReadIniList(const std::string& file, std::string_view s
     if (!entry.empty()) entries.push_back(std::move(entry));
   }
   return entries;
-}
-
-// True when the "|"-separated list holds the item (letter case aside).
-bool ListHolds(std::string_view list, std::string_view item) {
-  while (true) {
-    const size_t bar = list.find('|');
-    if (AnsiSameText(list.substr(0, bar), item)) return true;
-    if (bar == std::string_view::npos) return false;
-    list.remove_prefix(bar + 1);
-  }
 }
 
 }  // namespace
@@ -85,7 +76,7 @@ ConverterSet::Entry* ConverterSet::FindByName(std::string_view name) {
 ConverterSet::Entry* ConverterSet::FindByExtension(std::string_view extension) {
   if (extension.empty()) return nullptr;
   for (Entry& entry : entries_) {
-    if (ListHolds(entry.Info.Extensions, extension)) return &entry;
+    if (ExtensionListHolds(entry.Info.Extensions, extension)) return &entry;
   }
   return nullptr;
 }

@@ -23,7 +23,7 @@
 
 #include "common/converter_info.h"
 #include "common/rec_block.h"
-#include "converters/conv_interface.h"
+#include "convkit/conv_interface.h"
 #include "platform/com_ptr.h"
 
 namespace qx {

@@ -19,14 +19,17 @@ namespace {
 constexpr std::string_view kTitle = "Zone Data Source";
 constexpr std::string_view kVersion = "1.0.0.1";
 
-// The converter of the first file type whose extension the path has, when the set holds it.
+// The converter of the first file type whose extension the path has, when the set holds it;
+// else that of the first file type for any other file (kAnyOtherExtension).
 const std::string* ConverterForFile(const ZoneText& zone, const ConverterSet& converters,
                                     std::string_view path) {
   const std::string extension = FileExtension(path);
-  if (extension.empty()) return nullptr;
-  for (const ZoneFileType& type : zone.FileTypes) {
-    if (!AnsiSameText(type.Extension, extension)) continue;
-    if (const std::string* name = converters.FindName(type.Converter)) return name;
+  for (const std::string_view wanted : {std::string_view(extension), kAnyOtherExtension}) {
+    if (wanted.empty()) continue;
+    for (const ZoneFileType& type : zone.FileTypes) {
+      if (!AnsiSameText(type.Extension, wanted)) continue;
+      if (const std::string* name = converters.FindName(type.Converter)) return name;
+    }
   }
   return nullptr;
 }

@@ -10,7 +10,8 @@
 //
 // Open (zone text "file types|folders|excluded folders", datasource/zone_text.h) walks every
 // folder (datasource/folder_walker.h) and keeps each file whose extension matches a file type
-// whose converter is in the set, as a descriptor "converter|DOS stamp|path"
+// whose converter is in the set, or that a file type ".*" takes (any other file), as a
+// descriptor "converter|DOS stamp|path"
 // (datasource/zone_descriptor.h). The user's own index folder ($XDG_DATA_HOME/quarrix) is never
 // walked. Per file the figures grow, the callback hears (documents, bytes, path) and the stop flag
 // is polled; the callback's answer is not examined. Open answers 0 only for a text without its

@@ -1,4 +1,4 @@
-// HtmlToText and the HTML converter's recoding on arbitrary bytes. The conversion must keep the
+// HtmlToText and the HTML page recoding on arbitrary bytes. The conversion must keep the
 // page's length and make line feeds only where the page had one or a tag began; the recoding
 // must end at the page's first zero byte; decoding references (marks taken out) must never
 // lengthen a text. Any broken promise aborts the run.
@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "converters/html_converter.h"
-#include "converters/html_references.h"
-#include "converters/html_to_text.h"
+#include "convkit/html_page.h"
+#include "convkit/html_references.h"
+#include "convkit/html_to_text.h"
 #include "platform/original_text.h"
 
 namespace {
@@ -32,7 +32,7 @@ void CheckHtmlToText(const std::string& page) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string page(reinterpret_cast<const char*>(data), size);
   CheckHtmlToText(page);
-  const std::string ansi = qx::TTHtmlConvImpl::PageToAnsi(page);
+  const std::string ansi = qx::HtmlPageToAnsi(page);
   CheckHtmlToText(ansi);
   qx::TOriginals originals;
   Require(qx::TakeOriginals(qx::DecodeHtmlReferences(page), originals).size() <= page.size());

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "installer/data_source_settings.h"
 #include "installer/machine_settings.h"
@@ -9,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/guid.h"
 #include "platform/registry.h"
+#include "search/plugin_converters.h"
 
 namespace qx {
 namespace {
@@ -29,7 +31,8 @@ InstallationResult CompleteInstallation(const std::string& program_folder) {
     return Failed("the program folder " + program_folder + " does not exist");
   }
   const std::string hive = HivePath(RegRoot::LocalMachine);
-  for (const char* library : {kConverterLibraryFile, kDataSourceLibraryFile}) {
+  for (const char* library :
+       {kConverterLibraryFile, kDocumentConverterLibraryFile, kDataSourceLibraryFile}) {
     const std::string path = JoinPath(folder, library);
     if (!FileExists(path)) return Failed(path + " is missing");
     const HRESULT registered = RegisterServerLibrary(path);
@@ -38,7 +41,9 @@ InstallationResult CompleteInstallation(const std::string& program_folder) {
                     std::to_string(static_cast<uint32_t>(registered)) + ")");
     }
   }
-  if (!WriteDataSourceSettings(folder)) {
+  const std::vector<std::string> plugin_entries =
+      LibraryConverterEntries(JoinPath(folder, kDocumentConverterLibraryFile));
+  if (!WriteDataSourceSettings(folder, plugin_entries)) {
     return Failed("cannot write the data source settings in " + folder);
   }
   if (!WriteMachineSettings(folder)) return Failed("cannot write the machine settings in " + hive);

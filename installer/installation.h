@@ -1,8 +1,8 @@
 // The last step of an installation, run after the files are in place (scripts/install.sh runs it
 // through quarrix-setup after `cmake --install`): it makes the program folder a working
-// installation by registering the two plug-in libraries (their DllRegisterServer writes the
-// classes root of the machine hive), writing the data source's settings file
-// (installer/data_source_settings.h) and the machine hive's settings
+// installation by registering the three plug-in libraries (their DllRegisterServer writes the
+// classes root of the machine hive), writing the data source's settings file with the converters
+// of both converter libraries (installer/data_source_settings.h) and the machine hive's settings
 // (installer/machine_settings.h).
 //
 // The machine hive is the one the registry layer finds (QUARRIX_MACHINE_HIVE, else beside the
@@ -16,6 +16,7 @@ namespace qx {
 
 // The files a program folder must hold before the step can run.
 inline constexpr const char* kConverterLibraryFile = "libQXConv.so";
+inline constexpr const char* kDocumentConverterLibraryFile = "libQXDocConv.so";
 inline constexpr const char* kDataSourceLibraryFile = "libDS_QX.so";
 
 struct InstallationResult {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Damaged documents: every converter type (.doc, .rtf, .html, .txt, and others such as .fodt that
-# only the universal converter could read; it claims no extension, so quarrix-cli refuses them) is
-# fed mutated copies of the samples and test fixtures (bytes flipped, cut short, length and count
-# fields enlarged), one file at a time through quarrix-cli convert and then all together as one
+# Damaged documents: every converter type (.doc, .rtf, .html, .txt, .pdf, .docx, .xlsx, .pptx,
+# .xls, .odt, .ods, .odp, .epub, and others such as .fodt that the plain text or the universal
+# converter reads) is fed mutated copies of the samples and test fixtures (bytes flipped, cut
+# short, length and count fields enlarged), one file at a time through quarrix-cli convert and then all together as one
 # zone, each under a timeout. Prints per type how many converted, were refused, crashed or hung,
 # and how many documents the zone indexed or skipped.
 #
@@ -22,7 +22,7 @@ prefix="$work/prefix"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARRIX_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" -j 2 --target quarrix-cli quarrix-setup QXConv DS_QX >/dev/null
+cmake --build "$build" -j 2 --target quarrix-cli quarrix-setup QXConv QXDocConv DS_QX >/dev/null
 cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1 || true
 export QUARRIX_MACHINE_HIVE="$work/machine.reg" QUARRIX_USER_HIVE="$work/user.reg"
 export XDG_DATA_HOME="$work/data"
@@ -35,7 +35,8 @@ corpus="$work/corpus"
 rm -rf "$corpus"
 mkdir -p "$corpus"
 python3 - "$corpus" "$seed" "$mutants" "$root"/data/samples/* "$root"/tests/converters/data/*.* \
-  "$root"/tests/converters/data/word/*.* <<'PY'
+  "$root"/tests/converters/data/word/*.* \
+  "$root"/tests/docconv/data/*.{pdf,docx,xlsx,pptx,xls,odt,ods,odp,epub} <<'PY'
 import os, random, re, sys
 corpus, seed, count, sources = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
 rng = random.Random(seed)

@@ -19,12 +19,17 @@ quarrix_require_packages() {
   quarrix_as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What every build needs.
-QUARRIX_BUILD_PACKAGES=(g++ cmake ninja-build ccache pkg-config)
+# What every build needs (the document converter library reads PDF through poppler and the zip
+# packages through libzip and libxml2).
+QUARRIX_BUILD_PACKAGES=(g++ cmake ninja-build ccache pkg-config libpoppler-cpp-dev libzip-dev
+  libxml2-dev)
 # What the windows need to build and to run (offscreen and on a desktop).
 QUARRIX_WINDOW_PACKAGES=(qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core shared-mime-info
   xdg-utils)
 # What the test suite needs on top.
 QUARRIX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+# What remaking the document fixtures needs (tests/docconv/data/make_fixtures.sh).
+QUARRIX_FIXTURE_PACKAGES=(libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
+  poppler-utils)
 # What the fuzz targets need.
 QUARRIX_FUZZ_PACKAGES=(clang libclang-rt-dev)

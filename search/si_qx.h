@@ -38,6 +38,11 @@ inline constexpr std::string_view kProductName = "Quarrix";
 inline constexpr std::string_view kZoneDataServer = "QXDataServer";
 inline constexpr std::string_view kZoneDataSource = "DS_QX";
 inline constexpr std::string_view kDefaultSearchField = "TXT";
+// The plain text converter, and the zone file type that gives it every file no other file type
+// of the zone names (the data source's ".*"): it reads those that are text and leaves the rest to
+// the universal converter. "All types" means every converter's extensions and this type.
+inline constexpr std::string_view kPlainTextConverter = "TxtConv";
+inline constexpr std::string_view kAnyOtherFileType = "TxtConv.*";
 
 class TSI_QX {
  public:

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/registry.h"
+#include "search/settings_ini.h"
 #include "platform/system_info.h"
 #include "tests/cli/cli_process.h"
 #include "tests/installer/installed_program.h"
@@ -239,6 +241,93 @@ TEST_F(CliTest, InstallPluginRegistersLibrariesAndRefusesOtherFiles) {
   Outcome failed = Run({"install-plugin", broken});
   EXPECT_EQ(failed.status, 2);
   EXPECT_NE(failed.err.find("Plug-ins installation failed !"), std::string::npos) << failed.err;
+}
+
+// A zone of every type over documents of the second converter library: each format's words are
+// found, with extracts, and the converters are listed by `types`.
+TEST_F(CliTest, DocumentsOfEveryFormatAreFound) {
+  namespace fs = std::filesystem;
+  const std::string office = env.Path("office");
+  fs::create_directories(office);
+  for (const char* file : {"report.pdf", "report.docx", "report.odt", "report.epub", "sheet.xlsx",
+                           "sheet.ods", "sheet.xls", "slides.pptx", "slides.odp",
+                           "encrypted.pdf"}) {
+    fs::copy_file(std::string(QX_DOCCONV_TEST_DATA) + "/" + file, office + "/" + file);
+  }
+  Outcome types = Run({"types"});
+  for (const char* line : {"PdfConv\t.PDF\n", "OoxmlConv\t.DOCX .XLSX .PPTX\n",
+                           "OdfConv\t.ODT .ODS .ODP\n", "EpubConv\t.EPUB\n", "XlsConv\t.XLS\n"}) {
+    EXPECT_NE(types.out.find(line), std::string::npos) << types.out;
+  }
+
+  Outcome created = Run({"create", "Office", "--type", "all", "--dir", office});
+  ASSERT_EQ(created.status, 0) << created.err;
+  EXPECT_EQ(created.out, "Office: 9 document(s) indexed\n");
+  EXPECT_NE(created.err.find(office + "/encrypted.pdf"), std::string::npos) << created.err;
+
+  struct Query {
+    const char* words;
+    std::vector<const char*> files;
+  };
+  const Query queries[] = {
+      {"lighthouse", {"report.pdf", "report.docx", "report.odt", "report.epub"}},
+      {"\xD0\xBC\xD0\xB0\xD1\x8F\xD0\xBA AND zurich",  // маяк
+       {"report.pdf", "report.docx", "report.odt", "report.epub"}},
+      {"lanterns AND \xD0\xB2\xD0\xB5\xD1\x80\xD1\x91\xD0\xB2\xD0\xBA\xD0\xB0",  // верёвка
+       {"sheet.xlsx", "sheet.ods", "sheet.xls"}},
+      {"fireworks AND permits", {"slides.pptx", "slides.odp"}},
+  };
+  for (const Query& query : queries) {
+    Outcome found = Run({"search", "Office", query.words, "--paths"});
+    ASSERT_EQ(found.status, 0) << query.words << ": " << found.err;
+    EXPECT_EQ(std::count(found.out.begin(), found.out.end(), '\n'),
+              static_cast<std::ptrdiff_t>(query.files.size()))
+        << query.words << ": " << found.out;
+    for (const char* file : query.files) {
+      EXPECT_NE(found.out.find(office + "/" + file + "\n"), std::string::npos)
+          << query.words << ": " << found.out;
+    }
+  }
+  Outcome extract = Run({"search", "Office", "oysters"});
+  EXPECT_NE(extract.out.find("mentions **oysters** and seaweed"), std::string::npos) << extract.out;
+}
+
+// Every type also means files of any other extension: the plain text converter reads those that
+// are text, the universal converter the rest.
+TEST_F(CliTest, AllTypesAlsoTakeFilesOfAnyOtherExtension) {
+  const std::string other = env.Path("other");
+  env.WriteFile("other/build.py", "print('beacon')\n");
+  env.WriteFile("other/Makefile", "all:\n\techo beacon\n");
+  env.WriteFile("other/blob.bin", std::string("\x7F\x01\x02\0\0", 5) + "beacon signal" +
+                                      std::string(64, '\0'));
+  ASSERT_EQ(Run({"create", "Other", "--type", "all", "--dir", other}).status, 0);
+  Outcome found = Run({"search", "Other", "beacon", "--paths"});
+  EXPECT_EQ(found.out, other + "/Makefile\n" + other + "/blob.bin\n" + other + "/build.py\n")
+      << found.err;
+  // Only what was asked for without "all".
+  ASSERT_EQ(Run({"create", "Python", "--type", "py", "--dir", other}).status, 0);
+  EXPECT_EQ(Run({"search", "Python", "beacon", "--paths"}).out, other + "/build.py\n");
+}
+
+// Registering the converter library again, as a plug-in, lists its converters once.
+TEST_F(CliTest, InstallPluginListsTheLibrarysConvertersOnce) {
+  const std::string program = env.Path("prefix/lib/quarrix");
+  const std::string ini = program + "/DS_QX.ini";
+  std::vector<std::string> installed;
+  IniReadList(ini, "Converters", installed);
+  ASSERT_EQ(installed.size(), 10u);
+  const std::vector<std::string> without(installed.begin(), installed.begin() + 5);
+  IniWriteList(ini, "Converters", without);
+  ASSERT_EQ(Run({"types"}).out.find("PdfConv"), std::string::npos);
+
+  for (int run = 0; run < 2; ++run) {
+    Outcome plugged = Run({"install-plugin", program + "/libQXDocConv.so"});
+    ASSERT_EQ(plugged.status, 0) << plugged.err;
+    std::vector<std::string> listed;
+    IniReadList(ini, "Converters", listed);
+    EXPECT_EQ(listed, installed);
+  }
+  EXPECT_NE(Run({"types"}).out.find("PdfConv\t.PDF\n"), std::string::npos);
 }
 
 // A UTF-8 letter with accented words: a query finds them by either spelling, typed with or

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/extension_list.h"
 #include "converters/class_ids.h"
-#include "converters/document_file.h"
+#include "convkit/document_file.h"
 #include "platform/com_client.h"
 #include "platform/com_registry_keys.h"
 #include "platform/files.h"
@@ -84,7 +85,8 @@ TEST_F(ConverterContractTest, InitializeGivesEachConverterItsIdentity) {
   const TConverterInfo expected[] = {
       {"QXConv.TMSWordConv", "MSWordConv", "MSWord Converter", ".DOC|.DOT", "1.0.0.1", 0},
       {"QXConv.THtmlConv", "HtmlConv", "Hyper Text Converter", ".HTML|.HTM", "1.0.0.1", 0},
-      {"QXConv.TTxtConv", "TxtConv", "Plain Text Converter", ".TXT", "1.0.0.1", 0},
+      // The plain text converter's list: ".TXT" first, then the other text extensions (below).
+      {"QXConv.TTxtConv", "TxtConv", "Plain Text Converter", ".TXT|", "1.0.0.1", 0},
       {"QXConv.TUniConv", "UniConv", "Universal Converter", "", "1.0.0.1", 256},
       {"QXConv.TRTFConv", "RTFConv", "RTF Converter", ".RTF", "1.0.0.1", 0},
   };
@@ -98,9 +100,19 @@ TEST_F(ConverterContractTest, InitializeGivesEachConverterItsIdentity) {
     EXPECT_EQ(info.ProgId, identity.ProgId);
     EXPECT_EQ(info.Name, identity.Name);
     EXPECT_EQ(info.Title, identity.Title);
-    EXPECT_EQ(info.Extensions, identity.Extensions);
+    if (identity.Extensions.ends_with("|")) {
+      EXPECT_TRUE(info.Extensions.starts_with(identity.Extensions)) << info.Extensions;
+    } else {
+      EXPECT_EQ(info.Extensions, identity.Extensions);
+    }
     EXPECT_EQ(info.Version, identity.Version);
     EXPECT_EQ(info.Flags, identity.Flags);
+  }
+  ComPtr<ITAbstractConv> txt = CreateInitialized(kTTxtConvProgId);
+  ASSERT_TRUE(txt);
+  for (const char* extension : {".PY", ".SH", ".C", ".H", ".CPP", ".JS", ".CSS", ".MD", ".JSON",
+                                ".XML", ".CSV", ".YAML", ".INI", ".CONF", ".TEX", ".LOG"}) {
+    EXPECT_TRUE(ExtensionListHolds(Info(txt).Extensions, extension)) << extension;
   }
 }
 
@@ -198,7 +210,12 @@ TEST_F(ConverterContractTest, FormatTests) {
       {kTRTFConvProgId, "/d/report.Rtf", 1},
       {kTRTFConvProgId, "/d/report.rtf.bak", 0},
       {kTRTFConvProgId, "/d/report.rt", 0},
-      {kTTxtConvProgId, "/d/anything.bin", 1},
+      // The plain text converter takes a file of its extensions whatever it holds, any other file
+      // when it is text.
+      {kTTxtConvProgId, "/d/missing.py", 1},
+      {kTTxtConvProgId, text_file, 1},
+      {kTTxtConvProgId, word_file, 0},
+      {kTTxtConvProgId, env.Path("missing.bin"), 0},
       {kTUniConvProgId, "/d/anything.bin", 1},
       {kTMSWordConvProgId, word_file, 1},
       {kTMSWordConvProgId, other_name, 1},  // the signature decides, not the name
@@ -340,7 +357,7 @@ TEST_F(ConverterContractTest, MethodsSitInTheirDesignedSlots) {
   using DataSlot = int32_t (*)(void*, const char*, void**);
   using InitializeSlot = HRESULT (*)(void*, const char*);
   ASSERT_EQ(reinterpret_cast<InitializeSlot>(slots[13])(txt.Get(), ""), S_OK);
-  EXPECT_EQ(reinterpret_cast<TextSlot>(slots[7])(txt.Get(), "x|1|/no/file"), 1);  // IsCorrectFormat
+  EXPECT_EQ(reinterpret_cast<TextSlot>(slots[7])(txt.Get(), "x|1|/no/f.txt"), 1);  // IsCorrectFormat
   EXPECT_EQ(reinterpret_cast<TextSlot>(slots[8])(txt.Get(), "x|1|/no/file"), 0);  // Open
   EXPECT_EQ(reinterpret_cast<CloseSlot>(slots[9])(txt.Get()), 1);                 // Close
   TConverterInfo replacement{"P", "Renamed", "T", "", "", 0};

@@ -45,7 +45,10 @@ const TRecBlock* ConverterTest::Data(const ComPtr<ITAbstractConv>& converter) {
 
 std::string ConverterTest::ConvertFile(std::string_view prog_id, std::string_view file_name,
                                        std::string_view content) {
-  const std::string path = env.WriteFile(file_name, content);
+  return ConvertPath(prog_id, env.WriteFile(file_name, content));
+}
+
+std::string ConverterTest::ConvertPath(std::string_view prog_id, const std::string& path) {
   ComPtr<ITAbstractConv> converter = CreateInitialized(prog_id);
   if (!converter) return "<no converter>";
   if (converter->Open(Descriptor(path).c_str()) != 1) return "<open failed>";

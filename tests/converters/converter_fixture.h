@@ -1,5 +1,6 @@
-// Converters through the real component path: QXConv is registered from its build path into the
-// test's machine hive, each converter is made by its ProgID and driven through ITAbstractConv as
+// Converters through the real component path: the converter library under test
+// (QX_CONV_LIBRARY_PATH: QXConv, or QXDocConv for its tests) is registered from its build path
+// into the test's machine hive, each converter is made by its ProgID and driven through ITAbstractConv as
 // the data source drives it. The library is unloaded again after each test, so every test starts
 // with empty class environments.
 #pragma once
@@ -11,7 +12,7 @@
 
 #include "common/converter_info.h"
 #include "common/rec_block.h"
-#include "converters/conv_interface.h"
+#include "convkit/conv_interface.h"
 #include "platform/com_ptr.h"
 #include "tests/support/test_env.h"
 
@@ -50,6 +51,8 @@ class ConverterTest : public QuarrixTest {
   // value of its "TXT" field; "<open failed>" or "<no TXT>" otherwise.
   std::string ConvertFile(std::string_view prog_id, std::string_view file_name,
                           std::string_view content);
+  // The same for a file that exists.
+  static std::string ConvertPath(std::string_view prog_id, const std::string& path);
 };
 
 }  // namespace qx::test

@@ -1,6 +1,6 @@
 // Exceptions inside a converter stay inside its component object: each method answers with its
 // failure result, records the error, and Invoke reports it through EXCEPINFO.
-#include "converters/converter_object.h"
+#include "convkit/converter_object.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading document files: only regular files, never more than the size limit, and the limit's
 // machine setting.
-#include "converters/document_file.h"
+#include "convkit/document_file.h"
 
 #include <sys/stat.h>
 

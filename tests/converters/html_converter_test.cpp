@@ -3,8 +3,8 @@
 #include <string>
 
 #include "converters/class_ids.h"
-#include "converters/html_references.h"
-#include "converters/html_to_text.h"
+#include "convkit/html_references.h"
+#include "convkit/html_to_text.h"
 #include "tests/converters/plain_text.h"
 #include "tests/converters/converter_fixture.h"
 

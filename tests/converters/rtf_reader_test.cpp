@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "converters/class_ids.h"
-#include "converters/unicode_text.h"
+#include "convkit/unicode_text.h"
 #include "tests/converters/plain_text.h"
 #include "tests/converters/converter_fixture.h"
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "converters/class_ids.h"
+#include "converters/txt_converter.h"
 #include "tests/converters/converter_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -47,6 +48,29 @@ TEST_F(TxtConverterTest, CodePageDecision) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     EXPECT_EQ(ConvertFile(kTTxtConvProgId, "case.txt", test.content), test.text);
+  }
+}
+
+// What decides whether a file of another extension is text for the plain text converter.
+TEST(LooksLikeTextTest, TextHasNoZeroBytesAndFewControlCharacters) {
+  struct Case {
+    std::string head;
+    bool text;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"int main() {\n\treturn 0;\r\n}\f", true},
+      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 UTF-8", true},
+      {"\xCF\xF0\xE8\xE2\xE5\xF2 1251", true},
+      {"\x1B[1mbold\x1B[0m terminal log", true},
+      {Bytes("\xFF\xFEh\0i\0"), true},  // UTF-16 with its byte order mark
+      {Bytes("ELF\0\x01"), false},
+      {Bytes("text then a zero \0"), false},
+      {std::string(99, 'a') + "\x01", true},  // one control character in a hundred bytes
+      {std::string(98, 'a') + "\x01\x02", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TTTxtConvImpl::LooksLikeText(c.head), c.text) << c.head;
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "converters/class_ids.h"
-#include "converters/document_file.h"
+#include "convkit/document_file.h"
 #include "platform/registry.h"
 #include "tests/converters/converter_fixture.h"
 

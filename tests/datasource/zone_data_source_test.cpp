@@ -72,6 +72,7 @@ class ZoneDataSourceTest : public test::QuarrixTest {
     env.WriteFile("docs/.hidden.txt", "hidden");
     env.WriteFile("docs/\xD0\xB7\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB0.txt", "delta");
     std::filesystem::copy_file(kWordDocument, docs_ + "/report.doc");
+    env.WriteFile("docs/README", "no extension");
     ASSERT_EQ(mkfifo((docs_ + "/pipe.txt").c_str(), 0600), 0);
     ASSERT_EQ(symlink(docs_.c_str(), (docs_ + "/loop").c_str()), 0);
     source_ = Create();
@@ -248,6 +249,14 @@ TEST_F(ZoneDataSourceTest, FileTypesChooseTheFilesAndTheirConverters) {
       {"TxtConv.TXT\r\nHtmlConv.HTM", {"HtmlConv|QXConv.THtmlConv"},
        {DescriptorOf("HtmlConv", docs_ + "/page.htm")}},
       {"NoConv.XYZ\r\nUniConv", kAllConverters, {}},
+      // ".*" takes every file that no other file type names, extension or not.
+      {"HtmlConv.HTM\r\nTxtConv.*", kAllConverters,
+       {DescriptorOf("HtmlConv", docs_ + "/page.htm"),
+        DescriptorOf("TxtConv", docs_ + "/more/page.HTML"),
+        DescriptorOf("TxtConv", docs_ + "/note.txt"), DescriptorOf("TxtConv", docs_ + "/data.xyz"),
+        DescriptorOf("TxtConv", docs_ + "/letter.rtf"),
+        DescriptorOf("TxtConv", docs_ + "/report.doc"),
+        DescriptorOf("TxtConv", docs_ + "/README")}},
   };
   for (const Case& c : cases) {
     source_->Finish();
@@ -376,12 +385,17 @@ TEST_F(ZoneDataSourceTest, ChoosesTheConverterByNameExtensionAndFormat) {
       // Any other type, by first token or by extension, goes to the universal converter.
       {DescriptorOf("UniConv", docs_ + "/data.xyz"), "unknown type"},
       {DescriptorOf("XX", docs_ + "/data.xyz"), "unknown type"},
+      // The plain text converter leaves a file of another extension that is not text to the
+      // universal converter.
+      {DescriptorOf("TxtConv", docs_ + "/report.doc"), "UNICONV_AUTOHEADER"},
       // The current file is converted whatever the date in the descriptor.
       {"TxtConv|0|" + docs_ + "/note.txt", "plain words alpha"},
   };
   for (const Case& c : cases) {
     EXPECT_NE(Field(c.descriptor, "TXT").find(c.text), std::string::npos) << c.descriptor;
   }
+  // ... and reads one that is text itself.
+  EXPECT_EQ(Field(DescriptorOf("TxtConv", docs_ + "/data.xyz"), "TXT"), "unknown type");
   for (const std::string& missing :
        {"TxtConv|0|" + docs_ + "/gone.txt", "TxtConv|0|" + docs_ + "/pipe.txt",
         "TxtConv|0|" + docs_, std::string("garbage"), std::string()}) {

@@ -394,9 +394,16 @@ TEST_F(ZoneSearchTest, TheIndexIsBuiltAnewOnceRemovedDocumentsOutnumberTheLiveOn
 
 TEST_F(ZoneSearchTest, TheConvertersOfTheDataSourceAreTheDocumentTypes) {
   ASSERT_EQ(si_->ReloadConverters(), QX_OK);
-  EXPECT_EQ(si_->Converters,
+  std::vector<std::string> converters = si_->Converters;
+  ASSERT_EQ(converters.size(), 10u);
+  // The plain text converter lists many text extensions, ".TXT" first.
+  EXPECT_TRUE(converters[2].starts_with("TxtConv|.TXT|.")) << converters[2];
+  converters[2] = "TxtConv|...";
+  EXPECT_EQ(converters,
             (std::vector<std::string>{"MSWordConv|.DOC|.DOT", "HtmlConv|.HTML|.HTM",
-                                      "TxtConv|.TXT", "UniConv|", "RTFConv|.RTF"}));
+                                      "TxtConv|...", "UniConv|", "RTFConv|.RTF", "PdfConv|.PDF",
+                                      "OoxmlConv|.DOCX|.XLSX|.PPTX", "OdfConv|.ODT|.ODS|.ODP",
+                                      "EpubConv|.EPUB", "XlsConv|.XLS"}));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
+#include "search/settings_ini.h"
 #include "search/settings_registry.h"
 #include "tests/installer/installed_program.h"
 #include "tests/support/test_env.h"
@@ -99,9 +100,11 @@ TEST_F(InstallationTest, MakesAWorkingInstallation) {
   EXPECT_EQ(MachineString(common, "QX_HOMEPAGE"), "file://" + program_ + "/help/index.html");
   EXPECT_EQ(MachineString(common, "KP_HOMEPAGE"), kWebSearchPage);
 
-  // Both libraries are registered from the program folder.
+  // The three libraries are registered from the program folder.
   for (const char* prog_id : {kZoneDataSourceProgId, "QXConv.TMSWordConv", "QXConv.THtmlConv",
-                              "QXConv.TTxtConv", "QXConv.TUniConv", "QXConv.TRTFConv"}) {
+                              "QXConv.TTxtConv", "QXConv.TUniConv", "QXConv.TRTFConv",
+                              "QXDocConv.TPdfConv", "QXDocConv.TOoxmlConv", "QXDocConv.TOdfConv",
+                              "QXDocConv.TEpubConv", "QXDocConv.TXlsConv"}) {
     ComPtr<IDispatch> object;
     EXPECT_TRUE(CreateByProgID(prog_id, object.Receive())) << prog_id;
   }
@@ -109,13 +112,15 @@ TEST_F(InstallationTest, MakesAWorkingInstallation) {
   IniFile ini(IniPath());
   ASSERT_TRUE(ini.Load());
   EXPECT_EQ(ini.ReadString("DataSource", "Object"), kZoneDataSourceProgId);
-  EXPECT_EQ(ini.ReadInteger("Converters", "Count", 0), 5);
-  const char* expected[] = {"MSWordConv|QXConv.TMSWordConv", "HtmlConv|QXConv.THtmlConv",
-                            "TxtConv|QXConv.TTxtConv", "UniConv|QXConv.TUniConv",
-                            "RTFConv|QXConv.TRTFConv"};
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(ini.ReadString("Converters", "Data" + std::to_string(i)), expected[i]);
-  }
+  // QXConv's converters in their fixed order, then those of QXDocConv.
+  std::vector<std::string> listed;
+  IniReadList(IniPath(), "Converters", listed);
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "MSWordConv|QXConv.TMSWordConv", "HtmlConv|QXConv.THtmlConv",
+                        "TxtConv|QXConv.TTxtConv", "UniConv|QXConv.TUniConv",
+                        "RTFConv|QXConv.TRTFConv", "PdfConv|QXDocConv.TPdfConv",
+                        "OoxmlConv|QXDocConv.TOoxmlConv", "OdfConv|QXDocConv.TOdfConv",
+                        "EpubConv|QXDocConv.TEpubConv", "XlsConv|QXDocConv.TXlsConv"}));
 }
 
 TEST_F(InstallationTest, RunningAgainChangesNothing) {
@@ -159,9 +164,11 @@ TEST_F(InstallationTest, KeepsWhatOthersAddedAndWhatAnAdministratorChanged) {
   ASSERT_TRUE(ini.Load());
   EXPECT_EQ(ini.ReadString("DataSource", "Object"), kZoneDataSourceProgId);
   EXPECT_EQ(ini.ReadString("DataSource", "Note"), "kept");
-  EXPECT_EQ(ini.ReadInteger("Converters", "Count", 0), 6);
+  // Another library's entry stays behind QXConv's; QXDocConv's converters follow it.
+  EXPECT_EQ(ini.ReadInteger("Converters", "Count", 0), 11);
   EXPECT_EQ(ini.ReadString("Converters", "Data2"), "TxtConv|QXConv.TTxtConv");
   EXPECT_EQ(ini.ReadString("Converters", "Data5"), "PdfConv|Plug.TPdfConv");
+  EXPECT_EQ(ini.ReadString("Converters", "Data6"), "PdfConv|QXDocConv.TPdfConv");
   // The file keeps its CR LF line ends.
   EXPECT_NE(test::TestEnvironment::ReadFile(IniPath()).find("Data5=PdfConv|Plug.TPdfConv\r\n"),
             std::string::npos);

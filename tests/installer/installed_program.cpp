@@ -14,6 +14,7 @@ std::string MakeProgramFolder(const TestEnvironment& env) {
   const std::string folder = env.Path("prefix/lib/quarrix");
   fs::create_directories(folder);
   fs::copy_file(QX_CONV_LIBRARY_PATH, JoinPath(folder, kConverterLibraryFile));
+  fs::copy_file(QX_DOCCONV_LIBRARY_PATH, JoinPath(folder, kDocumentConverterLibraryFile));
   fs::copy_file(QX_DS_QX_LIBRARY_PATH, JoinPath(folder, kDataSourceLibraryFile));
   fs::copy(JoinPath(SourceDataDir(), "Dict"), JoinPath(folder, "Dict"));
   return folder;

@@ -1,5 +1,5 @@
 // Test set-up of an installation: a program folder inside the test's temporary folder holding the
-// two plug-in libraries as built and the installed dictionary, made a working installation by the
+// three plug-in libraries as built and the installed dictionary, made a working installation by the
 // installer's last step (installer/installation.h) against the test's hives.
 #pragma once
 
@@ -9,7 +9,8 @@
 
 namespace qx::test {
 
-// <test folder>/prefix/lib/quarrix with libQXConv.so, libDS_QX.so and Dict/ (from data/Dict);
+// <test folder>/prefix/lib/quarrix with libQXConv.so, libQXDocConv.so, libDS_QX.so and Dict/
+// (from data/Dict);
 // not yet set up.
 std::string MakeProgramFolder(const TestEnvironment& env);
 

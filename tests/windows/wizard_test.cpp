@@ -267,11 +267,14 @@ TEST_F(WizardTest, EscOnAnyPageCancelsEnterGoesOnAndBackOnTheNamePageCancels) {
 TEST(ConverterTypeRowsTest, OneRowPerExtensionOfEachConverter) {
   const std::vector<TConverterTypeRow> rows =
       ConverterTypeRows({"TxtConv|.TXT|.LOG", "UniConv|", "HtmlConv|.HTML||.HTM"});
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0].Key, "TxtConv.TXT");
   EXPECT_EQ(rows[1].Key, "TxtConv.LOG");
   EXPECT_EQ(rows[1].Extension, ".LOG");
   EXPECT_EQ(rows[3].Key, "HtmlConv.HTM");
+  // The plain text converter also takes every other file.
+  EXPECT_EQ(rows[4].Key, "TxtConv.*");
+  EXPECT_EQ(ConverterTypeRows({"HtmlConv|.HTM"}).size(), 1u);
 }
 
 TEST_F(WizardTest, TypesPageChecksTheWantedTypesAndStoresTheCheckedOnes) {

@@ -1,4 +1,4 @@
-#include "converters/code_page_decoder.h"
+#include "convkit/code_page_decoder.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "converters/converter_object.h"
+#include "convkit/converter_object.h"
 
 #include <exception>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "converters/html_references.h"
+#include "convkit/html_references.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "converters/unicode_text.h"
+#include "convkit/unicode_text.h"
 
 #include <utility>
 

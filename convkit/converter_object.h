@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "converters/abstract_converter.h"
-#include "converters/conv_interface.h"
+#include "convkit/abstract_converter.h"
+#include "convkit/conv_interface.h"
 #include "platform/com_server.h"
 
 namespace qx {

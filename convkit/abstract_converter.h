@@ -1,7 +1,7 @@
 // TAbstractConverter: the base of every converter, with the steps of Open that they all share.
 //
 // A converter turns one document, named by a descriptor ("first token|DOS date number|path"), into
-// a record block. The component object (converters/converter_object.h) owns one converter and
+// a record block. The component object (convkit/converter_object.h) owns one converter and
 // forwards the seven interface methods to the operations below, catching every exception. The
 // block and the information record belong to the converter: callers get their addresses and read
 // them in place; the block lives until Close (or the next Open replaces it), the record as long

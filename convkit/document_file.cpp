@@ -1,4 +1,4 @@
-#include "converters/document_file.h"
+#include "convkit/document_file.h"
 
 #include <algorithm>
 

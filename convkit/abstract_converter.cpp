@@ -1,4 +1,4 @@
-#include "converters/abstract_converter.h"
+#include "convkit/abstract_converter.h"
 
 #include "common/descriptor.h"
 #include "common/field_originals.h"

@@ -1,4 +1,4 @@
-#include "converters/compound_file.h"
+#include "convkit/compound_file.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "converters/html_to_text.h"
+#include "convkit/html_to_text.h"
 
 #include <string_view>
 
