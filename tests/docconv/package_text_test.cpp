@@ -8,6 +8,7 @@
 #include "docconv/office_xml_text.h"
 #include "docconv/open_document_text.h"
 #include "docconv/zip_archive.h"
+#include "tests/converters/plain_text.h"
 #include "tests/docconv/zip_writer.h"
 #include "tests/support/test_env.h"
 
@@ -26,7 +27,9 @@ class PackageTextTest : public test::QuarrixTest {
     ZipResult result = archive.Open(bytes, ZipLimits{});
     std::string text;
     if (result == ZipResult::Ok) result = reader(archive, text);
-    return result == ZipResult::Ok ? text : "<" + std::string(ZipResultText(result)) + ">";
+    // What gets indexed: the originals of folded characters taken out.
+    return result == ZipResult::Ok ? test::PlainText(text)
+                                   : "<" + std::string(ZipResultText(result)) + ">";
   }
 };
 
