@@ -59,7 +59,9 @@ constexpr const char* kUsage =
     "  compact NAME                       build a zone's index anew, giving back the room\n"
     "                                     of removed documents (an update does it by itself)\n"
     "  delete NAME                        delete a zone and its index\n"
-    "  schedule NAME daily|weekly|monthly|never\n"
+    "  schedule NAME daily|weekly|monthly|never|live\n"
+    "                                     live: changes are indexed as they happen while\n"
+    "                                     \"quarrix-cli watch\" runs\n"
     "  search NAME QUERY [--page N] [--sort folder|date|name] [--desc] [--json | --paths]\n"
     "                                     --paths: every hit's path, one a line, all pages\n"
     "  translate QUERY                    show how a query is read\n"
@@ -154,8 +156,8 @@ std::vector<std::string> AbsoluteFolders(const std::vector<std::string>& folders
 }
 
 const char* ScheduleName(int32_t shedule) {
-  static const char* const kNames[] = {"daily", "weekly", "monthly", "never"};
-  return shedule >= 0 && shedule <= kNever ? kNames[shedule] : "never";
+  static const char* const kNames[] = {"daily", "weekly", "monthly", "never", "live"};
+  return shedule >= 0 && shedule <= kLive ? kNames[shedule] : "never";
 }
 
 // A field value on one line: CR, LF and TAB written as \r, \n and \t, and so a backslash as \\.
@@ -420,13 +422,13 @@ class Front {
   }
 
   int Schedule() {
-    if (!Need(2, "schedule NAME daily|weekly|monthly|never")) return kExitError;
+    if (!Need(2, "schedule NAME daily|weekly|monthly|never|live")) return kExitError;
     int32_t shedule = -1;
-    for (int32_t code = kEveryDay; code <= kNever; ++code) {
+    for (int32_t code = kEveryDay; code <= kLive; ++code) {
       if (args_.Words[1] == ScheduleName(code)) shedule = code;
     }
     if (shedule < 0) {
-      Fail("the schedule is daily, weekly, monthly or never");
+      Fail("the schedule is daily, weekly, monthly, never or live");
       return kExitError;
     }
     if (Zone(args_.Words[0]) == nullptr) return kExitError;
