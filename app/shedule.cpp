@@ -20,7 +20,7 @@ TFShedule::TFShedule(QWidget* parent)
   setObjectName("FShedule");
   setWindowTitle("Schedule");
   setModal(false);
-  setFixedSize(270, 124);
+  setFixedSize(270, 142);
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -30,12 +30,13 @@ TFShedule::TFShedule(QWidget* parent)
   caption->setGeometry(8, 6, 254, 16);
   auto* group = new QGroupBox(this);
   group->setObjectName("rgShedule");
-  group->setGeometry(8, 24, 170, 92);
+  group->setGeometry(8, 24, 170, 110);
   auto* layout = new QVBoxLayout(group);
   layout->setContentsMargins(8, 4, 8, 4);
   layout->setSpacing(0);
   rgShedule = new QButtonGroup(this);
-  const std::array<const char*, 4> items = {"Every day", "Every week", "Every month", "Never"};
+  const std::array<const char*, 5> items = {"Every day", "Every week", "Every month", "Never",
+                                            "Live (as files change)"};
   for (int index = 0; index < static_cast<int>(items.size()); ++index) {
     auto* item = new QRadioButton(items[index], group);
     item->setObjectName(QStringLiteral("rbShedule%1").arg(index));

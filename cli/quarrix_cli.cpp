@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -29,6 +32,7 @@
 #include "search/hits/hit_sort.h"
 #include "search/hits/page_list.h"
 #include "search/hits/si_documents.h"
+#include "search/live_zones.h"
 #include "search/program_state.h"
 #include "search/ql_translator.h"
 #include "search/settings_registry.h"
@@ -59,9 +63,13 @@ constexpr const char* kUsage =
     "  compact NAME                       build a zone's index anew, giving back the room\n"
     "                                     of removed documents (an update does it by itself)\n"
     "  delete NAME                        delete a zone and its index\n"
-    "  schedule NAME daily|weekly|monthly|never\n"
+    "  schedule NAME daily|weekly|monthly|never|live\n"
+    "                                     live: changes are indexed as they happen while\n"
+    "                                     \"quarrix-cli watch\" runs\n"
     "  search NAME QUERY [--page N] [--sort folder|date|name] [--desc] [--json | --paths]\n"
     "                                     --paths: every hit's path, one a line, all pages\n"
+    "  watch [NAME...]                    keep the live zones (or the named ones) up to date as\n"
+    "                                     files change, until Ctrl-C\n"
     "  translate QUERY                    show how a query is read\n"
     "  convert FILE                       the fields the zone data source gives for a file\n"
     "  install-plugin FILE                register a converter library (a .so plug-in)\n"
@@ -100,12 +108,6 @@ void InstallTerminalHooks() {
 
 void EndProgressLine() {
   if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r\033[K");
-}
-
-std::string JoinLines(const std::vector<std::string>& entries) {
-  std::string joined;
-  for (const std::string& entry : entries) joined += (joined.empty() ? "" : "\r\n") + entry;
-  return joined;
 }
 
 void AddNew(std::vector<std::string>& entries, const std::vector<std::string>& added) {
@@ -165,8 +167,8 @@ std::vector<std::string> AbsoluteFolders(const std::vector<std::string>& folders
 }
 
 const char* ScheduleName(int32_t shedule) {
-  static const char* const kNames[] = {"daily", "weekly", "monthly", "never"};
-  return shedule >= 0 && shedule <= kNever ? kNames[shedule] : "never";
+  static const char* const kNames[] = {"daily", "weekly", "monthly", "never", "live"};
+  return shedule >= 0 && shedule <= kLive ? kNames[shedule] : "never";
 }
 
 // A field value on one line: CR, LF and TAB written as \r, \n and \t, and so a backslash as \\.
@@ -253,6 +255,7 @@ class Front {
     if (command == "schedule") return Schedule();
     if (command == "search") return Search();
     if (command == "convert") return Convert();
+    if (command == "watch") return Watch();
     Fail("unknown command \"" + command + "\" (see quarrix-cli --help)");
     return kExitError;
   }
@@ -351,8 +354,10 @@ class Front {
     AddNew(excluded, AbsoluteFolders(args_.Values("exclude")));
     ProgressZoneName = name;
     const int32_t code =
-        create ? si_qx->CreateBase(name, JoinLines(types), JoinLines(dirs), JoinLines(excluded))
-               : si_qx->AppendBase(name, JoinLines(types), JoinLines(dirs), JoinLines(excluded));
+        create ? si_qx->CreateBase(name, JoinLineList(types), JoinLineList(dirs),
+                                   JoinLineList(excluded))
+               : si_qx->AppendBase(name, JoinLineList(types), JoinLineList(dirs),
+                                   JoinLineList(excluded));
     if (code == QX_DATABASE_EXISTS) {
       Fail("a search zone \"" + args_.Words[0] + "\" exists already");
       return kExitError;
@@ -399,6 +404,77 @@ class Front {
     return UpdateOne(Utf8ToAnsi(args_.Words[0]));
   }
 
+  // The zones `watch` follows: the named ones whatever their schedule, else every live zone.
+  bool WatchedZones(std::vector<std::string>& names) {
+    for (const std::string& word : args_.Words) {
+      if (Zone(word) == nullptr) return false;
+      names.push_back(Utf8ToAnsi(word));
+    }
+    if (!args_.Words.empty()) return true;
+    for (const auto& zone : si_qx->TrainList->Trains) {
+      if (zone->Status == kZoneReady && zone->Shedule == kLive) names.push_back(zone->Name);
+    }
+    if (names.empty()) Fail("no live search zone (see quarrix-cli schedule)");
+    return !names.empty();
+  }
+
+  // Watches the zones, updates each in full once (what changed while nothing watched), then
+  // brings the changed files into the index as they become quiet, a line per file indexed or
+  // removed, until SIGINT or SIGTERM. A zone whose events were lost, or that has folders the watch
+  // limit left unwatched, is updated in full.
+  int Watch() {
+    std::vector<std::string> names;
+    if (!WatchedZones(names)) return kExitError;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigaction(SIGTERM, &action, nullptr);
+    LiveZones live;
+    for (const std::string& name : names) {
+      if (!live.Watch(*si_qx->TrainList->Find(name), si_qx->TrainList->DbPath)) {
+        Fail("cannot watch " + AnsiToUtf8(name) + ": " + std::strerror(errno));
+        return kExitError;
+      }
+    }
+    for (const std::string& name : names) live.Finished(name, UpdateOne(name) == kExitOk);
+    std::fflush(stdout);
+    while (StopRequested == 0) {
+      live.Wait(std::chrono::seconds(1));
+      for (const LiveZones::Due& due : live.TakeDue()) {
+        if (StopRequested != 0) break;
+        const std::string zone = AnsiToUtf8(due.Zone);
+        if (due.Overflowed) Fail(zone + ": changes came too fast to follow, updating the zone");
+        if (due.WatchLimitReached) {
+          Fail(zone + ": the watch limit (fs.inotify.max_user_watches) is reached; "
+                      "the zone is updated in full every 10 minutes");
+        }
+        const bool done = due.Full ? UpdateOne(due.Zone) == kExitOk
+                                   : UpdatePaths(due.Zone, due.Paths);
+        live.Finished(due.Zone, done);
+        std::fflush(stdout);
+      }
+    }
+    return kExitOk;
+  }
+
+  // Brings the changed paths of a watched zone into its index: a line per file indexed or removed.
+  bool UpdatePaths(const std::string& name, const std::vector<std::string>& paths) {
+    if (paths.empty()) return true;
+    const int32_t code = si_qx->UpdatePaths(name, paths);
+    if (code != QX_OK) {
+      Fail("updating " + AnsiToUtf8(name) + " failed (code " + std::to_string(code) + ")");
+      return false;
+    }
+    const TqxKernel::IndexRunFigures& run = si_qx->LastRun;
+    for (const std::string& path : run.IndexedPaths) {
+      std::printf("%s: indexed %s\n", AnsiToUtf8(name).c_str(), path.c_str());
+    }
+    for (const std::string& path : run.RemovedPaths) {
+      std::printf("%s: removed %s\n", AnsiToUtf8(name).c_str(), path.c_str());
+    }
+    ReportUnreadable(run);
+    return true;
+  }
+
   int Compact() {
     if (!Need(1, "compact NAME") || Zone(args_.Words[0]) == nullptr) return kExitError;
     return Rebuild("compacting", "compacted");
@@ -431,13 +507,13 @@ class Front {
   }
 
   int Schedule() {
-    if (!Need(2, "schedule NAME daily|weekly|monthly|never")) return kExitError;
+    if (!Need(2, "schedule NAME daily|weekly|monthly|never|live")) return kExitError;
     int32_t shedule = -1;
-    for (int32_t code = kEveryDay; code <= kNever; ++code) {
+    for (int32_t code = kEveryDay; code <= kLive; ++code) {
       if (args_.Words[1] == ScheduleName(code)) shedule = code;
     }
     if (shedule < 0) {
-      Fail("the schedule is daily, weekly, monthly or never");
+      Fail("the schedule is daily, weekly, monthly, never or live");
       return kExitError;
     }
     if (Zone(args_.Words[0]) == nullptr) return kExitError;

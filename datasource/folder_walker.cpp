@@ -54,8 +54,28 @@ bool FolderWalker::InsideSkippedFolder(const std::string& resolved) const {
                      [&](const std::string& skipped) { return IsAtOrBelow(resolved, skipped); });
 }
 
+bool FolderWalker::WalkFile(const std::string& path, const struct stat& info,
+                            const Visitor& visit) {
+  const std::string folder = ResolvedPath(FileFolderPart(path));
+  const std::string name = FileNamePart(path);
+  if (folder.empty() || name.empty() || name.front() == '.') return true;
+  const std::string resolved = JoinPath(folder, name);
+  if (!IsWalkablePath(resolved) || InsideSkippedFolder(resolved) ||
+      access(resolved.c_str(), R_OK) != 0) {
+    return true;
+  }
+  return visit(
+      WalkedFile{.Path = resolved, .Size = info.st_size, .Modified = info.st_mtim.tv_sec});
+}
+
 bool FolderWalker::Walk(const std::string& folder, const Visitor& visit) {
   if (folder.empty() || folder.front() != '/') return true;
+  struct stat own {};
+  if (lstat(folder.c_str(), &own) == 0 && S_ISREG(own.st_mode)) {
+    if (WalkFile(folder, own, visit)) return true;
+    complete_ = false;
+    return false;
+  }
   const std::string resolved = ResolvedPath(folder);
   if (resolved.empty()) {
     if (Vanished(errno)) {

@@ -19,6 +19,7 @@
 // The walk is iterative (no recursion, whatever the depth). Single thread.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -49,6 +50,8 @@ class FolderWalker {
 
   // Walks one zone folder (an absolute path) and calls the visitor for each file found. False
   // when the visitor ended the walk; true otherwise, also when the folder is missing or skipped.
+  // A regular file given instead (not a link) is the walk's one file, under the same rules: left
+  // out when hidden, unreadable or in a skipped folder.
   bool Walk(const std::string& folder, const Visitor& visit);
 
   // True while every walk so far read all its folders whole and ran to its end.
@@ -59,6 +62,8 @@ class FolderWalker {
  private:
   using Identity = std::pair<dev_t, ino_t>;
   bool InsideSkippedFolder(const std::string& resolved) const;
+  // The walk of a regular file given as a zone folder; `info` is its own (lstat).
+  bool WalkFile(const std::string& path, const struct stat& info, const Visitor& visit);
   // Lists one folder: its files go to the visitor, its subfolders onto `pending`. False when the
   // visitor ended the walk.
   bool WalkOne(const std::string& path, dev_t device, const Visitor& visit,

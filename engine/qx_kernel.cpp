@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -217,17 +218,10 @@ uint32_t TqxKernel::IndexData(std::string_view database_name, std::string_view s
   std::optional<PreparedSource> prepared = std::move(prepared_);
   prepared_.reset();
   if (prepared && (prepared->Name != source_name || prepared->Zones != zones)) prepared.reset();
-  TDataBase* database = GetDatabase(database_name);
+  std::optional<SourceLease> lease;
+  TDataBase* database = OpenForIndexing(database_name, source_name, lease);
   if (!database) return 0;
-  SourceLease lease(*this, source_name, SourceLease::Release::Always);
-  TAbstractDataSource* source = lease.Get();
-  if (!source) return 0;
-  database->AddDataSource(source_name);
-  const int32_t opened = database->Open(kOpenIndex);
-  if (opened != QX_OK) {
-    Status = opened;
-    return 0;
-  }
+  TAbstractDataSource* source = lease->Get();
   StoredDocuments stored(*database);
   const TRecBlock* schema = SchemaOf(*source);
   stored.ForgetUnindexedNewest(
@@ -238,11 +232,70 @@ uint32_t TqxKernel::IndexData(std::string_view database_name, std::string_view s
                            walked_whole);
   // Only a walk that saw everything may take what it did not deliver for gone.
   if (run == QX_OK && walked_whole) run = RemoveOutOfDate(*database, stored);
-  LastRun.Stored = database->Storage->DocumentCount();
   LastRun.Live = static_cast<uint32_t>(stored.Count()) + LastRun.Added - LastRun.Removed;
-  const int32_t closed = database->Close();
-  // What the run indexed counts only once it is on disk: a failed last commit ends it with 513.
-  Status = run == QX_OK && closed == QX_CHUNK_IO_ERROR ? closed : run;
+  Status = CloseAfterRun(*database, run);
+  return last_added;
+}
+
+TDataBase* TqxKernel::OpenForIndexing(std::string_view database_name,
+                                      std::string_view source_name,
+                                      std::optional<SourceLease>& lease) {
+  TDataBase* database = GetDatabase(database_name);
+  if (!database) return nullptr;
+  lease.emplace(*this, source_name, SourceLease::Release::Always);
+  if (!lease->Get()) return nullptr;
+  database->AddDataSource(source_name);
+  const int32_t opened = database->Open(kOpenIndex);
+  if (opened != QX_OK) {
+    Status = opened;
+    return nullptr;
+  }
+  return database;
+}
+
+int32_t TqxKernel::CloseAfterRun(TDataBase& database, int32_t run) {
+  LastRun.Stored = database.Storage->DocumentCount();
+  const int32_t closed = database.Close();
+  return run == QX_OK && closed == QX_CHUNK_IO_ERROR ? closed : run;
+}
+
+uint32_t TqxKernel::UpdatePaths(std::string_view database_name, std::string_view source_name,
+                                std::string_view zone, const std::vector<std::string>& paths,
+                                const int32_t* stop_flag) {
+  const Operation operation(*this);
+  if (!operation) return 0;
+  StopFlag = stop_flag;
+  LastRun = IndexRunFigures{};
+  prepared_.reset();
+  std::optional<SourceLease> lease;
+  TDataBase* database = OpenForIndexing(database_name, source_name, lease);
+  if (!database) return 0;
+  TAbstractDataSource* source = lease->Get();
+  int32_t run = QX_OK;
+  std::vector<uint32_t> old_ids;
+  std::vector<std::string> old_paths;
+  for (const StoredDocuments::Live& old : StoredDocuments(*database).AtOrBelow(paths)) {
+    old_ids.push_back(old.Id);
+    old_paths.push_back(ParseDescriptor(old.Descriptor).Path);
+  }
+  if (!old_ids.empty()) {
+    LastRun.Removed = database->RemoveDocuments(old_ids);
+    run = database->Status;
+  }
+  uint32_t last_added = 0;
+  if (run == QX_OK) {
+    StoredDocuments stored(*database);  // read again: the documents just removed are not found
+    bool walked_whole = false;
+    run = IndexZones(*database, *source, {std::string(zone)}, std::nullopt, stored, nullptr,
+                     last_added, walked_whole);
+    LastRun.Live = static_cast<uint32_t>(stored.Count()) + LastRun.Added;
+    LastRun.IndexedPaths = stored.IndexedPaths();
+  }
+  std::sort(old_paths.begin(), old_paths.end());
+  old_paths.erase(std::unique(old_paths.begin(), old_paths.end()), old_paths.end());
+  std::set_difference(old_paths.begin(), old_paths.end(), LastRun.IndexedPaths.begin(),
+                      LastRun.IndexedPaths.end(), std::back_inserter(LastRun.RemovedPaths));
+  Status = CloseAfterRun(*database, run);
   return last_added;
 }
 

@@ -112,6 +112,18 @@ class TqxKernel : public TDataProviderInfo {
                      const std::vector<std::string>& zones, TProgressCallback callback,
                      const int32_t* stop_flag);
 
+  // Brings the documents at or below `paths` (changed files, or folders standing for everything
+  // that was below them) up to date without walking the rest of the zone: removes every live
+  // document at or below a path, whatever its descriptor, then indexes what the data source
+  // delivers when opened on `zone` (a zone text whose folder list names those of the paths that
+  // still exist) and commits. So a file changed twice within its stamp's two seconds is read
+  // again all the same. The stop flag ends the indexing after the current document. `LastRun`
+  // tells what the run did; returns the identifier of the last document added (0 when none was).
+  // `Status` 1, or the failure as for IndexData (262 when another program writes the database).
+  uint32_t UpdatePaths(std::string_view database_name, std::string_view source_name,
+                       std::string_view zone, const std::vector<std::string>& paths,
+                       const int32_t* stop_flag);
+
   // Builds the database anew from the zone texts in a folder beside it ("<index folder>/.rebuild/
   // <name>") and, when that walk saw every folder and was not stopped, puts it in the old one's
   // place in one step (platform/files.h, ExchangeFolders), then deletes the old files: the index
@@ -164,6 +176,10 @@ class TqxKernel : public TDataProviderInfo {
     // The paths of delivered documents that the data source could not convert (refused by every
     // converter, over the size limit, unreadable), in walking order.
     std::vector<std::string> Unreadable;
+    // UpdatePaths only, each in byte order: the paths indexed, and the paths whose documents were
+    // removed and not indexed again (gone, out of the zone, or unreadable now).
+    std::vector<std::string> IndexedPaths;
+    std::vector<std::string> RemovedPaths;
   };
   IndexRunFigures LastRun;
 
@@ -190,6 +206,13 @@ class TqxKernel : public TDataProviderInfo {
   // The database of that name with the first data source that fed it in `lease`; null when either
   // is missing (`Status` 256, also for a database that no data source has fed yet).
   TDataBase* GetFedDatabase(std::string_view name, std::optional<SourceLease>& lease);
+  // The database of that name opened for indexing from the data source, which `lease` holds and
+  // the database lists; null when either is missing or the database does not open (`Status`).
+  TDataBase* OpenForIndexing(std::string_view database_name, std::string_view source_name,
+                             std::optional<SourceLease>& lease);
+  // Takes the storage figure of the run, closes the database and gives the run's end state: what
+  // was indexed counts only once it is on disk, so a failed last commit ends it with 513.
+  int32_t CloseAfterRun(TDataBase& database, int32_t run);
   bool Stopped() const;
 
   // Indexes the zone texts into an opened database: from the prepared walk when there is one and

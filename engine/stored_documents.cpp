@@ -57,4 +57,26 @@ std::vector<uint32_t> StoredDocuments::OutOfDate(
   return out;
 }
 
+std::vector<StoredDocuments::Live> StoredDocuments::AtOrBelow(
+    const std::vector<std::string>& paths) const {
+  std::vector<Live> found;
+  for (const Live& document : live_) {
+    const std::string path = ParseDescriptor(document.Descriptor).Path;
+    if (std::any_of(paths.begin(), paths.end(),
+                    [&](const std::string& changed) { return IsAtOrBelow(path, changed); })) {
+      found.push_back(document);
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> StoredDocuments::IndexedPaths() const {
+  std::vector<std::string> paths;
+  for (const auto& [path, id] : delivered_) {
+    if (id != 0) paths.push_back(path);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
 }  // namespace qx

@@ -47,15 +47,22 @@ class StoredDocuments {
   // `unseen_folders` count as delivered unchanged.
   std::vector<uint32_t> OutOfDate(const std::vector<std::string>& unseen_folders) const;
 
-  // How many live documents were read.
-  size_t Count() const { return live_.size(); }
-
- private:
   struct Live {
     uint32_t Id;
     std::string Descriptor;
   };
 
+  // The live documents whose paths are at or below one of `paths` (files, or folders standing for
+  // everything below them), in identifier order.
+  std::vector<Live> AtOrBelow(const std::vector<std::string>& paths) const;
+
+  // The paths delivered whose document is live (found or added), in byte order.
+  std::vector<std::string> IndexedPaths() const;
+
+  // How many live documents were read.
+  size_t Count() const { return live_.size(); }
+
+ private:
   std::vector<Live> live_;                              // in identifier order
   std::unordered_map<std::string, uint32_t> by_descriptor_;
   std::unordered_map<std::string, uint32_t> delivered_;  // path -> the document kept for it

@@ -14,4 +14,13 @@ std::vector<std::string> SplitLineList(std::string_view list) {
   return entries;
 }
 
+std::string JoinLineList(const std::vector<std::string>& entries) {
+  std::string joined;
+  for (const std::string& entry : entries) {
+    if (!joined.empty()) joined += "\r\n";
+    joined += entry;
+  }
+  return joined;
+}
+
 }  // namespace qx

@@ -11,5 +11,7 @@ namespace qx {
 
 // The entries of a list, empty ones dropped.
 std::vector<std::string> SplitLineList(std::string_view list);
+// The entries joined with CR LF between them.
+std::string JoinLineList(const std::vector<std::string>& entries);
 
 }  // namespace qx

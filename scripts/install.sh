@@ -23,6 +23,7 @@ if ! mkdir -p "$prefix" 2>/dev/null || [ ! -w "$prefix" ]; then as_owner=(quarri
 "${as_owner[@]}" cmake --install "$build" >/dev/null
 "${as_owner[@]}" "$prefix/bin/quarrix-setup"
 echo "Quarrix installed under $prefix"
+echo "Live zones are followed by: systemctl --user enable --now quarrix-watch.service"
 
 program="$prefix/bin/quarrix"
 if [ -x "$program" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

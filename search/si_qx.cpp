@@ -1,9 +1,11 @@
 #include "search/si_qx.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "common/descriptor.h"
+#include "platform/line_list.h"
 #include "platform/messages.h"
 #include "search/program_state.h"
 #include "search/ql_translation.h"
@@ -267,6 +269,28 @@ int32_t TSI_QX::UpdateZone(std::string_view zone) {
   }
   ShowZoneStatus(zone, kZoneStatusOff);
   return QX_OK;
+}
+
+int32_t TSI_QX::UpdatePaths(std::string_view zone, const std::vector<std::string>& paths) {
+  const Job job(*this);
+  if (!job) return QX_BUSY;
+  ReadStoredZones();
+  const TTrain* train = TrainList->Find(zone);
+  if (!train) return QX_NOT_FOUND;
+  if (const int32_t refused = RefuseUnavailable(zone)) return refused;
+  // The data source walks the paths that are still there; the others are only taken out.
+  std::vector<std::string> present;
+  for (const std::string& path : paths) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(path))) present.push_back(path);
+  }
+  const std::string source =
+      ZoneSourceText(train->FileTypes, JoinLineList(present), train->DirsExclude);
+  TrainList->SetStatus(zone, kZoneUpdating);
+  Kernel->UpdatePaths(zone, kZoneDataSource, source, paths, &StopRequested);
+  const int32_t state = Kernel->Status;
+  LastRun = Kernel->LastRun;
+  TrainList->SetStatus(zone, kZoneReady);
+  return state;
 }
 
 int32_t TSI_QX::CompactZone(std::string_view zone) {

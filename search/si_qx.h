@@ -104,6 +104,12 @@ class TSI_QX {
   // Counts the zone's documents, then, unless stopped meanwhile, indexes what is new. 1; 256 for
   // a zone that does not exist (nothing done); 262.
   int32_t UpdateZone(std::string_view zone);
+  // Brings the given paths of the zone up to date (engine/qx_kernel.h, UpdatePaths): the changed
+  // files and vanished folders that a live zone's watcher reported, each at or below a zone
+  // folder. The zone's excluded folders and file types apply as in an update. 1 when the run took
+  // place (also when stopped); 256 for a zone that does not exist; 259; 262; otherwise the
+  // kernel's state.
+  int32_t UpdatePaths(std::string_view zone, const std::vector<std::string>& paths);
   // Builds the zone's index anew beside the old one and puts it in its place (engine/qx_kernel.h,
   // RebuildDataBase), giving back the room that removed documents take. An update does so by
   // itself once removed documents outnumber the live ones. 1 when the new index is in place; 256

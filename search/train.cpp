@@ -28,7 +28,7 @@ std::string FromStoredList(std::string_view stored) {
 int32_t SheduleFromText(std::string_view text) {
   const std::optional<int32_t> code = ParseInt32(text);
   if (!code) return kEveryWeek;
-  return *code >= kEveryDay && *code <= kNever ? *code : kNever;
+  return *code >= kEveryDay && *code <= kLive ? *code : kNever;
 }
 
 }  // namespace

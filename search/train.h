@@ -35,6 +35,9 @@ inline constexpr int32_t kEveryDay = 0;
 inline constexpr int32_t kEveryWeek = 1;
 inline constexpr int32_t kEveryMonth = 2;
 inline constexpr int32_t kNever = 3;
+// Kept up to date as files change while `quarrix-cli watch` runs; never due for the scheduled
+// update. Stored as 4: programs that know only 0..3 read it as kNever.
+inline constexpr int32_t kLive = 4;
 
 // "LastUpdate" of a file that has none: 6 December 1999, so a scheduled zone is due at once.
 inline constexpr int32_t kDefaultLastUpdate = 36500;
@@ -55,7 +58,7 @@ class TTrain {
 
   // Reads the zone's stored settings again: `Status` kZoneReady when "database.ini" gives a name;
   // kZoneUnavailable when the folder does not exist (the name is then the folder's); else
-  // kZoneNotLoadable. "Shedule" that is not a number reads as kEveryWeek, a number outside 0..3 as
+  // kZoneNotLoadable. "Shedule" that is not a number reads as kEveryWeek, a number outside 0..4 as
   // kNever.
   void Load();
 
@@ -67,7 +70,7 @@ class TTrain {
   bool StoreLastUpdate() const;
 
   // Whether the schedule asks for an update on the given day (a day number, search/day_number.h):
-  // never for kNever; otherwise when at least 1, 7 or 30 whole days have passed since LastUpdate.
+  // never for kNever and kLive; otherwise when at least 1, 7 or 30 whole days have passed since LastUpdate.
   bool IsDue(int32_t today) const;
 
   // ZoneSourceText of the zone's own lists.

@@ -1,6 +1,7 @@
 #include "tests/cli/cli_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,5 +64,11 @@ CliOutcome BackgroundProgram::Wait() {
   outcome.err = TestEnvironment::ReadFile(err_path_);
   return outcome;
 }
+
+void BackgroundProgram::Signal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+std::string BackgroundProgram::OutputSoFar() const { return TestEnvironment::ReadFile(out_path_); }
 
 }  // namespace qx::test

@@ -34,6 +34,10 @@ class BackgroundProgram {
   static std::vector<std::string> Shell(const std::string& script);
 
   CliOutcome Wait();
+  // Sends a signal to the running program.
+  void Signal(int signal) const;
+  // What the program has written to stdout so far.
+  std::string OutputSoFar() const;
 
  private:
   pid_t pid_ = -1;

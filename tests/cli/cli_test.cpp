@@ -124,6 +124,8 @@ TEST_F(CliTest, ZoneLifecycleThroughTheTerminal) {
 
   EXPECT_EQ(Run({"schedule", "Docs", "monthly"}).status, 0);
   EXPECT_EQ(Run({"zones"}).out, "Docs\tmonthly\t" + docs_ + "\n");
+  EXPECT_EQ(Run({"schedule", "Docs", "live"}).status, 0);
+  EXPECT_EQ(Run({"zones"}).out, "Docs\tlive\t" + docs_ + "\n");
   EXPECT_EQ(Run({"schedule", "Docs", "hourly"}).status, 2);
 
   EXPECT_EQ(Run({"delete", "Docs"}).status, 0);

@@ -101,13 +101,25 @@ TEST_F(FolderWalkerTest, MissingRelativeAndUnsafeFoldersGiveNothing) {
   FolderWalker walker;
   for (const std::string& folder :
        {root_ + "/none", std::string("zone"), std::string(), env.Path("odd|zone"),
-        root_ + "/a.txt"}) {
+        root_ + "/pipe.txt"}) {
     int calls = 0;
     EXPECT_TRUE(walker.Walk(folder, [&](const WalkedFile&) { return ++calls > 0; })) << folder;
     EXPECT_EQ(calls, 0) << folder;
   }
   // Only the zone folders that are not there are missing; the walks saw all there was.
-  EXPECT_EQ(walker.MissingFolders(), (std::vector<std::string>{root_ + "/none", root_ + "/a.txt"}));
+  EXPECT_EQ(walker.MissingFolders(),
+            (std::vector<std::string>{root_ + "/none", root_ + "/pipe.txt"}));
+  EXPECT_TRUE(walker.Complete());
+}
+
+TEST_F(FolderWalkerTest, AFileGivenAsAFolderIsWalkedAsItselfUnderTheSameRules) {
+  FolderWalker walker;
+  walker.SkipFolder(root_ + "/skip");
+  EXPECT_EQ(Found(walker, {root_ + "/a.txt", root_ + "/loop/sub/c.txt", root_ + "/link.txt",
+                           root_ + "/.hidden.txt", root_ + "/skip/e.txt", root_ + "/bar|name.txt"}),
+            (std::vector<std::string>{"a.txt", "sub/c.txt"}));
+  // A link is never walked; named as a zone folder it is no folder, as before.
+  EXPECT_EQ(walker.MissingFolders(), (std::vector<std::string>{root_ + "/link.txt"}));
   EXPECT_TRUE(walker.Complete());
 }
 

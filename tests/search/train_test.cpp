@@ -86,6 +86,7 @@ TEST_F(ZoneTest, ScheduleAndLastUpdateReadDefensively) {
       {"Shedule=0\r\n", kEveryDay, kDefaultLastUpdate},
       {"Shedule=3\r\nLastUpdate=41000\r\n", kNever, 41000},
       {"Shedule=weekly\r\nLastUpdate=soon\r\n", kEveryWeek, kDefaultLastUpdate},
+      {"Shedule=4\r\n", kLive, kDefaultLastUpdate},
       {"Shedule=7\r\n", kNever, kDefaultLastUpdate},
       {"Shedule=-1\r\n", kNever, kDefaultLastUpdate},
       {"Shedule=\r\n", kEveryWeek, kDefaultLastUpdate},
@@ -149,7 +150,7 @@ TEST_F(ZoneTest, IsDueAfterTheScheduledNumberOfDays) {
   } cases[] = {
       {kEveryDay, 0, false},    {kEveryDay, 1, true},      {kEveryWeek, 6, false},
       {kEveryWeek, 7, true},    {kEveryMonth, 29, false},  {kEveryMonth, 30, true},
-      {kNever, 100000, false},  {kEveryDay, -3, false},
+      {kNever, 100000, false},  {kLive, 100000, false},  {kEveryDay, -3, false},
   };
   TTrain train(WriteZone("Z", "Z"));
   const int32_t today = DayNumber(2024, 5, 20);

@@ -65,6 +65,12 @@ TEST_F(SheduleTest, OkStoresIntoTheZoneCurrentAtThatMomentCancelStoresNothing) {
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(StoredShedule("Music"), "2");
   EXPECT_EQ(StoredShedule("Letters"), "1");
+
+  dialog.SetShedule(kLive);
+  dialog.show();
+  EXPECT_TRUE(Find<QRadioButton>(dialog, "rbShedule4")->isChecked());
+  QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
+  EXPECT_EQ(StoredShedule("Music"), "4");
 }
 
 TEST_F(SheduleTest, WithoutACurrentZoneOrSearchInterfaceOkStoresNothing) {
