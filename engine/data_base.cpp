@@ -49,10 +49,15 @@ std::string OneLine(std::string_view text) {
   return line;
 }
 
+// Whether the folder holds nothing, or nothing but a database's write lock (another program
+// creating a database there has not written its settings yet).
 bool FolderIsEmpty(const std::string& path) {
   std::error_code error;
-  const std::filesystem::directory_iterator entries(path, error);
-  return !error && entries == std::filesystem::directory_iterator();
+  for (std::filesystem::directory_iterator entries(path, error), end; !error && entries != end;
+       entries.increment(error)) {
+    if (entries->path().filename() != DatabaseLock::kFileName) return false;
+  }
+  return !error;
 }
 
 // Whether the folder holds the settings file of a database (one with a section "DataBase").
