@@ -122,7 +122,6 @@ int32_t TSI_QX::Search(std::string_view zone, std::string_view query,
   const Operation operation(*this);
   if (!operation) return QX_BUSY;
   SearchZone = zone;
-  Kernel->RefreshDatabases();
   return Kernel->Search(zone, query, kDefaultSearchField, words, hits, &StopRequested);
 }
 

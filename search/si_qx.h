@@ -74,8 +74,8 @@ class TSI_QX {
   bool SelectZone(std::string_view zone);
   // Reads the zones and the kernel's database list again when another process changed them
   // (search/train_list.h, Refresh): true when the zone list was read anew; false when nothing
-  // changed or an operation runs. Every zone job does so before it starts, every search reads the
-  // database list again.
+  // changed or an operation runs. Every zone job does so before it starts; a front calls it
+  // before a search (the window does so once per query).
   bool RefreshZones();
   // The current zone's status text with the progress of the running job; "" before the zone list
   // is loaded.
