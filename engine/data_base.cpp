@@ -122,6 +122,15 @@ TDataBase::TDataBase(std::string_view directory)
 
 bool TDataBase::PrepareFolder() {
   if (!DirectoryExists(DatabaseDir) && !MakeDirectories(DatabaseDir, kFolderMode)) return false;
+  // A folder with a write lock may be one that another program is creating right now, its
+  // settings not written yet: its lock decides first.
+  if (FileExists(JoinPath(DatabaseDir, DatabaseLock::kFileName))) {
+    const LockOutcome locked = write_lock_.Acquire(DatabaseDir);
+    if (locked != LockOutcome::Held) {
+      RefuseWriter(locked);
+      return false;
+    }
+  }
   // Only a folder that is ours or empty is taken: creating must never clear someone's files, nor an
   // index that another program is writing.
   if (!HoldsDatabaseSettings(DatabaseDir) && !FolderIsEmpty(DatabaseDir)) return false;
