@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -23,6 +24,7 @@
 #include "common/descriptor.h"
 #include "engine/result_codes.h"
 #include "platform/codepage.h"
+#include "platform/file_write_lock.h"
 #include "platform/files.h"
 #include "platform/line_list.h"
 #include "platform/messages.h"
@@ -404,56 +406,124 @@ class Front {
     return UpdateOne(Utf8ToAnsi(args_.Words[0]));
   }
 
-  // The zones `watch` follows: the named ones whatever their schedule, else every live zone.
-  bool WatchedZones(std::vector<std::string>& names) {
-    for (const std::string& word : args_.Words) {
-      if (Zone(word) == nullptr) return false;
-      names.push_back(Utf8ToAnsi(word));
-    }
-    if (!args_.Words.empty()) return true;
+  // The ready zones whose schedule is live.
+  std::vector<std::string> LiveZoneNames() const {
+    std::vector<std::string> names;
     for (const auto& zone : si_qx->TrainList->Trains) {
       if (zone->Status == kZoneReady && zone->Shedule == kLive) names.push_back(zone->Name);
     }
-    if (names.empty()) Fail("no live search zone (see quarrix-cli schedule)");
-    return !names.empty();
+    return names;
   }
 
-  // Watches the zones, updates each in full once (what changed while nothing watched), then
-  // brings the changed files into the index as they become quiet, a line per file indexed or
-  // removed, until SIGINT or SIGTERM. A zone whose events were lost, or that has folders the watch
-  // limit left unwatched, is updated in full.
+  // Watches the zones named, whatever their schedule, or without names every live zone, following
+  // the stored zones as they change (a zone made live is watched, one deleted or no longer live is
+  // dropped, one whose folders changed is watched again). A zone is updated in full when its
+  // watching starts (what changed while nothing watched it); then the changed files are brought
+  // into the index as they become quiet, a line per file indexed or removed, until SIGINT or
+  // SIGTERM. A zone whose events were lost, or that has folders the watch limit left unwatched,
+  // is updated in full. One watch of the live zones runs per user: another waits until it ends.
   int Watch() {
-    std::vector<std::string> names;
-    if (!WatchedZones(names)) return kExitError;
+    const bool follow_live = args_.Words.empty();
+    if (follow_live && LiveZoneNames().empty()) {
+      Fail("no live search zone (see quarrix-cli schedule)");
+      return kExitError;
+    }
+    for (const std::string& word : args_.Words) {
+      if (Zone(word) == nullptr) return kExitError;
+    }
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigaction(SIGTERM, &action, nullptr);
+    std::unique_ptr<FileWriteLock> only_watch;
+    if (follow_live && !(only_watch = WaitToBeTheOnlyWatch())) return kExitOk;
     LiveZones live;
-    for (const std::string& name : names) {
-      if (!live.Watch(*si_qx->TrainList->Find(name), si_qx->TrainList->DbPath)) {
-        Fail("cannot watch " + AnsiToUtf8(name) + ": " + std::strerror(errno));
-        return kExitError;
-      }
-    }
-    for (const std::string& name : names) live.Finished(name, UpdateOne(name) == kExitOk);
-    std::fflush(stdout);
+    if (!follow_live && !StartWatching(live, Utf8ToAnsiAll(args_.Words))) return kExitError;
+    auto next_look = std::chrono::steady_clock::now();
     while (StopRequested == 0) {
+      if (follow_live && std::chrono::steady_clock::now() >= next_look) {
+        if (!FollowLiveZones(live)) return kExitError;
+        next_look = std::chrono::steady_clock::now() + kLookForZoneChanges;
+      }
       live.Wait(std::chrono::seconds(1));
       for (const LiveZones::Due& due : live.TakeDue()) {
         if (StopRequested != 0) break;
-        const std::string zone = AnsiToUtf8(due.Zone);
-        if (due.Overflowed) Fail(zone + ": changes came too fast to follow, updating the zone");
-        if (due.WatchLimitReached) {
-          Fail(zone + ": the watch limit (fs.inotify.max_user_watches) is reached; "
-                      "the zone is updated in full every 10 minutes");
-        }
-        const bool done = due.Full ? UpdateOne(due.Zone) == kExitOk
-                                   : UpdatePaths(due.Zone, due.Paths);
-        live.Finished(due.Zone, done);
+        live.Finished(due.Zone, UpdateDue(due));
         std::fflush(stdout);
       }
     }
     return kExitOk;
+  }
+
+  static constexpr auto kLookForZoneChanges = std::chrono::seconds(5);
+
+  static std::vector<std::string> Utf8ToAnsiAll(const std::vector<std::string>& words) {
+    std::vector<std::string> names;
+    for (const std::string& word : words) names.push_back(Utf8ToAnsi(word));
+    return names;
+  }
+
+  // The lock that makes this the user's only watch of the live zones, taken when another watch
+  // ends; null when a signal came first.
+  std::unique_ptr<FileWriteLock> WaitToBeTheOnlyWatch() {
+    const std::string lock_path = si_qx->TrainList->DbPath + "/quarrix-watch";
+    bool told = false;
+    while (StopRequested == 0) {
+      auto lock = std::make_unique<FileWriteLock>(lock_path, FileWriteLock::Wait::No);
+      if (lock->Held()) return lock;
+      if (!told) {
+        Fail("another \"quarrix-cli watch\" keeps the live zones up to date; waiting until it ends");
+        told = true;
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return nullptr;
+  }
+
+  // Starts watching the zones and updates each in full once.
+  bool StartWatching(LiveZones& live, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      if (!live.Watch(*si_qx->TrainList->Find(name), si_qx->TrainList->DbPath)) {
+        Fail("cannot watch " + AnsiToUtf8(name) + ": " + std::strerror(errno));
+        return false;
+      }
+    }
+    for (const std::string& name : names) live.Finished(name, UpdateOne(name) == kExitOk);
+    std::fflush(stdout);
+    return true;
+  }
+
+  // Reads the stored zones again and watches the live ones as they are now.
+  bool FollowLiveZones(LiveZones& live) {
+    si_qx->RefreshZones();
+    const std::vector<std::string> wanted = LiveZoneNames();
+    for (const std::string& name : live.Zones()) {
+      const TTrain* zone = si_qx->TrainList->Find(name);
+      if (std::find(wanted.begin(), wanted.end(), name) != wanted.end() &&
+          live.WatchesAsIs(*zone)) {
+        continue;
+      }
+      live.Unwatch(name);
+      if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()) {
+        std::printf("%s: no longer watched\n", AnsiToUtf8(name).c_str());
+      }
+    }
+    const std::vector<std::string> watched = live.Zones();
+    std::vector<std::string> added;
+    for (const std::string& name : wanted) {
+      if (std::find(watched.begin(), watched.end(), name) == watched.end()) added.push_back(name);
+    }
+    return StartWatching(live, added);
+  }
+
+  // Brings a due zone's changes into its index; false when the update did not finish.
+  bool UpdateDue(const LiveZones::Due& due) {
+    const std::string zone = AnsiToUtf8(due.Zone);
+    if (due.Overflowed) Fail(zone + ": changes came too fast to follow, updating the zone");
+    if (due.WatchLimitReached) {
+      Fail(zone + ": the watch limit (fs.inotify.max_user_watches) is reached; "
+                  "the zone is updated in full every 10 minutes");
+    }
+    return due.Full ? UpdateOne(due.Zone) == kExitOk : UpdatePaths(due.Zone, due.Paths);
   }
 
   // Brings the changed paths of a watched zone into its index: a line per file indexed or removed.

@@ -8,10 +8,11 @@
 
 namespace qx {
 
-FileWriteLock::FileWriteLock(const std::string& file_path)
+FileWriteLock::FileWriteLock(const std::string& file_path, Wait wait)
     : fd_(open(LockPathOf(file_path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
   if (fd_ < 0) return;
-  while (flock(fd_, LOCK_EX) != 0) {
+  const int operation = wait == Wait::Yes ? LOCK_EX : LOCK_EX | LOCK_NB;
+  while (flock(fd_, operation) != 0) {
     if (errno == EINTR) continue;
     close(fd_);
     fd_ = -1;

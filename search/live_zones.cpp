@@ -19,8 +19,26 @@ bool LiveZones::Watch(const TTrain& zone, const std::string& index_folder) {
   auto watcher =
       std::make_unique<ZoneWatcher>(SplitLineList(zone.Dirs), std::move(excluded), quiet_time_);
   if (!watcher->Start()) return false;
-  zones_.push_back(Watched{zone.Name, std::move(watcher), Clock::now() + full_interval_, {}, false});
+  zones_.push_back(Watched{zone.Name, zone.Dirs, zone.DirsExclude, std::move(watcher),
+                           Clock::now() + full_interval_, {}, false});
   return true;
+}
+
+bool LiveZones::WatchesAsIs(const TTrain& zone) const {
+  return std::any_of(zones_.begin(), zones_.end(), [&zone](const Watched& watched) {
+    return watched.Zone == zone.Name && watched.Dirs == zone.Dirs &&
+           watched.DirsExclude == zone.DirsExclude;
+  });
+}
+
+void LiveZones::Unwatch(std::string_view zone) {
+  std::erase_if(zones_, [zone](const Watched& watched) { return watched.Zone == zone; });
+}
+
+std::vector<std::string> LiveZones::Zones() const {
+  std::vector<std::string> names;
+  for (const Watched& watched : zones_) names.push_back(watched.Zone);
+  return names;
 }
 
 void LiveZones::Wait(std::chrono::milliseconds longest) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "search/train.h"
@@ -41,6 +42,13 @@ class LiveZones {
   // Starts watching the zone's folders, leaving out its excluded folders and `index_folder`
   // (the folder of the indexes, which every update writes). False when inotify cannot be had.
   bool Watch(const TTrain& zone, const std::string& index_folder);
+  // Whether the zone is watched over the folders and excluded folders it has now (a zone whose
+  // lists changed is to be watched again).
+  bool WatchesAsIs(const TTrain& zone) const;
+  // Stops watching the zone; nothing when it is not watched.
+  void Unwatch(std::string_view zone);
+  // The names of the zones watched, in the order they were watched.
+  std::vector<std::string> Zones() const;
 
   // Waits until a watcher has events, a changed path becomes quiet or `longest` has passed, and
   // reads the events that are there. An interrupting signal ends the wait early.
@@ -58,6 +66,8 @@ class LiveZones {
  private:
   struct Watched {
     std::string Zone;
+    std::string Dirs;          // the zone's folder lists as they were watched
+    std::string DirsExclude;
     std::unique_ptr<ZoneWatcher> Watcher;
     Clock::time_point NextFull;   // of a zone whose watcher is limited
     Clock::time_point RetryAt;    // of a zone whose last update did not finish

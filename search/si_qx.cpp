@@ -209,7 +209,6 @@ int32_t TSI_QX::AppendBase(std::string_view zone, std::string_view file_types,
 int32_t TSI_QX::IndexZone(std::string_view zone, std::string_view file_types,
                           std::string_view dirs, std::string_view dirs_exclude) {
   Trace(JobTrace("AppendBase", zone, file_types, dirs));
-  StopRequested = 0;
   DoneDocs = 0;
   TrainList->SetZoneLists(zone, std::string(file_types), std::string(dirs),
                           std::string(dirs_exclude));
@@ -300,7 +299,6 @@ int32_t TSI_QX::CompactZone(std::string_view zone) {
   if (!train) return QX_NOT_FOUND;
   if (const int32_t refused = RefuseUnavailable(zone)) return refused;
   if (TrainList->GetStatus(zone) != kZoneReady) return QX_BUSY;
-  StopRequested = 0;
   TotalDocs = 0;
   ShowZoneStatus(zone, kZoneStatusOn);
   const int32_t state = RebuildZone(*train);

@@ -14,7 +14,8 @@
 // changes nothing; the zone list, the status text and the words adapter stay available. `Busy` is
 // set for the whole of a zone job (and during construction): the front must not destroy the
 // interface while it is set. Jobs poll the program-wide `StopRequested` (search/program_state.h)
-// and report progress through ShowZoneStatus (search/zone_status_hook.h). The zone list writes each
+// (never clearing it: a stop that comes before a job's indexing starts, say during the count, is
+// kept; the front clears it before it starts a job) and report progress through ShowZoneStatus (search/zone_status_hook.h). The zone list writes each
 // change through at once and is read again before every job, so two processes never undo each
 // other's zones. A zone whose folder is missing is refused by every job (259, with a box naming the
 // folder). Result codes are those of engine/result_codes.h. Single thread.

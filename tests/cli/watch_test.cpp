@@ -50,29 +50,35 @@ class WatchTest : public test::QuarrixTest {
   std::unique_ptr<test::BackgroundProgram> StartWatch() {
     auto watch =
         std::make_unique<test::BackgroundProgram>(env, test::BackgroundProgram::Cli({"watch"}));
-    const auto end = std::chrono::steady_clock::now() + kLongestWait;
-    while (watch->OutputSoFar().find("Docs: updated") == std::string::npos &&
-           std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(kPollEvery);
-    }
-    EXPECT_NE(watch->OutputSoFar().find("Docs: updated"), std::string::npos);
+    EXPECT_TRUE(PrintsWithin(*watch, "Docs: updated"));
     return watch;
   }
 
-  Paths Found(const std::string& query) {
-    std::istringstream lines(test::RunCli(env, {"search", "Docs", query, "--paths"}).out);
+  // Polls what the program wrote until it holds `text`.
+  static bool PrintsWithin(const test::BackgroundProgram& program, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + kLongestWait;
+    while (program.OutputSoFar().find(text) == std::string::npos &&
+           std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(kPollEvery);
+    }
+    return program.OutputSoFar().find(text) != std::string::npos;
+  }
+
+  Paths Found(const std::string& query, const std::string& zone = "Docs") {
+    std::istringstream lines(test::RunCli(env, {"search", zone, query, "--paths"}).out);
     Paths paths;
     for (std::string line; std::getline(lines, line);) paths.insert(line);
     return paths;
   }
 
   // Polls the search until it finds exactly `expected`; what it found last.
-  Paths FoundWithin(const std::string& query, const Paths& expected) {
+  Paths FoundWithin(const std::string& query, const Paths& expected,
+                    const std::string& zone = "Docs") {
     const auto end = std::chrono::steady_clock::now() + kLongestWait;
-    Paths found = Found(query);
+    Paths found = Found(query, zone);
     while (found != expected && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(kPollEvery);
-      found = Found(query);
+      found = Found(query, zone);
     }
     return found;
   }
@@ -150,6 +156,57 @@ TEST_F(WatchTest, AWatchStartedAgainCatchesUpAndCtrlCEndsIt) {
   EXPECT_EQ(Found("tomatoes"), Paths{});
   watch->Signal(SIGINT);
   EXPECT_EQ(watch->Wait().status, 0);
+}
+
+// Without names, watch follows the zones other programs make live, drop or delete while it runs.
+TEST_F(WatchTest, AWatchOfTheLiveZonesFollowsTheStoredZones) {
+  const auto watch = StartWatch();
+  env.WriteFile("notes/first.txt", "A harbour at dawn.");
+  ASSERT_EQ(test::RunCli(env, {"create", "Notes", "--type", "txt", "--dir", env.Path("notes")})
+                .status,
+            0);
+  ASSERT_EQ(test::RunCli(env, {"schedule", "Notes", "live"}).status, 0);
+  EXPECT_TRUE(PrintsWithin(*watch, "Notes: updated"));
+  env.WriteFile("notes/second.txt", "A lantern in the fog.");
+  const Paths second{env.Path("notes") + "/second.txt"};
+  EXPECT_EQ(FoundWithin("lantern", second, "Notes"), second);
+
+  ASSERT_EQ(test::RunCli(env, {"schedule", "Docs", "weekly"}).status, 0);
+  EXPECT_TRUE(PrintsWithin(*watch, "Docs: no longer watched"));
+  env.WriteFile("docs/unseen.txt", "An anchor.");
+  env.WriteFile("notes/third.txt", "A buoy.");
+  const Paths third{env.Path("notes") + "/third.txt"};
+  EXPECT_EQ(FoundWithin("buoy", third, "Notes"), third);
+  EXPECT_EQ(Found("anchor"), Paths{});
+
+  ASSERT_EQ(test::RunCli(env, {"delete", "Notes"}).status, 0);
+  EXPECT_TRUE(PrintsWithin(*watch, "Notes: no longer watched"));
+  watch->Signal(SIGTERM);
+  EXPECT_EQ(watch->Wait().status, 0);
+}
+
+// A second watch of the live zones (the window program's beside the user's service) waits and
+// takes over when the first ends, so no change is indexed twice.
+TEST_F(WatchTest, OnlyOneWatchOfTheLiveZonesRunsAtATime) {
+  auto first = StartWatch();
+  test::BackgroundProgram second(env, test::BackgroundProgram::Cli({"watch"}));
+  env.WriteFile("docs/while.txt", "A lighthouse beam.");
+  const Paths while_first{docs_ + "/while.txt"};
+  EXPECT_EQ(FoundWithin("beam", while_first), while_first);
+  EXPECT_EQ(second.OutputSoFar(), "");
+
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->Wait().status, 0);
+  EXPECT_TRUE(PrintsWithin(second, "Docs: updated"));
+  env.WriteFile("docs/after.txt", "A foghorn.");
+  const Paths after{docs_ + "/after.txt"};
+  EXPECT_EQ(FoundWithin("foghorn", after), after);
+  second.Signal(SIGTERM);
+  const test::CliOutcome ended = second.Wait();
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_NE(ended.err.find("another \"quarrix-cli watch\" keeps the live zones up to date"),
+            std::string::npos)
+      << ended.err;
 }
 
 TEST_F(WatchTest, WithoutALiveZoneOrWithAnUnknownOneWatchRefuses) {

@@ -266,6 +266,17 @@ TEST_F(SearchInterfaceTest, AStopWhileCountingSkipsTheIndexingAndLeavesTheZoneDu
   EXPECT_EQ(si_->TrainList->GetStatus("Docs"), kZoneReady);
 }
 
+// A stop that arrives before the indexing starts (a Ctrl-C while the database is being made or the
+// files counted) is not forgotten when the indexing begins.
+TEST_F(SearchInterfaceTest, AStopBeforeTheIndexingStartsIsKept) {
+  CreateDocs(5);
+  si_->TrainList->SetZoneLists("Docs", kTypes, test::ZoneFolder(kFolder, 9), "");
+  StopRequested = 1;
+  EXPECT_EQ(si_->CompactZone("Docs"), QX_FAILED);
+  EXPECT_EQ(si_->AppendBase("Docs", kTypes, test::ZoneFolder(kFolder, 9), ""), QX_OK);
+  EXPECT_EQ(Search("common").hits.size(), 5u);
+}
+
 TEST_F(SearchInterfaceTest, AnIndexingThatCannotStartLeavesTheLastUpdate) {
   CreateDocs(3);
   si_->TrainList->Find("Docs")->LastUpdate = 1000;
