@@ -22,6 +22,7 @@
 #include "app/forms.h"
 #include "app/help.h"
 #include "app/link_label.h"
+#include "app/live_watch.h"
 #include "app/options.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
@@ -338,6 +339,11 @@ void TFMain::StartSearchInterface() {
   LoadHistory();
   si_qx = std::make_unique<TSI_QX>(ProgramPath, kKey);
   StartStatus = si_qx->StartStatus;
+  if (StartStatus != QX_OK) return;
+  LiveWatch = new TLiveWatch(TLiveWatch::CliBesideProgram(), this);
+  connect(LiveWatch, &TLiveWatch::Reported, this, &TFMain::ShowLiveLine);
+  connect(LiveWatch, &TLiveWatch::Notice, this, &TFMain::ShowLiveLine);
+  FollowLiveZones();
 }
 
 void TFMain::Start(bool in_tray) {
@@ -610,6 +616,7 @@ void TFMain::FormClose() {
   MainTimer->stop();
   TimerClose->stop();
   StopRequested = 1;
+  if (LiveWatch != nullptr) LiveWatch->Stop();
   if (!sbArea->isHidden()) HideZoneManager();
   SaveHistory();
   si_qx.reset();

@@ -4,7 +4,8 @@
 // in the constructor after the user's first-run setup (when the machine settings name a program
 // folder), destroyed when the window closes.
 //
-// Closing stops a running zone job and waits for it (a one-second timer retries the close until
+// While a zone is live, a watch of the live zones runs beside the window (app/live_watch.h) and its
+// lines show in the status bar. Closing stops a running zone job and waits for it (a one-second timer retries the close until
 // the search interface is no longer busy), then saves the query history, the zone list and the
 // window placement, and emits Closed. The history is also saved after every search.
 //
@@ -36,6 +37,7 @@ inline constexpr const char* kMainTitle = "The Quarrix!";
 inline constexpr const char* kClearHistoryEntry = "--- clear history list ---";
 
 class TLinkLabel;
+class TLiveWatch;
 
 class TFMain : public QWidget {
   Q_OBJECT
@@ -143,6 +145,10 @@ class TFMain : public QWidget {
   void UpdateZone(const std::string& name, bool show_progress, bool reindex = false);
   void ShowStatusTexts(const QString& name, const QString& status);
   bool TrayAvailable() const;
+  // Runs the watch of the live zones when a zone is live (app/live_watch.h) and shows its lines
+  // in the status bar, unless a zone job of this window shows its progress there.
+  void FollowLiveZones();
+  void ShowLiveLine(const QString& line);
 
   QWidget* sbFind;
   QLabel* qxImage;
@@ -176,6 +182,7 @@ class TFMain : public QWidget {
   QTimer* MainTimer;
   QTimer* StatusTimer;
   QTimer* TimerClose;
+  TLiveWatch* LiveWatch = nullptr;
 
   int32_t start_options_ = 0;
   bool shown_before_ = false;

@@ -16,6 +16,7 @@
 
 #include "app/confirm.h"
 #include "app/forms.h"
+#include "app/live_watch.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/shedule.h"
@@ -183,6 +184,22 @@ void TFMain::RefreshZoneList() {
   if (!cbTrains->view()->isVisible()) {
     cbTrains->setCurrentIndex(cbTrains->findText(FromAnsi(zones.CurrentName())));
   }
+  FollowLiveZones();
+}
+
+void TFMain::FollowLiveZones() {
+  if (LiveWatch != nullptr && si_qx != nullptr) {
+    LiveWatch->Follow(!si_qx->TrainList->LiveZoneNames().empty());
+  }
+}
+
+// "Docs: indexed /a/b.txt": the zone in the first panel, the rest in the second; a notice whole.
+void TFMain::ShowLiveLine(const QString& line) {
+  if (!CGauge->isHidden()) return;
+  const qsizetype colon = line.indexOf(": ");
+  StatusPanel0->setText(colon < 0 ? QString() : line.left(colon));
+  StatusPanel1->setText(colon < 0 ? line : line.mid(colon + 2));
+  StatusPanel1->setToolTip(line);
 }
 
 // A failed selection reverts the box to the zone that stays current.
@@ -250,6 +267,7 @@ void TFMain::ToolButtonSheduleClick() {
   RefreshZoneList();
   if (!CheckReady(1) || FShedule == nullptr) return;
   FShedule->SetShedule(si_qx->TrainList->Current->Shedule);
+  connect(FShedule, &QDialog::accepted, this, &TFMain::FollowLiveZones, Qt::UniqueConnection);
   FShedule->show();
 }
 

@@ -406,15 +406,6 @@ class Front {
     return UpdateOne(Utf8ToAnsi(args_.Words[0]));
   }
 
-  // The ready zones whose schedule is live.
-  std::vector<std::string> LiveZoneNames() const {
-    std::vector<std::string> names;
-    for (const auto& zone : si_qx->TrainList->Trains) {
-      if (zone->Status == kZoneReady && zone->Shedule == kLive) names.push_back(zone->Name);
-    }
-    return names;
-  }
-
   // Watches the zones named, whatever their schedule, or without names every live zone, following
   // the stored zones as they change (a zone made live is watched, one deleted or no longer live is
   // dropped, one whose folders changed is watched again). A zone is updated in full when its
@@ -424,7 +415,7 @@ class Front {
   // is updated in full. One watch of the live zones runs per user: another waits until it ends.
   int Watch() {
     const bool follow_live = args_.Words.empty();
-    if (follow_live && LiveZoneNames().empty()) {
+    if (follow_live && si_qx->TrainList->LiveZoneNames().empty()) {
       Fail("no live search zone (see quarrix-cli schedule)");
       return kExitError;
     }
@@ -495,7 +486,7 @@ class Front {
   // Reads the stored zones again and watches the live ones as they are now.
   bool FollowLiveZones(LiveZones& live) {
     si_qx->RefreshZones();
-    const std::vector<std::string> wanted = LiveZoneNames();
+    const std::vector<std::string> wanted = si_qx->TrainList->LiveZoneNames();
     for (const std::string& name : live.Zones()) {
       const TTrain* zone = si_qx->TrainList->Find(name);
       if (std::find(wanted.begin(), wanted.end(), name) != wanted.end() &&

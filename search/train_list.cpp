@@ -202,6 +202,14 @@ std::string TTrainList::DueZone(int32_t today) const {
 
 std::string TTrainList::DueZone() const { return DueZone(TodayDayNumber()); }
 
+std::vector<std::string> TTrainList::LiveZoneNames() const {
+  std::vector<std::string> names;
+  for (const auto& train : Trains) {
+    if (train->Shedule == kLive && train->Status != kZoneUnavailable) names.push_back(train->Name);
+  }
+  return names;
+}
+
 std::string TTrainList::StatusText(uint32_t done, uint32_t total) const {
   if (!Current) return {};
   switch (Current->Status) {

@@ -71,6 +71,8 @@ class TTrainList {
   // The first ready zone, in `Trains` order, whose schedule is due on that day; "" when none is.
   std::string DueZone(int32_t today) const;
   std::string DueZone() const;
+  // The names of the zones whose schedule is live, in `Trains` order, but for unavailable ones.
+  std::vector<std::string> LiveZoneNames() const;
 
   // The status text of the current zone ("" without one), with the progress of a running job:
   // "Ready", "Creating  (p%)", "View  (p%)", "Unknown", "Make statistic", "Unavailable", where p =

@@ -18,14 +18,16 @@ CliOutcome RunCli(const TestEnvironment& env, const std::vector<std::string>& ar
   return BackgroundProgram(env, BackgroundProgram::Cli(args)).Wait();
 }
 
+const char* CliPath() { return QX_CLI_PATH; }
+
 std::vector<std::string> BackgroundProgram::Cli(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{QX_CLI_PATH};
+  std::vector<std::string> argv{CliPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }
 
 std::vector<std::string> BackgroundProgram::Shell(const std::string& script) {
-  return {"/bin/sh", "-c", script, "sh", QX_CLI_PATH};
+  return {"/bin/sh", "-c", script, "sh", CliPath()};
 }
 
 BackgroundProgram::BackgroundProgram(const TestEnvironment& env,

@@ -18,6 +18,9 @@ struct CliOutcome {
   std::string err;
 };
 
+// The quarrix-cli the tests run (as built).
+const char* CliPath();
+
 // Runs quarrix-cli with the arguments and waits for it.
 CliOutcome RunCli(const TestEnvironment& env, const std::vector<std::string>& args);
 
