@@ -98,6 +98,11 @@ class TFMain : public QWidget {
   // session manager's request at a checkpoint or before logging out.
   void SaveSession() const;
 
+  // A line of the watch of the live zones in the status bar ("Docs: indexed /a/b.txt": the zone in
+  // the first panel, the rest in the second; a notice whole), unless a zone job of this window
+  // shows its progress there.
+  void ShowLiveLine(const QString& line);
+
   // The text of status bar panel 0 (zone name) or 1 (zone status).
   QString StatusPanelText(int panel) const;
 
@@ -145,10 +150,8 @@ class TFMain : public QWidget {
   void UpdateZone(const std::string& name, bool show_progress, bool reindex = false);
   void ShowStatusTexts(const QString& name, const QString& status);
   bool TrayAvailable() const;
-  // Runs the watch of the live zones when a zone is live (app/live_watch.h) and shows its lines
-  // in the status bar, unless a zone job of this window shows its progress there.
+  // Runs the watch of the live zones when a zone is live (app/live_watch.h).
   void FollowLiveZones();
-  void ShowLiveLine(const QString& line);
 
   QWidget* sbFind;
   QLabel* qxImage;

@@ -193,12 +193,14 @@ void TFMain::FollowLiveZones() {
   }
 }
 
-// "Docs: indexed /a/b.txt": the zone in the first panel, the rest in the second; a notice whole.
 void TFMain::ShowLiveLine(const QString& line) {
   if (!CGauge->isHidden()) return;
   const qsizetype colon = line.indexOf(": ");
   StatusPanel0->setText(colon < 0 ? QString() : line.left(colon));
-  StatusPanel1->setText(colon < 0 ? line : line.mid(colon + 2));
+  // A long path loses its middle: the action and the file's name stay readable.
+  const QString text = colon < 0 ? line : line.mid(colon + 2);
+  StatusPanel1->setText(
+      StatusPanel1->fontMetrics().elidedText(text, Qt::ElideMiddle, StatusPanel1->width() - 4));
   StatusPanel1->setToolTip(line);
 }
 

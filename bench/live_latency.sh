@@ -20,10 +20,11 @@ work=$(mkdir -p "${1:-$root/build/live-bench}" && cd "${1:-$root/build/live-benc
 build="$work/build"
 prefix="$work/prefix"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARRIX_TESTS=OFF >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARRIX_TESTS=OFF \
+    -DQUARRIX_WINDOWS=OFF >/dev/null
 fi
-cmake --build "$build" -j 2 --target quarrix-cli quarrix-setup QXConv DS_QX >/dev/null
-cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1 || true
+cmake --build "$build" -j 2 >/dev/null
+cmake --install "$build" --prefix "$prefix" >/dev/null
 export QUARRIX_MACHINE_HIVE="$work/machine.reg" QUARRIX_USER_HIVE="$work/user.reg"
 export XDG_DATA_HOME="$work/data"
 rm -rf "$XDG_DATA_HOME" "$QUARRIX_USER_HIVE" "$work/zone"

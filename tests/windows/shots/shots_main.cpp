@@ -15,7 +15,8 @@
 namespace qx::test {
 
 // The main window over two zones (folders with only their "database.ini", enough for the zone
-// list), closed, with the zone manager open, during a job, and its program menu.
+// list), closed, with the zone manager open, during a job, with a line of the live zones' watch,
+// and its program menu.
 QX_SCREENSHOTS(main) {
   const TestEnvironment& env = studio.Env();
   const std::string key(SettingsKey);
@@ -52,6 +53,9 @@ QX_SCREENSHOTS(main) {
     studio.Save(window, "main_window_job");
     window.ShowZoneStatus("Documents", "off");
     window.EnableZoneButtons();
+
+    window.ShowLiveLine("Documents: indexed /home/user/Documents/letters/to Anna.odt");
+    studio.Save(window, "main_window_live");
 
     options.Fonts[0].Size = 16;  // a large search field font: the window makes room for it
     window.ApplyOptions();
