@@ -1,7 +1,7 @@
 // The fixed identities of the converter library QXConv: its type library, its five classes and
 // their ProgIDs. These values are what clients and the registry know the converters by: they are
 // the same in every build and must never change. The interface's own identifier is
-// ITAbstractConv::kIid (convkit/conv_interface.h).
+// ITAbstractConv::kIid (common/converter_interface.h).
 #pragma once
 
 #include "platform/guid.h"

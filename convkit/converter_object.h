@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "convkit/abstract_converter.h"
-#include "convkit/conv_interface.h"
+#include "common/converter_interface.h"
 #include "platform/com_server.h"
 
 namespace qx {

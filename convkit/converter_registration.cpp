@@ -1,6 +1,6 @@
 #include "convkit/converter_registration.h"
 
-#include "convkit/conv_interface.h"
+#include "common/converter_interface.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 

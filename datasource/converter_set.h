@@ -23,7 +23,7 @@
 
 #include "common/converter_info.h"
 #include "common/rec_block.h"
-#include "convkit/conv_interface.h"
+#include "common/converter_interface.h"
 #include "platform/com_ptr.h"
 
 namespace qx {

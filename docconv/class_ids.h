@@ -1,7 +1,7 @@
 // The fixed identities of the converter library QXDocConv: its type library, its classes and
 // their ProgIDs. These values are what clients and the registry know the converters by: they are
 // the same in every build and must never change. The classes implement ITAbstractConv
-// (convkit/conv_interface.h), as those of QXConv do.
+// (common/converter_interface.h), as those of QXConv do.
 #pragma once
 
 #include "platform/guid.h"

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/component_names.h"
 #include "converters/class_ids.h"
 #include "datasource/class_ids.h"
 #include "platform/com_client.h"
@@ -12,7 +13,6 @@
 #include "platform/string_list_names.h"
 #include "search/plugin_converters.h"
 #include "search/settings_ini.h"
-#include "search/si_qx.h"
 
 namespace qx {
 namespace {

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/component_names.h"
 #include "engine/registry_list.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/string_list_names.h"
 #include "search/settings_registry.h"
-#include "search/si_qx.h"
 
 namespace qx {
 namespace {

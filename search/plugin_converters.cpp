@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "common/converter_info.h"
-#include "convkit/conv_interface.h"
+#include "common/converter_interface.h"
 #include "engine/data_source_adapter.h"
 #include "platform/com_client.h"
 #include "platform/com_ptr.h"

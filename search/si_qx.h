@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/component_names.h"
 #include "common/data_source_interface.h"
 #include "common/rec_block.h"
 #include "engine/qx_kernel.h"
@@ -36,8 +37,6 @@
 namespace qx {
 
 inline constexpr std::string_view kProductName = "Quarrix";
-inline constexpr std::string_view kZoneDataServer = "QXDataServer";
-inline constexpr std::string_view kZoneDataSource = "DS_QX";
 inline constexpr std::string_view kDefaultSearchField = "TXT";
 // The plain text converter, and the zone file type that gives it every file no other file type
 // of the zone names (the data source's ".*"): it reads those that are text and leaves the rest to

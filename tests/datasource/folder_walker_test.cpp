@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/test_env.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace qx {
 namespace {
@@ -140,7 +141,7 @@ std::vector<std::string> WalkAsUser(const std::string& folder) {
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+    if (!test::GiveUpRoot()) _exit(1);
     FolderWalker walker;
     std::string out;
     walker.Walk(folder, [&](const WalkedFile& file) {

@@ -1,11 +1,10 @@
-// Desktop entries: parsing any bytes, the handlers of a MIME type from a fixture of XDG folders,
-// and the argument vector built from an Exec command.
+// Desktop entries: parsing, the handlers of a MIME type from a fixture of XDG folders, and the
+// argument vector built from an Exec command (any bytes: fuzz/fuzz_desktop_entry.cpp).
 #include "platform/desktop_entries.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,6 @@
 
 namespace qx {
 namespace {
-
-using namespace std::string_literals;
 
 TEST(DesktopEntryTest, ParsesTheEntryGroupOnly) {
   const std::optional<DesktopEntry> entry = ParseDesktopEntry(
@@ -36,18 +33,6 @@ TEST(DesktopEntryTest, ParsesTheEntryGroupOnly) {
   const std::optional<DesktopEntry> hidden = ParseDesktopEntry("[Desktop Entry]\nExec=x\nHidden=true");
   ASSERT_TRUE(hidden);
   EXPECT_FALSE(hidden->Usable());
-}
-
-TEST(DesktopEntryTest, SurvivesAnyBytes) {
-  std::mt19937 random(7);
-  const std::string alphabet = "[]=\\;%\"\r\n \tDesktop Entry\x00\xFF"s;
-  for (int round = 0; round < 300; ++round) {
-    std::string text = round % 2 ? "[Desktop Entry]\n" : "";
-    const int length = static_cast<int>(random() % 400);
-    for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
-    const std::optional<DesktopEntry> entry = ParseDesktopEntry(text);
-    if (entry) ExecArguments(entry->Exec, "/tmp/x");
-  }
 }
 
 TEST(ExecArgumentsTest, FieldCodesQuotingAndThePathAsOneArgument) {

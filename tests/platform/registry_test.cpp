@@ -17,6 +17,7 @@
 #include "platform/system_info.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/support/test_env.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace qx {
 namespace {
@@ -298,11 +299,13 @@ TEST_F(RegistryTest, AHiveThatCannotBeMadeOrReadIsAccessDenied) {
 }
 
 TEST_F(RegistryTest, AHiveWithoutReadPermissionIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   ASSERT_EQ(RegistryWriteString(kUser, "K", "v", "1"), RegResult::Ok);
+  ASSERT_EQ(chmod(env.Dir().c_str(), 0755), 0);
   ASSERT_EQ(chmod(env.UserHive().c_str(), 0), 0);
-  std::string text;
-  EXPECT_EQ(RegistryReadString(kUser, "K", "v", text), RegResult::AccessDenied);
+  test::ExpectInUnprivilegedChild([] {
+    std::string text;
+    return RegistryReadString(kUser, "K", "v", text) == RegResult::AccessDenied;
+  });
 }
 
 TEST_F(RegistryTest, RefusesKeyNamesWithLineBreaks) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/test_env.h"
+#include "tests/support/unprivileged_child.h"
 
 namespace qx {
 namespace {
@@ -135,23 +136,12 @@ TEST_F(SettingsRegistry, UnwritableHiveShowsTheWriteTextAndChangesNothing) {
   EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kCommon, "CurrentBase"), "old");
 }
 
-// Runs check in a child process that cannot read files of mode 0000 (as root it gives up root
-// first) and expects it to succeed; the child prints what it saw when it fails.
-void ExpectInUnprivilegedChild(const std::function<bool()>& check) {
-  EXPECT_EXIT(
-      {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-        _exit(check() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
 TEST_F(SettingsRegistry, UnreadableHiveShowsTheReadTexts) {
   env.WriteFile("user.reg", "REGEDIT4\n");
   ASSERT_EQ(chmod(env.Dir().c_str(), 0755), 0);
   ASSERT_EQ(chmod(env.UserHive().c_str(), 0), 0);
 
-  ExpectInUnprivilegedChild([&] {
+  test::ExpectInUnprivilegedChild([&] {
     Strings list;
     const bool answers_empty =
         RegReadString(RegRoot::CurrentUser, kCommon, "CurrentBase").empty() &&

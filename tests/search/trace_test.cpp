@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/files.h"
@@ -15,13 +16,19 @@ class TraceTest : public test::QuarrixTest {
   ~TraceTest() override { unsetenv("QUARRIX_TRACE"); }
 };
 
+// Without a file named, nothing is written anywhere: run in an empty working folder, which a
+// default file (a "trace.log" beside the program's working folder) would show up in.
 TEST_F(TraceTest, WritesNothingWithoutTheVariable) {
+  const std::string folder = env.Path("working");
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
   unsetenv("QUARRIX_TRACE");
   Trace("qxKernel::IndexData open database OK!");
   setenv("QUARRIX_TRACE", "", 1);
   Trace("Close query: si_qx->Busy");
-  // Nothing may appear anywhere, in particular not a file named by an empty path.
-  EXPECT_FALSE(FileExists(env.Path("trace.log")));
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(TraceTest, AppendsLinesToTheNamedFile) {

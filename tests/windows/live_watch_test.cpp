@@ -1,14 +1,14 @@
 // The watch the window program runs beside itself for the live zones: started only when a zone is
 // live, its lines handed on as they come, a change on disk searchable through it, and ended with
 // the window (Stop) without waiting for anything.
-#include <QTest>
+#include "app/live_watch.h"
 
 #include <signal.h>
 
+#include <QTest>
 #include <cstdlib>
 #include <string>
 
-#include "app/live_watch.h"
 #include "tests/cli/cli_process.h"
 #include "tests/installer/installed_program.h"
 #include "tests/windows/support/window_test.h"
@@ -45,8 +45,8 @@ TEST_F(LiveWatchTest, RunsWhileAZoneIsLiveAndHandsOnWhatItIndexed) {
 
   watch.Follow(true);
   EXPECT_TRUE(watch.Running());
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return !lines_.filter("Docs: updated").isEmpty(); }, kLongestWaitMs))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !lines_.filter("Docs: updated").isEmpty(); }, kLongestWaitMs))
       << lines_.join('\n').toStdString();
   env.WriteFile("docs/letter.txt", "A letter about the comet.");
   const std::string letter = env.Path("docs") + "/letter.txt";

@@ -1,4 +1,5 @@
-// ITAbstractConv: the interface of every document converter in the converter library QXConv.
+// ITAbstractConv: the interface of every document converter of the converter libraries (QXConv,
+// QXDocConv), and what the zone data source and the options dialog call them through.
 //
 // A client creates a converter by its ProgID, asks it for this interface and drives it in this
 // order: Initialize once; GetInfo and SetInfo at any time; then per document optionally
