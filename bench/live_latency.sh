@@ -17,19 +17,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 quarrix_require_packages python3 "${QUARRIX_BUILD_PACKAGES[@]}"
 work=$(mkdir -p "${1:-$root/build/live-bench}" && cd "${1:-$root/build/live-bench}" && pwd)
 
-build="$work/build"
-prefix="$work/prefix"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARRIX_TESTS=OFF \
-    -DQUARRIX_WINDOWS=OFF >/dev/null
-fi
-cmake --build "$build" -j 2 >/dev/null
-cmake --install "$build" --prefix "$prefix" >/dev/null
-export QUARRIX_MACHINE_HIVE="$work/machine.reg" QUARRIX_USER_HIVE="$work/user.reg"
-export XDG_DATA_HOME="$work/data"
-rm -rf "$XDG_DATA_HOME" "$QUARRIX_USER_HIVE" "$work/zone"
-"$prefix/bin/quarrix-setup" >/dev/null
-cli="$prefix/bin/quarrix-cli"
+# shellcheck source=scripts/release_install.sh
+. "$root/scripts/release_install.sh"
+quarrix_release_install "$work/build"
+rm -rf "$work/zone"
 
 python3 - "$cli" "$work/zone" "${QUARRIX_LIVE_FILES:-10000}" "${QUARRIX_LIVE_EDITS:-200}" \
   "${QUARRIX_LIVE_IDLE:-60}" <<'PY'

@@ -17,18 +17,9 @@ work=$(mkdir -p "${1:-$root/build/damaged-docs}" && cd "${1:-$root/build/damaged
 seed="${QUARRIX_DAMAGED_SEED:-1}"
 mutants="${QUARRIX_DAMAGED_MUTANTS:-30}"
 
-build="${QUARRIX_DAMAGED_BUILD:-$work/build}"
-prefix="$work/prefix"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARRIX_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" -j 2 --target quarrix-cli quarrix-setup QXConv QXDocConv DS_QX >/dev/null
-cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1 || true
-export QUARRIX_MACHINE_HIVE="$work/machine.reg" QUARRIX_USER_HIVE="$work/user.reg"
-export XDG_DATA_HOME="$work/data"
-rm -rf "$XDG_DATA_HOME" "$QUARRIX_USER_HIVE"
-"$prefix/bin/quarrix-setup" >/dev/null
-cli="$prefix/bin/quarrix-cli"
+# shellcheck source=scripts/release_install.sh
+. "$root/scripts/release_install.sh"
+quarrix_release_install "${QUARRIX_DAMAGED_BUILD:-$work/build}"
 
 # --- the mutated corpus ----------------------------------------------------------------------
 corpus="$work/corpus"

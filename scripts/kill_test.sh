@@ -20,18 +20,9 @@ kills="${QUARRIX_KILLS:-20}"
 seed="${QUARRIX_KILL_SEED:-1}"
 
 # --- the program: a release build installed into the work folder -----------------------------
-build="${QUARRIX_KILL_BUILD:-$work/build}"
-prefix="$work/prefix"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARRIX_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" -j 2 --target quarrix-cli quarrix-setup QXConv DS_QX >/dev/null
-cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1 || true
-export QUARRIX_MACHINE_HIVE="$work/machine.reg" QUARRIX_USER_HIVE="$work/user.reg"
-export XDG_DATA_HOME="$work/data"
-rm -rf "$XDG_DATA_HOME" "$QUARRIX_USER_HIVE"
-"$prefix/bin/quarrix-setup" >/dev/null
-cli="$prefix/bin/quarrix-cli"
+# shellcheck source=scripts/release_install.sh
+. "$root/scripts/release_install.sh"
+quarrix_release_install "${QUARRIX_KILL_BUILD:-$work/build}"
 "$cli" zones >/dev/null 2>&1 || true  # first run: the user's settings
 # Every hit on one page, so that one search lists them all.
 printf '\n[HKEY_CURRENT_USER\\SOFTWARE\\Pellona\\The Quarrix!\\3.21.1\\Config\\Browser]\n"DocsOnPage"=dword:000186a0\n' \
