@@ -113,14 +113,18 @@ TEST_P(DamagedDocumentsTest, CutAndFlippedFilesGiveTextOrARefusal) {
                        std::string_view(damage.prog_id) != kTXlsConvProgId;
   for (const size_t cut : {bytes.size() / 2, bytes.size() - 1, size_t{30}}) {
     const std::string text = ConvertFile(damage.prog_id, damage.file, bytes.substr(0, cut));
-    if (package) EXPECT_EQ(text, kRefused) << "cut at " << cut;
+    if (package) {
+      EXPECT_EQ(text, kRefused) << "cut at " << cut;
+    }
   }
   for (const size_t step : {size_t{97}, size_t{1009}}) {
     std::string flipped = bytes;
     for (size_t i = 64; i < flipped.size(); i += step)
       flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
     const std::string text = ConvertFile(damage.prog_id, damage.file, flipped);
-    if (package) EXPECT_EQ(text, kRefused) << "flipped every " << step;
+    if (package) {
+      EXPECT_EQ(text, kRefused) << "flipped every " << step;
+    }
   }
 }
 
