@@ -27,6 +27,15 @@ std::string_view FitToBlock(std::string_view word, const BlockGeometry& geometry
   return word.substr(0, geometry.LongestWord());
 }
 
+// A word with its field key in front, so that one set tells words of different fields apart.
+std::string KeyedWord(uint16_t key, std::string_view word) {
+  std::string keyed(2 + word.size(), '\0');
+  keyed[0] = static_cast<char>(key >> 8);
+  keyed[1] = static_cast<char>(key & 0xFF);
+  word.copy(keyed.data() + 2, word.size());
+  return keyed;
+}
+
 std::string SingleTerm(const std::string& value) {
   return AnsiUpperCase(std::string_view(value).substr(0, kLongestSingleTerm));
 }
@@ -151,11 +160,17 @@ int32_t TqxDataServer::OpenBlock(const std::string& base_path) {
         block->ChunkFileSize() >= settings_.MaxChunkCacheSize - kFullBlockMargin) {
       return OB_CHUNKFULL;
     }
-    block->LoadCaches(settings_.IndexCacheSize,
-                      settings_.ChunkCacheSize != 0 ? settings_.MaxChunkCacheSize : 0);
   }
   block_ = std::move(block);
+  caches_loaded_ = false;
   return 1;
+}
+
+void TqxDataServer::LoadCachesOnce() {
+  if (caches_loaded_) return;
+  block_->LoadCaches(settings_.IndexCacheSize,
+                     settings_.ChunkCacheSize != 0 ? settings_.MaxChunkCacheSize : 0);
+  caches_loaded_ = true;
 }
 
 bool TqxDataServer::CloseBlock() {
@@ -210,24 +225,33 @@ int32_t TqxDataServer::AddDocument(const TRecBlock& block, int32_t id) {
 }
 
 WordTrie::AddResult TqxDataServer::IndexDocument(const TRecBlock& block, int32_t id) {
+  LoadCachesOnce();
   WordTrie trie(*block_, settings_.CircuitLen);
   const BlockGeometry& geometry = block_->Geometry();
+  // A document enters a word's list once, so a repeated word would only walk the trie again to
+  // find its identifier there: each word is normalised and added the first time it occurs.
+  seen_words_.clear();
+  added_terms_.clear();
+  const auto add = [&](uint16_t key, std::string_view term) {
+    term = FitToBlock(term, geometry);
+    if (!added_terms_.insert(KeyedWord(key, term)).second) return WordTrie::AddResult::Added;
+    return trie.AddWord(key, term, id);
+  };
   for (const auto& field : block.Items) {
     if (!field || (field->Flags & RF_INDEXED) == 0) continue;
     const uint16_t key = FieldKey(*field);
     if ((field->Flags & RF_SINGLE_TERM) != 0) {
       const std::string term = SingleTerm(field->Value);
-      if (!term.empty() &&
-          trie.AddWord(key, FitToBlock(term, geometry), id) == WordTrie::AddResult::NoRoom) {
+      if (!term.empty() && add(key, term) == WordTrie::AddResult::NoRoom) {
         return WordTrie::AddResult::NoRoom;
       }
       continue;
     }
     words_->SetText(field->Value);
     while (words_->NextWord(field->Flags) > 0) {
+      if (!seen_words_.insert(KeyedWord(key, words_->Word())).second) continue;
       const std::string word = words_->Normalize(words_->Word());
-      if (!word.empty() &&
-          trie.AddWord(key, FitToBlock(word, geometry), id) == WordTrie::AddResult::NoRoom) {
+      if (!word.empty() && add(key, word) == WordTrie::AddResult::NoRoom) {
         return WordTrie::AddResult::NoRoom;
       }
     }

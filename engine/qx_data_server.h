@@ -8,9 +8,9 @@
 // (engine/word_trie.h) over an index file and a chunk file (engine/index_block.h).
 //
 // Open modes: kOpenIndex first finishes any commit a crash interrupted in a listed block (its
-// journal, engine/block_journal.h), then opens one block for appending with its caches loaded (the
-// first block of the list that opens and is not full, else a new block); kOpenSearch opens nothing
-// until a search. While indexing, changes stay in memory until Commit (or Close) writes them; the
+// journal, engine/block_journal.h), then opens one block for appending (the first block of the list
+// that opens and is not full, else a new block), whose caches the first document loads, so that a
+// run that adds nothing never reads the block; kOpenSearch opens nothing until a search. While indexing, changes stay in memory until Commit (or Close) writes them; the
 // block files on disk always hold the index as of the last commit.
 //
 // Results and `Status` (engine/result_codes.h): Open and Create while opened give 263; Close while
@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/abstract_data_server.h"
@@ -90,6 +91,8 @@ class TqxDataServer : public TAbstractDataServer {
 
  private:
   std::string IniPath() const;
+  // Loads the open block's caches before its first change (they must mirror the files).
+  void LoadCachesOnce();
   WordTrie::AddResult IndexDocument(const TRecBlock& block, int32_t id);
   void SearchBlock(IndexBlock& block, uint16_t key, const std::string& term, bool prefix,
                    IdCollector& ids);
@@ -103,6 +106,11 @@ class TqxDataServer : public TAbstractDataServer {
   std::vector<std::string> blocks_;
   IndexMessages messages_;
   std::unique_ptr<IndexBlock> block_;
+  bool caches_loaded_ = false;  // of block_
+  // The words of the document being indexed (key and word as found, key and index form as
+  // added): kept between documents so that their room is reused.
+  std::unordered_set<std::string> seen_words_;
+  std::unordered_set<std::string> added_terms_;
 };
 
 }  // namespace qx

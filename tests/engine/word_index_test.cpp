@@ -345,6 +345,28 @@ TEST_F(WordIndexTest, AddingTheSameWordTwiceInADocumentAddsTheIdentifierOnce) {
   EXPECT_EQ(FindNow("cat"), Ids{3});
 }
 
+TEST_F(WordIndexTest, RepeatedWordsAndFormsLeaveTheBlockOfTheDocumentWithEachTermOnce) {
+  WriteDictionary(20, 1, "S\r\nED\r\n");
+  struct Case {
+    const char* repeated;
+    const char* once;
+  };
+  for (const Case& c : {Case{"walk Walks walked cat WALK cats", "walk cat"},
+                        Case{"a b a c b a", "a b c"},
+                        Case{"mouse house mouses houses mouse", "mouse house"}}) {
+    db_ = env.Path(std::string("repeated_") + c.once);
+    ASSERT_TRUE(MakeDirectories(db_));
+    Index({{1, "cat"}, {2, c.repeated}});
+    const std::string index = BlockFile(0, ".IND");
+    const std::string chunk = BlockFile(0, ".CNK");
+    db_ = env.Path(std::string("once_") + c.once);
+    ASSERT_TRUE(MakeDirectories(db_));
+    Index({{1, "cat"}, {2, c.once}});
+    EXPECT_EQ(BlockFile(0, ".IND"), index) << c.repeated;
+    EXPECT_EQ(BlockFile(0, ".CNK"), chunk) << c.repeated;
+  }
+}
+
 // ---- single terms ---------------------------------------------------------------------------
 
 TEST_F(WordIndexTest, SingleTermsAreStoredAndLookedUpExactlyAsUpperCasedTerms) {
