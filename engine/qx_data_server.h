@@ -24,12 +24,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/abstract_data_server.h"
 #include "engine/data_server_settings.h"
 #include "engine/index_block.h"
+#include "engine/text_set.h"
 #include "engine/word_trie.h"
 #include "engine/words_adapter.h"
 
@@ -52,9 +53,10 @@ class TqxDataServer : public TAbstractDataServer {
   int32_t Create() override;
   int32_t Close() override;
   // Indexes the words of every field flagged RF_INDEXED under `id` (a positive document
-  // identifier) and the key Group * 256 + Id. Fields flagged RF_SINGLE_TERM are one term,
-  // upper-cased but not normalised. 1 when done; 0 when no block is open for indexing, the
-  // identifier is not positive, or (Status 265) no block could take the document.
+  // identifier, higher than every one added before) and the key Group * 256 + Id. Fields flagged
+  // RF_SINGLE_TERM are one term, upper-cased but not normalised. The terms may wait in the batch
+  // until the next Commit, Search or Close. 1 when done; 0 when no block is open for indexing, the
+  // identifier is not positive, or (Status 265) no block could take the document or the batch.
   int32_t AddDocument(const TRecBlock& block, int32_t id) override;
   // Appends to `list` (each identifier once, after those it holds) the documents of the query
   // field's term in every block: an exact word, a prefix (a query word with the wildcard), or for
@@ -93,7 +95,18 @@ class TqxDataServer : public TAbstractDataServer {
   std::string IniPath() const;
   // Loads the open block's caches before its first change (they must mirror the files).
   void LoadCachesOnce();
-  WordTrie::AddResult IndexDocument(const TRecBlock& block, int32_t id);
+  // Commits and closes the full open block and opens a new one: false when that fails.
+  bool ReplaceFullBlock();
+  // Collects the document's terms into `terms_`, each once, with its field key in front.
+  void CollectTerms(const TRecBlock& block);
+  // Adds `terms_` under `id` to the open block; NoRoom as WordTrie::AddWord.
+  WordTrie::AddResult AddTerms(int32_t id);
+  // Whether the block has room for the batch with `terms_` whatever they add, and may batch.
+  bool BatchFits() const;
+  void AddToBatch(int32_t id);
+  // Adds the batch to the open block, going on in a new block when it fills: false (Status 265)
+  // when no block could take the rest. The batch is empty afterwards.
+  bool FlushBatch();
   void SearchBlock(IndexBlock& block, uint16_t key, const std::string& term, bool prefix,
                    IdCollector& ids);
 
@@ -107,10 +120,23 @@ class TqxDataServer : public TAbstractDataServer {
   IndexMessages messages_;
   std::unique_ptr<IndexBlock> block_;
   bool caches_loaded_ = false;  // of block_
-  // The words of the document being indexed (key and word as found, key and index form as
-  // added): kept between documents so that their room is reused.
-  std::unordered_set<std::string> seen_words_;
-  std::unordered_set<std::string> added_terms_;
+  // The document being indexed: the words of the current field as found, and its terms, each with
+  // its field key in front, in order of first occurrence (two words may give one term); kept
+  // between documents so that their room is reused.
+  TextSet seen_words_;
+  std::vector<std::string> terms_;
+  // Documents are indexed in batches: each term with the documents that hold it, in the order the
+  // terms first occurred, so that a term common to many documents is looked up once per batch.
+  // The batch goes to the block when it holds kBatchIds identifiers, before a commit, a search or
+  // closing, and before a document that might not fit the block.
+  static constexpr size_t kBatchIds = size_t{1} << 16;
+  struct BatchTerm {
+    const std::string* Keyed;  // the key of its entry in batch_positions_
+    std::vector<int32_t> Ids;  // increasing
+  };
+  std::vector<BatchTerm> batch_;
+  std::unordered_map<std::string, size_t> batch_positions_;  // keyed term -> its place in batch_
+  size_t batch_ids_ = 0;
 };
 
 }  // namespace qx
