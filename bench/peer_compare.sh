@@ -185,6 +185,6 @@ if ((growth_max > 0)); then
     paste -sd'|')
   echo
   echo "growth curve (bench_zone_indexing BM_GrowthCurve, generated texts of 150 words):"
-  "$build/bench/bench_zone_indexing" --benchmark_filter="BM_GrowthCurve/documents:($sizes)\$" \
+  "$build/bench/bench_zone_indexing" --benchmark_filter="BM_GrowthCurve/documents:($sizes)/" \
     --benchmark_counters_tabular=true 2>/dev/null | sed -n '/^BM_GrowthCurve\|^---\|^Benchmark/p'
 fi
