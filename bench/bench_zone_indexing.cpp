@@ -8,9 +8,13 @@
 // packages (/usr/share/doc/*/copyright, as .txt), a few hundred real English texts. The second
 // argument is the dictionary's MaxWordLen: the word index's record size follows from it, and the
 // counter index_bytes_per_doc shows what that costs on disk.
+//
+// BM_GrowthCurve indexes generated corpora of 1,000 to 100,000 texts (bench/synthetic_corpus.h)
+// and then queries them: the cost per document and the query time as the zone grows.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +23,9 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
+#include "bench/synthetic_corpus.h"
 #include "engine/result_codes.h"
 #include "installer/installation.h"
 #include "platform/com_client.h"
@@ -204,5 +210,67 @@ void BM_IndexGrowthUnderEdits(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IndexGrowthUnderEdits)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A folder of `documents` generated texts of 150 words each (Zipf over 50,000 words), made once.
+std::string GeneratedTexts(int64_t documents) {
+  static const qx::bench::SyntheticCorpus corpus(50000, 150);
+  const std::string folder = qx::JoinPath(Scratch(), "generated" + std::to_string(documents));
+  if (fs::exists(folder)) return folder;
+  for (int64_t i = 0; i < documents; ++i) {
+    // A thousand texts a folder, as a real tree has them.
+    const std::string sub = qx::JoinPath(folder, std::to_string(i / 1000));
+    if (i % 1000 == 0) fs::create_directories(sub);
+    qx::ReplaceFileAtomically(qx::JoinPath(sub, std::to_string(i) + ".txt"),
+                              corpus.DocumentText(static_cast<uint32_t>(i)));
+  }
+  return folder;
+}
+
+// The median time of one whole query, over 15 runs, in microseconds.
+double QueryMicroseconds(qx::TSI_QX& si, const std::string& zone, const std::string& query) {
+  std::vector<double> samples;
+  for (int run = 0; run < 15; ++run) {
+    std::vector<std::string> words;
+    std::vector<std::string> hits;
+    const auto start = std::chrono::steady_clock::now();
+    si.Search(zone, query, words, hits);
+    samples.push_back(std::chrono::duration<double, std::micro>(
+                          std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+// Indexing cost per document and query times as the zone grows. The queries take words of the
+// generated vocabulary by rank: a common one, a middling one, a rare one, and two together.
+void BM_GrowthCurve(benchmark::State& state) {
+  static const qx::bench::SyntheticCorpus corpus(50000, 150);
+  Installation& installation = InstallationFor(20);
+  qx::TSI_QX& si = installation.Search();
+  const std::string folder = GeneratedTexts(state.range(0));
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (si.CreateBase("Growth", "TxtConv.TXT", folder, "") != qx::QX_OK) std::abort();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  const double documents = si.DoneDocs;
+  state.counters["documents"] = documents;
+  state.counters["us_per_doc"] = documents > 0 ? seconds * 1e6 / documents : 0;
+  state.counters["index_bytes_per_doc"] =
+      documents > 0 ? static_cast<double>(installation.IndexBytes("Growth")) / documents : 0;
+  state.counters["query_common_us"] = QueryMicroseconds(si, "Growth", corpus.Word(3));
+  state.counters["query_middle_us"] = QueryMicroseconds(si, "Growth", corpus.Word(300));
+  state.counters["query_rare_us"] = QueryMicroseconds(si, "Growth", corpus.Word(20000));
+  state.counters["query_and_us"] =
+      QueryMicroseconds(si, "Growth", corpus.Word(30) + " AND " + corpus.Word(300));
+  si.DeleteZone("Growth");
+}
+BENCHMARK(BM_GrowthCurve)
+    ->ArgName("documents")
+    ->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

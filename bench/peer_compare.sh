@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Quarrix against Recoll on one corpus, in one run: indexing from scratch, an update with nothing
-# changed and query latency, whole process against whole process, printed as one table with ratios.
+# changed and query latency, whole process against whole process, printed as one table with each
+# figure's ratio and the ratio it should reach; then the growth curve of the zone data source over
+# generated corpora (bench_zone_indexing, BM_GrowthCurve).
 #
 #   bench/peer_compare.sh [work folder]      (default: build/peer-bench)
+#   QUARRIX_PEER_BUILD=FOLDER bench/peer_compare.sh ...   (builds in FOLDER instead of work/build)
+#
+# Queries: `search --paths` against the faster of `recollq -b` and ripgrep's `rg -l` over the raw
+# corpus (ripgrep answers AND and NOT through two runs, NAME: through its file list), and `search`
+# with the first page's extracts against `recollq -n 10 -A`. QUARRIX_GROWTH_MAX (default 100000)
+# is the largest generated corpus; 0 leaves the growth curve out.
 #
 # The corpus is made reproducibly from Debian packages: the HTML of python3.11-doc, the changelogs
 # and copyright files under /usr/share/doc (decompressed, as .txt) and the RTF and .doc fixtures of
@@ -13,16 +21,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/deps.sh
 . "$root/scripts/deps.sh"
-quarrix_require_packages recoll python3.11-doc "${QUARRIX_BUILD_PACKAGES[@]}"
+quarrix_require_packages recoll python3.11-doc ripgrep libbenchmark-dev \
+  "${QUARRIX_BUILD_PACKAGES[@]}"
 
 work=$(mkdir -p "${1:-$root/build/peer-bench}" && cd "${1:-$root/build/peer-bench}" && pwd)
 runs=20
 
 # --- the programs: a release build installed into the work folder ---------------------------
-build="$work/build"
+build="${QUARRIX_PEER_BUILD:-$work/build}"  # a release build folder may be given to reuse
 prefix="$work/prefix"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARRIX_TESTS=OFF \
-  -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+  -DQUARRIX_BENCH=ON -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
 cmake --build "$build" -j 2 >/dev/null
 cmake --install "$build" >/dev/null
 export QUARRIX_MACHINE_HIVE="$work/machine.reg" QUARRIX_USER_HIVE="$work/user.reg"
@@ -52,11 +61,13 @@ docs=$(find "$corpus" -type f ! -name .complete | wc -l)
 corpus_bytes=$(find "$corpus" -type f ! -name .complete -printf '%s\n' | awk '{s+=$1} END {print s}')
 
 # --- measuring ------------------------------------------------------------------------------
-# timed COMMAND...: runs it once; sets $seconds and $peak_kb (maximum resident set).
+# timed COMMAND...: runs it once; sets $seconds, $peak_kb (maximum resident set) and $cpu_s (user
+# and system seconds: what other programs on the machine disturb least).
 timed() {
-  local report="$work/time.txt"
-  /usr/bin/time -f '%e %M' -o "$report" "$@" >/dev/null 2>&1 || true
-  read -r seconds peak_kb <"$report"
+  local report="$work/time.txt" user system
+  /usr/bin/time -f '%e %M %U %S' -o "$report" "$@" >/dev/null 2>&1 || true
+  read -r seconds peak_kb user system <"$report"
+  cpu_s=$(awk -v u="$user" -v s="$system" 'BEGIN {printf "%.2f", u + s}')
 }
 # latency COMMAND...: median and 95th percentile in milliseconds over $runs runs.
 latency() {
@@ -73,49 +84,107 @@ latency() {
 
 rm -rf "$XDG_DATA_HOME" "$QUARRIX_USER_HIVE" "$work/recoll"
 timed "$cli" create Bench --type html htm txt rtf doc --dir "$corpus"
-q_index_s=$seconds q_index_kb=$peak_kb
+q_index_s=$seconds q_index_kb=$peak_kb q_index_cpu=$cpu_s
 timed "$cli" update Bench
-q_update_s=$seconds
+q_update_s=$seconds q_update_cpu=$cpu_s
 q_size=$(du -sb "$XDG_DATA_HOME/quarrix" | cut -f1)
 
 confdir="$work/recoll"
 mkdir -p "$confdir"
 printf 'topdirs = %s\nloglevel = 1\nindexstemminglanguages = english\n' "$corpus" >"$confdir/recoll.conf"
 timed recollindex -c "$confdir"
-r_index_s=$seconds r_index_kb=$peak_kb
+r_index_s=$seconds r_index_kb=$peak_kb r_index_cpu=$cpu_s
 timed recollindex -c "$confdir"
-r_update_s=$seconds
+r_update_s=$seconds r_update_cpu=$cpu_s
 r_size=$(du -sb "$confdir/xapiandb" | cut -f1)
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.2f", a / b }'; }
-printf '%-28s %14s %14s %10s\n' "figure" "Quarrix" "Recoll" "ratio"
-row() { printf '%-28s %14s %14s %10s\n' "$1" "$2" "$3" "$4"; }
-row "documents" "$docs" "$docs" ""
-row "corpus MB" "$((corpus_bytes / 1048576))" "" ""
+# goal RATIO OPERATOR TARGET: "met" or "NOT met" (the operator is <= or >=).
+goal() {
+  awk -v r="$1" -v op="$2" -v t="$3" 'BEGIN {
+    if (r == "-") { print "-"; exit }
+    ok = (op == "<=") ? r + 0 <= t + 0 : r + 0 >= t + 0
+    print (ok ? "met" : "NOT met") }'
+}
+row() { printf '%-34s %12s %20s %8s %8s %8s\n' "$1" "$2" "$3" "$4" "$5" "$6"; }
+row "figure" "Quarrix" "peer" "ratio" "goal" ""
+row "documents" "$docs" "$docs" "" "" ""
+row "corpus MB" "$((corpus_bytes / 1048576))" "" "" "" ""
 q_dps=$(awk -v d="$docs" -v s="$q_index_s" 'BEGIN {printf "%.0f", d / (s > 0 ? s : 0.01)}')
 r_dps=$(awk -v d="$docs" -v s="$r_index_s" 'BEGIN {printf "%.0f", d / (s > 0 ? s : 0.01)}')
-row "index: documents/s" "$q_dps" "$r_dps" "$(ratio "$q_dps" "$r_dps")"
-row "index: MB/s" "$(awk -v b="$corpus_bytes" -v s="$q_index_s" 'BEGIN {printf "%.1f", b / 1048576 / (s > 0 ? s : 0.01)}')" \
-  "$(awk -v b="$corpus_bytes" -v s="$r_index_s" 'BEGIN {printf "%.1f", b / 1048576 / (s > 0 ? s : 0.01)}')" ""
-row "index: peak memory MB" "$((q_index_kb / 1024))" "$((r_index_kb / 1024))" "$(ratio "$q_index_kb" "$r_index_kb")"
-row "index size MB" "$((q_size / 1048576))" "$((r_size / 1048576))" "$(ratio "$q_size" "$r_size")"
-row "index / corpus size" "$(ratio "$q_size" "$corpus_bytes")" "$(ratio "$r_size" "$corpus_bytes")" ""
-row "update, nothing changed s" "$q_update_s" "$r_update_s" "$(ratio "$q_update_s" "$r_update_s")"
+r=$(ratio "$q_dps" "$r_dps")
+row "index: files/s (Recoll)" "$q_dps" "$r_dps" "$r" ">=10" "$(goal "$r" ">=" 10)"
+row "index: wall s" "$q_index_s" "$r_index_s" "$(ratio "$q_index_s" "$r_index_s")" "" ""
+row "index: CPU s" "$q_index_cpu" "$r_index_cpu" "$(ratio "$q_index_cpu" "$r_index_cpu")" "" ""
+r=$(ratio "$q_index_kb" "$r_index_kb")
+row "index: peak memory MB" "$((q_index_kb / 1024))" "$((r_index_kb / 1024))" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
+r=$(ratio "$q_size" "$r_size")
+row "index size MB" "$((q_size / 1048576))" "$((r_size / 1048576))" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
+r=$(ratio "$q_update_s" "$r_update_s")
+row "update, nothing changed s" "$q_update_s" "$r_update_s" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
+row "update, nothing changed CPU s" "$q_update_cpu" "$r_update_cpu" \
+  "$(ratio "$q_update_cpu" "$r_update_cpu")" "" ""
 
-# Query pairs: the Quarrix query and the same question for recollq.
+# ripgrep's answers, as sorted file lists: rg_and A B / rg_not A B are the files holding both
+# words / the first and not the second.
+rg_words() { rg -l -i -w "$@" "$corpus" | sort; }
+rg_and() { comm -12 <(rg_words "$1") <(rg_words "$2"); }
+rg_not() { comm -23 <(rg_words "$1") <(rg_words "$2"); }
+rg_prefix() { rg -l -i "\\b$1" "$corpus" | sort; }
+rg_name() { rg --files "$corpus" | rg -i "$1"; }
+# peer_latency RECOLL_QUERY RG_COMMAND...: the medians of recollq -b and of ripgrep; sets $p_best
+# (the faster) and $p_med (it, who, and both medians).
+peer_latency() {
+  local r_med r_p95 g_med g_p95 recoll_query=$1
+  shift
+  read -r r_med r_p95 < <(latency recollq -c "$confdir" -b -q "$recoll_query")
+  read -r g_med g_p95 < <(latency "$@")
+  if ((g_med < r_med)); then p_med=$g_med p_who="rg"; else p_med=$r_med p_who="recollq"; fi
+  p_med="$p_med ($p_who; $r_med/$g_med)"
+  p_best=$((g_med < r_med ? g_med : r_med))
+}
+export -f rg_words rg_and rg_not rg_prefix rg_name
+export corpus
+
+# Query pairs: label, the Quarrix query, the recollq query, the ripgrep command.
 queries=(
-  "common word|function|function"
-  "rare word|mmap|mmap"
-  "two words AND|socket AND timeout|socket timeout"
-  "OR|asyncio OR threading|asyncio OR threading"
-  "NOT|socket AND NOT timeout|socket -timeout"
-  "prefix|serializ*|serializ*"
-  "NAME: query|NAME:changelog|filename:*changelog*"
+  "one word|function|function|rg_words function"
+  "rare word|mmap|mmap|rg_words mmap"
+  "AND|socket AND timeout|socket timeout|rg_and socket timeout"
+  "OR|asyncio OR threading|asyncio OR threading|rg_words -e asyncio -e threading"
+  "NOT|socket AND NOT timeout|socket -timeout|rg_not socket timeout"
+  "prefix|serializ*|serializ*|rg_prefix serializ"
+  "NAME:|NAME:changelog|filename:*changelog*|rg_name changelog"
 )
 for entry in "${queries[@]}"; do
+  IFS='|' read -r label quarrix_query recoll_query rg_command <<<"$entry"
+  read -r q_med q_p95 < <(latency "$cli" search Bench "$quarrix_query" --paths)
+  peer_latency "$recoll_query" bash -c "$rg_command >/dev/null"
+  r=$(ratio "$q_med" "$p_best")
+  row "--paths $label ms" "$q_med" "$p_med" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
+done
+echo "(peer column: the faster of recollq -b and rg -l, then recollq/rg medians)"
+
+# The first page with extracts against recollq's first ten results with abstracts.
+extracts=(
+  "extracts, common word|function|function"
+  "extracts, rare word|mmap|mmap"
+)
+for entry in "${extracts[@]}"; do
   IFS='|' read -r label quarrix_query recoll_query <<<"$entry"
   read -r q_med q_p95 < <(latency "$cli" search Bench "$quarrix_query")
-  read -r r_med r_p95 < <(latency recollq -c "$confdir" -q "$recoll_query")
-  row "query $label ms (median)" "$q_med" "$r_med" "$(ratio "$q_med" "$r_med")"
-  row "query $label ms (p95)" "$q_p95" "$r_p95" "$(ratio "$q_p95" "$r_p95")"
+  read -r r_med r_p95 < <(latency recollq -c "$confdir" -n 10 -A -q "$recoll_query")
+  r=$(ratio "$q_med" "$r_med")
+  row "$label ms" "$q_med" "$r_med" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
 done
+
+# --- the growth curve: cost per document and query time as a generated zone grows -------------
+growth_max=${QUARRIX_GROWTH_MAX:-100000}
+if ((growth_max > 0)); then
+  sizes=$(printf '%s\n' 1000 3000 10000 30000 100000 | awk -v m="$growth_max" '$1 <= m' |
+    paste -sd'|')
+  echo
+  echo "growth curve (bench_zone_indexing BM_GrowthCurve, generated texts of 150 words):"
+  "$build/bench/bench_zone_indexing" --benchmark_filter="BM_GrowthCurve/documents:($sizes)/" \
+    --benchmark_counters_tabular=true 2>/dev/null | sed -n '/^BM_GrowthCurve\|^---\|^Benchmark/p'
+fi

@@ -645,6 +645,9 @@ class Front {
     pager.Build(static_cast<int32_t>(hits.size()), docs_on_page > 0 ? docs_on_page : 10, 5);
     const int32_t shown = pager.Position(page - 1);
     TSI_QXDocuments documents(*si_qx);
+    // Made here, the zone data source stays for every hit of the page: otherwise each hit would
+    // make it anew and load its converter libraries again.
+    si_qx->Kernel->SourceRegistry->GetSource(kZoneDataSource);
     std::vector<std::unique_ptr<THitView>> views;
     HitPage out{args_.Words[0],
                 args_.Words[1],

@@ -51,12 +51,22 @@ HRESULT ZoneDataSource::Initialize(const char* name, const char* program_dir, co
     const std::string source_name = name ? name : "";
     if (source_name.empty() || source_name.find('/') != std::string::npos) return E_INVALIDARG;
     info_.Name = source_name;
-    std::string environment = caller ? caller : "";
-    environment += "\r\n";
-    environment += kDataSourceContract;
-    converters_.Load(JoinPath(program_dir ? program_dir : "", source_name + ".ini"), environment);
+    environment_ = caller ? caller : "";
+    environment_ += "\r\n";
+    environment_ += kDataSourceContract;
+    settings_file_ = JoinPath(program_dir ? program_dir : "", source_name + ".ini");
+    converters_.Clear();
+    converters_loaded_ = false;
     return S_OK;
   });
+}
+
+ConverterSet& ZoneDataSource::Converters() {
+  if (!converters_loaded_) {
+    converters_loaded_ = true;
+    converters_.Load(settings_file_, environment_);
+  }
+  return converters_;
 }
 
 int32_t ZoneDataSource::Open(const char* zone_text, TProgressCallback callback,
@@ -70,7 +80,7 @@ int32_t ZoneDataSource::Open(const char* zone_text, TProgressCallback callback,
 
     const auto take = [&](const WalkedFile& file) {
       if (StopRequested(stop_flag)) return false;
-      if (const std::string* converter = ConverterForFile(*zone, converters_, file.Path)) {
+      if (const std::string* converter = ConverterForFile(*zone, Converters(), file.Path)) {
         pending_.push_back(MakeZoneDescriptor(*converter, DosTimeStamp(file.Modified), file.Path));
         ++info_.DocumentCount;
         info_.TotalSize += file.Size;
@@ -123,7 +133,7 @@ HRESULT ZoneDataSource::GetData(const char* descriptor, TRecBlock** block) {
   if (!block) return E_POINTER;
   *block = nullptr;
   return GuardHResult([&] {
-    TRecBlock* made = converters_.Convert(descriptor ? descriptor : "");
+    TRecBlock* made = Converters().Convert(descriptor ? descriptor : "");
     if (!made) return S_FALSE;
     try {
       ApplyZoneSchema(schema_, *made);
@@ -140,7 +150,9 @@ int32_t ZoneDataSource::GetInfo(int32_t index, int32_t what, void** out) {
   if (!out) return 0;
   *out = nullptr;
   if ((what & kInfoConverters) != 0) {
-    if (index >= 0) *out = const_cast<TConverterInfo*>(converters_.Info(static_cast<size_t>(index)));
+    if (index >= 0) {
+      *out = const_cast<TConverterInfo*>(Converters().Info(static_cast<size_t>(index)));
+    }
   } else if (what == kInfoSchema && index == 0) {
     *out = &schema_;
   } else if (what == kInfoRecord && index == 0) {
@@ -156,6 +168,7 @@ int32_t ZoneDataSource::GetInfo(int32_t index, int32_t what, void** out) {
 HRESULT ZoneDataSource::Finish() {
   Close();
   converters_.Clear();
+  converters_loaded_ = true;  // released for good: nothing loads them again
   // The converter library stays loaded only while converters live.
   FreeUnusedLibraries();
   return S_OK;

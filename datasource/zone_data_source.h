@@ -2,9 +2,11 @@
 // that walks the folders of search zones and converts their documents with the converters of its
 // settings file.
 //
-// Initialize (name, program folder, caller) reads "<program folder>/<name>.ini": section
+// Initialize (name, program folder, caller) notes "<program folder>/<name>.ini", whose section
 // [Converters] names the converters (datasource/converter_set.h), each initialised with the
-// caller's identification, CR LF and "DataSource|1.0.0.1". The information record carries the
+// caller's identification, CR LF and "DataSource|1.0.0.1". The converters are loaded when first
+// needed (Open, GetData, their information records), so that a caller that only wants the schema
+// (a query) never loads a converter library. The information record carries the
 // name, the ProgID kZoneDataSourceProgId, the opened flag and two figures: documents found and
 // their bytes. The schema is datasource/zone_schema.h.
 //
@@ -51,8 +53,14 @@ class ZoneDataSource final : public ComObject<ZoneDataSource, TAbstractDataSourc
   HRESULT Finish() override;
 
  private:
+  // The converter set, loaded on first use.
+  ConverterSet& Converters();
+
   TRecBlock schema_;
   TDataSourceInfo info_;
+  std::string settings_file_;  // from Initialize
+  std::string environment_;
+  bool converters_loaded_ = false;
   ConverterSet converters_;
   std::deque<std::string> pending_;  // descriptors found and not taken by Next yet
   std::string current_;              // the descriptor Next handed out last

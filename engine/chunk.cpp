@@ -111,6 +111,7 @@ int TChunk::WriteBlock(TRecBlock& block) {
     position = next;
   }
 
+  window_.Forget();
   if (!records.empty() && !File.WriteAt(End, records.data(), records.size())) {
     TruncateTo(End);
     block.Cursor = first_cursor;
@@ -129,7 +130,7 @@ int TChunk::WriteBlock(TRecBlock& block) {
 bool TChunk::ReadRecordHeader(int64_t offset, RecordHeader& header) {
   if (offset < kHeaderSize || offset + kRecordHeaderSize > End) return false;
   char bytes[kRecordHeaderSize];
-  if (!File.ReadAt(offset, bytes, sizeof bytes)) return false;
+  if (!window_.Read(File, offset, bytes, sizeof bytes, End)) return false;
   header.id = DecodeFixed16(bytes);
   header.flags = DecodeFixed16(bytes + 2);
   header.next_chunk = DecodeFixed16(bytes + 4);
@@ -143,8 +144,10 @@ bool TChunk::ReadRecordHeader(int64_t offset, RecordHeader& header) {
 
 bool TChunk::ReadRecordField(int64_t offset, const RecordHeader& header, TRecBlock& target) {
   std::string body(static_cast<size_t>(header.attribute_length) + header.value_length, '\0');
-  if (!body.empty() && !File.ReadAt(offset + kRecordHeaderSize, body.data(), body.size()))
+  if (!body.empty() &&
+      !window_.Read(File, offset + kRecordHeaderSize, body.data(), body.size(), End)) {
     return false;
+  }
   const std::string_view bytes(body);
   std::string attribute = TextUpToZero(bytes.substr(0, header.attribute_length));
   const std::string_view value = bytes.substr(header.attribute_length);
@@ -166,6 +169,7 @@ bool TChunk::WriteRecordHeader(int64_t offset, const RecordHeader& header) {
   EncodeFixed32(bytes + 6, header.next_offset);
   EncodeFixed32(bytes + 10, header.attribute_length);
   EncodeFixed32(bytes + 14, header.value_length);
+  window_.Forget();
   return File.WriteAt(offset, bytes, sizeof bytes);
 }
 
@@ -202,8 +206,10 @@ int TChunk::ChangeFlags(uint32_t start, uint16_t key, uint16_t new_flags) {
 
 bool TChunk::ReadLink(uint16_t& chunk, uint32_t& offset) const {
   char bytes[6];
-  if (LastRecord + kRecordHeaderSize > End || !File.ReadAt(LastRecord + 4, bytes, sizeof bytes))
+  if (LastRecord + kRecordHeaderSize > End ||
+      !window_.Read(File, LastRecord + 4, bytes, sizeof bytes, End)) {
     return false;
+  }
   chunk = DecodeFixed16(bytes);
   offset = DecodeFixed32(bytes + 2);
   return true;
@@ -213,6 +219,7 @@ bool TChunk::Link(uint16_t chunk, uint32_t offset) {
   char bytes[6];
   EncodeFixed16(bytes, chunk);
   EncodeFixed32(bytes + 2, offset);
+  window_.Forget();
   return File.WriteAt(LastRecord + 4, bytes, sizeof bytes);
 }
 
@@ -222,6 +229,7 @@ bool TChunk::MarkFull() {
 }
 
 bool TChunk::TruncateTo(int64_t end) {
+  window_.Forget();
   if (!File.Truncate(end)) return false;
   End = end;
   return true;

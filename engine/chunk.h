@@ -23,6 +23,7 @@
 
 #include "common/rec_block.h"
 #include "engine/hz_header.h"
+#include "engine/read_window.h"
 #include "platform/file_handle.h"
 
 namespace qx {
@@ -95,6 +96,8 @@ class TChunk {
   int Fail(int32_t status);
 
   uint32_t size_limit_;
+  // Records are read in file order when every document is read once: through a window.
+  mutable ReadWindow window_;
 };
 
 }  // namespace qx

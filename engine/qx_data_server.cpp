@@ -27,6 +27,34 @@ std::string_view FitToBlock(std::string_view word, const BlockGeometry& geometry
   return word.substr(0, geometry.LongestWord());
 }
 
+// A term with its field key in front (two bytes, high first): one set tells terms of different
+// fields apart, and a batch keeps them in one list.
+std::string KeyedWord(uint16_t key, std::string_view word) {
+  std::string keyed(2 + word.size(), '\0');
+  keyed[0] = static_cast<char>(key >> 8);
+  keyed[1] = static_cast<char>(key & 0xFF);
+  word.copy(keyed.data() + 2, word.size());
+  return keyed;
+}
+
+// Empties a set of words. Clearing keeps the buckets and costs as much as they are many, so a
+// table that one long text made big is dropped instead of being cleared for every field after.
+void ForgetWords(TextSet& words) {
+  constexpr size_t kLargeTable = 4096;
+  if (words.bucket_count() > kLargeTable) {
+    words = TextSet();
+  } else {
+    words.clear();
+  }
+}
+
+uint16_t KeyOf(std::string_view keyed) {
+  return static_cast<uint16_t>((static_cast<unsigned char>(keyed[0]) << 8) |
+                               static_cast<unsigned char>(keyed[1]));
+}
+
+std::string_view TermOf(std::string_view keyed) { return keyed.substr(2); }
+
 std::string SingleTerm(const std::string& value) {
   return AnsiUpperCase(std::string_view(value).substr(0, kLongestSingleTerm));
 }
@@ -129,13 +157,15 @@ int32_t TqxDataServer::Close() {
 
 int32_t TqxDataServer::Commit() {
   if (!block_) return 1;
+  if (!FlushBatch()) return 0;
   if (block_->Commit()) return 1;
   Status = QX_FAILED;
   return 0;
 }
 
 int64_t TqxDataServer::UncommittedBytes() const {
-  return block_ ? block_->UncommittedBytes() : 0;
+  const auto batch_bytes = static_cast<int64_t>(batch_ids_ * sizeof(int32_t));
+  return block_ ? block_->UncommittedBytes() + batch_bytes : 0;
 }
 
 int32_t TqxDataServer::OpenBlock(const std::string& base_path) {
@@ -151,18 +181,34 @@ int32_t TqxDataServer::OpenBlock(const std::string& base_path) {
         block->ChunkFileSize() >= settings_.MaxChunkCacheSize - kFullBlockMargin) {
       return OB_CHUNKFULL;
     }
-    block->LoadCaches(settings_.IndexCacheSize,
-                      settings_.ChunkCacheSize != 0 ? settings_.MaxChunkCacheSize : 0);
   }
   block_ = std::move(block);
+  caches_loaded_ = false;
   return 1;
+}
+
+void TqxDataServer::LoadCachesOnce() {
+  if (caches_loaded_) return;
+  block_->LoadCaches(settings_.IndexCacheSize,
+                     settings_.ChunkCacheSize != 0 ? settings_.MaxChunkCacheSize : 0);
+  caches_loaded_ = true;
 }
 
 bool TqxDataServer::CloseBlock() {
   if (!block_) return true;
+  const bool flushed = FlushBatch();
+  // A batch that found no block to take it leaves none open.
+  const bool committed = block_ && block_->Close();
+  block_.reset();
+  return flushed && committed;
+}
+
+bool TqxDataServer::ReplaceFullBlock() {
   const bool committed = block_->Close();
   block_.reset();
-  return committed;
+  if (!committed || AddBlock() != 1) return false;
+  LoadCachesOnce();
+  return true;
 }
 
 int32_t TqxDataServer::AddBlock() {
@@ -196,11 +242,17 @@ int32_t TqxDataServer::AddDocument(const TRecBlock& block, int32_t id) {
       return 0;
     }
   }
-  if (IndexDocument(block, id) == WordTrie::AddResult::NoRoom) {
+  CollectTerms(block);
+  if (BatchFits()) {
+    AddToBatch(id);
+    Status = QX_OK;
+    return batch_ids_ < kBatchIds || FlushBatch() ? 1 : 0;
+  }
+  if (!FlushBatch()) return 0;
+  if (AddTerms(id) == WordTrie::AddResult::NoRoom) {
     // The block has reached the largest offset it can address: the document goes to a new block
     // (what the full block already took of it stays there; searches merge the blocks).
-    if (!CloseBlock() || AddBlock() != 1 ||
-        IndexDocument(block, id) == WordTrie::AddResult::NoRoom) {
+    if (!ReplaceFullBlock() || AddTerms(id) == WordTrie::AddResult::NoRoom) {
       Status = QX_BLOCK_NOT_ADDED;
       return 0;
     }
@@ -209,30 +261,86 @@ int32_t TqxDataServer::AddDocument(const TRecBlock& block, int32_t id) {
   return 1;
 }
 
-WordTrie::AddResult TqxDataServer::IndexDocument(const TRecBlock& block, int32_t id) {
-  WordTrie trie(*block_, settings_.CircuitLen);
+void TqxDataServer::CollectTerms(const TRecBlock& block) {
   const BlockGeometry& geometry = block_->Geometry();
+  // A document enters a term's list once, so a repeated word would only walk the trie again to
+  // find its identifier there: each word is normalised and taken the first time it occurs.
+  terms_.clear();
+  const auto take = [&](uint16_t key, std::string_view term) {
+    terms_.push_back(KeyedWord(key, FitToBlock(term, geometry)));
+  };
   for (const auto& field : block.Items) {
     if (!field || (field->Flags & RF_INDEXED) == 0) continue;
     const uint16_t key = FieldKey(*field);
     if ((field->Flags & RF_SINGLE_TERM) != 0) {
       const std::string term = SingleTerm(field->Value);
-      if (!term.empty() &&
-          trie.AddWord(key, FitToBlock(term, geometry), id) == WordTrie::AddResult::NoRoom) {
-        return WordTrie::AddResult::NoRoom;
-      }
+      if (!term.empty()) take(key, term);
       continue;
     }
+    ForgetWords(seen_words_);
     words_->SetText(field->Value);
     while (words_->NextWord(field->Flags) > 0) {
+      const std::string_view found = words_->Word();
+      if (seen_words_.contains(found)) continue;
+      seen_words_.emplace(found);
       const std::string word = words_->Normalize(words_->Word());
-      if (!word.empty() &&
-          trie.AddWord(key, FitToBlock(word, geometry), id) == WordTrie::AddResult::NoRoom) {
-        return WordTrie::AddResult::NoRoom;
-      }
+      if (!word.empty()) take(key, word);
+    }
+  }
+}
+
+WordTrie::AddResult TqxDataServer::AddTerms(int32_t id) {
+  LoadCachesOnce();
+  WordTrie trie(*block_, settings_.CircuitLen);
+  for (const std::string& keyed : terms_) {
+    if (trie.AddWord(KeyOf(keyed), FitToBlock(TermOf(keyed), block_->Geometry()), id) ==
+        WordTrie::AddResult::NoRoom) {
+      return WordTrie::AddResult::NoRoom;
     }
   }
   return WordTrie::AddResult::Added;
+}
+
+bool TqxDataServer::BatchFits() const {
+  // Each identifier of a term adds at most a word record, a continuation record and a node.
+  const size_t ids = batch_ids_ + terms_.size();
+  return (open_mode_ & kOpenNewBlocks) == 0 && ids <= 2 * kBatchIds &&
+         block_->HasRoom(static_cast<int>(ids), static_cast<int>(2 * ids));
+}
+
+void TqxDataServer::AddToBatch(int32_t id) {
+  for (std::string& keyed : terms_) {
+    const auto [at, added] = batch_positions_.try_emplace(std::move(keyed), batch_.size());
+    if (added) batch_.push_back({&at->first, {}});
+    // Two words of the document that give one term add the document once.
+    std::vector<int32_t>& ids = batch_[at->second].Ids;
+    if (ids.empty() || ids.back() != id) ids.push_back(id);
+  }
+  batch_ids_ += terms_.size();
+}
+
+bool TqxDataServer::FlushBatch() {
+  if (batch_.empty()) return true;
+  LoadCachesOnce();
+  bool placed = true;
+  for (const BatchTerm& entry : batch_) {
+    const auto add = [&] {
+      WordTrie trie(*block_, settings_.CircuitLen);
+      return trie.AddWordIds(KeyOf(*entry.Keyed),
+                             FitToBlock(TermOf(*entry.Keyed), block_->Geometry()), entry.Ids);
+    };
+    // A full block hands the rest to a new one; a term it took in part is taken whole there.
+    if (add() == WordTrie::AddResult::NoRoom &&
+        (!ReplaceFullBlock() || add() == WordTrie::AddResult::NoRoom)) {
+      placed = false;
+      break;
+    }
+  }
+  batch_.clear();
+  batch_positions_.clear();
+  batch_ids_ = 0;
+  if (!placed) Status = QX_BLOCK_NOT_ADDED;
+  return placed;
 }
 
 int32_t TqxDataServer::Search(const TRecString& field, TIDList& list) {
@@ -246,6 +354,8 @@ int32_t TqxDataServer::Search(const TRecString& field, TIDList& list) {
     Status = QX_WORD_REJECTED;
     return QX_WORD_REJECTED;
   }
+  // Documents still in the batch are found like every other.
+  FlushBatch();
   const uint16_t key = FieldKey(field);
   IdCollector ids(list);
   for (const std::string& base_path : blocks_) {

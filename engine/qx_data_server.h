@@ -8,9 +8,9 @@
 // (engine/word_trie.h) over an index file and a chunk file (engine/index_block.h).
 //
 // Open modes: kOpenIndex first finishes any commit a crash interrupted in a listed block (its
-// journal, engine/block_journal.h), then opens one block for appending with its caches loaded (the
-// first block of the list that opens and is not full, else a new block); kOpenSearch opens nothing
-// until a search. While indexing, changes stay in memory until Commit (or Close) writes them; the
+// journal, engine/block_journal.h), then opens one block for appending (the first block of the list
+// that opens and is not full, else a new block), whose caches the first document loads, so that a
+// run that adds nothing never reads the block; kOpenSearch opens nothing until a search. While indexing, changes stay in memory until Commit (or Close) writes them; the
 // block files on disk always hold the index as of the last commit.
 //
 // Results and `Status` (engine/result_codes.h): Open and Create while opened give 263; Close while
@@ -24,11 +24,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/abstract_data_server.h"
 #include "engine/data_server_settings.h"
 #include "engine/index_block.h"
+#include "engine/text_set.h"
 #include "engine/word_trie.h"
 #include "engine/words_adapter.h"
 
@@ -51,9 +53,10 @@ class TqxDataServer : public TAbstractDataServer {
   int32_t Create() override;
   int32_t Close() override;
   // Indexes the words of every field flagged RF_INDEXED under `id` (a positive document
-  // identifier) and the key Group * 256 + Id. Fields flagged RF_SINGLE_TERM are one term,
-  // upper-cased but not normalised. 1 when done; 0 when no block is open for indexing, the
-  // identifier is not positive, or (Status 265) no block could take the document.
+  // identifier, higher than every one added before) and the key Group * 256 + Id. Fields flagged
+  // RF_SINGLE_TERM are one term, upper-cased but not normalised. The terms may wait in the batch
+  // until the next Commit, Search or Close. 1 when done; 0 when no block is open for indexing, the
+  // identifier is not positive, or (Status 265) no block could take the document or the batch.
   int32_t AddDocument(const TRecBlock& block, int32_t id) override;
   // Appends to `list` (each identifier once, after those it holds) the documents of the query
   // field's term in every block: an exact word, a prefix (a query word with the wildcard), or for
@@ -90,7 +93,20 @@ class TqxDataServer : public TAbstractDataServer {
 
  private:
   std::string IniPath() const;
-  WordTrie::AddResult IndexDocument(const TRecBlock& block, int32_t id);
+  // Loads the open block's caches before its first change (they must mirror the files).
+  void LoadCachesOnce();
+  // Commits and closes the full open block and opens a new one: false when that fails.
+  bool ReplaceFullBlock();
+  // Collects the document's terms into `terms_`, each once, with its field key in front.
+  void CollectTerms(const TRecBlock& block);
+  // Adds `terms_` under `id` to the open block; NoRoom as WordTrie::AddWord.
+  WordTrie::AddResult AddTerms(int32_t id);
+  // Whether the block has room for the batch with `terms_` whatever they add, and may batch.
+  bool BatchFits() const;
+  void AddToBatch(int32_t id);
+  // Adds the batch to the open block, going on in a new block when it fills: false (Status 265)
+  // when no block could take the rest. The batch is empty afterwards.
+  bool FlushBatch();
   void SearchBlock(IndexBlock& block, uint16_t key, const std::string& term, bool prefix,
                    IdCollector& ids);
 
@@ -103,6 +119,24 @@ class TqxDataServer : public TAbstractDataServer {
   std::vector<std::string> blocks_;
   IndexMessages messages_;
   std::unique_ptr<IndexBlock> block_;
+  bool caches_loaded_ = false;  // of block_
+  // The document being indexed: the words of the current field as found, and its terms, each with
+  // its field key in front, in order of first occurrence (two words may give one term); kept
+  // between documents so that their room is reused.
+  TextSet seen_words_;
+  std::vector<std::string> terms_;
+  // Documents are indexed in batches: each term with the documents that hold it, in the order the
+  // terms first occurred, so that a term common to many documents is looked up once per batch.
+  // The batch goes to the block when it holds kBatchIds identifiers, before a commit, a search or
+  // closing, and before a document that might not fit the block.
+  static constexpr size_t kBatchIds = size_t{1} << 16;
+  struct BatchTerm {
+    const std::string* Keyed;  // the key of its entry in batch_positions_
+    std::vector<int32_t> Ids;  // increasing
+  };
+  std::vector<BatchTerm> batch_;
+  std::unordered_map<std::string, size_t> batch_positions_;  // keyed term -> its place in batch_
+  size_t batch_ids_ = 0;
 };
 
 }  // namespace qx

@@ -240,6 +240,7 @@ uint32_t TStorage::StoreDocument(TRecBlock& block) {
   char entry[kEntrySize];
   EncodeFixed16(entry, first_chunk);
   EncodeFixed32(entry + 2, first_offset);
+  index_window_.Forget();
   if (!IndexFile.WriteAt(index_end_, entry, sizeof entry)) {
     IndexFile.Truncate(index_end_);
     return fail(QX_CHUNK_IO_ERROR);
@@ -252,9 +253,10 @@ uint32_t TStorage::StoreDocument(TRecBlock& block) {
 bool TStorage::ReadIndexEntry(uint32_t id, uint16_t& chunk, uint32_t& offset) {
   if (id == 0 || id > DocumentCount()) return false;
   char entry[kEntrySize];
-  if (!IndexFile.ReadAt(kHzHeaderSize + kEntrySize * (static_cast<int64_t>(id) - 1), entry,
-                        sizeof entry))
+  if (!index_window_.Read(IndexFile, kHzHeaderSize + kEntrySize * (static_cast<int64_t>(id) - 1),
+                          entry, sizeof entry, index_end_)) {
     return false;
+  }
   chunk = DecodeFixed16(entry);
   offset = DecodeFixed32(entry + 2);
   return true;

@@ -24,6 +24,7 @@
 #include "engine/chunk.h"
 #include "engine/data_provider_info.h"
 #include "engine/hz_header.h"
+#include "engine/read_window.h"
 #include "platform/file_handle.h"
 
 namespace qx {
@@ -89,6 +90,8 @@ class TStorage : public TDataProviderInfo {
   uint32_t chunk_limit_;
   int64_t index_end_ = 0;  // where the next index entry goes
   bool unsynced_ = false;  // written since the last Sync
+  // Entries are read in identifier order when every document is read once: through a window.
+  ReadWindow index_window_;
 };
 
 }  // namespace qx

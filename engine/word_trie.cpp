@@ -133,6 +133,24 @@ WordTrie::AddResult WordTrie::AddWord(uint16_t key, std::string_view word, int32
   return AddResult::Added;
 }
 
+WordTrie::AddResult WordTrie::AddWordIds(uint16_t key, std::string_view word,
+                                         const std::vector<int32_t>& ids) {
+  if (ids.empty()) return AddResult::Added;
+  const AddResult first = AddWord(key, word, ids.front());
+  if (first != AddResult::Added || ids.size() == 1) return first;
+  // Adding may have made the record or split its chain: find it once more.
+  if (FindPath(word, Mode::Exact) != PathEnd::Found ||
+      FindRecordInChain(key, word) != PathEnd::Found) {
+    return AddResult::Skipped;
+  }
+  for (size_t i = 1; i < ids.size(); ++i) {
+    if (!block_.HasRoom(0, 1)) return AddResult::NoRoom;
+    const AddResult added = AddIdToRecord(ids[i]);
+    if (added != AddResult::Added) return added;
+  }
+  return AddResult::Added;
+}
+
 WordTrie::AddResult WordTrie::AddIdToRecord(int32_t id) {
   const int32_t first_offset = current_record_offset_;
   const int32_t tail = current_record_.Tail();

@@ -57,6 +57,9 @@ class WordTrie {
   // Adds a document to the list of `word` under `key`. Words longer than the block's records can
   // hold must be cut by the caller (BlockGeometry::LongestWord).
   AddResult AddWord(uint16_t key, std::string_view word, int32_t id);
+  // Adds documents (in increasing order) to the list of `word` under `key`: the first as AddWord
+  // does, the others to the record found then, without walking the trie again for each.
+  AddResult AddWordIds(uint16_t key, std::string_view word, const std::vector<int32_t>& ids);
   // Appends an identifier to the list of the current word record (nothing when it is the newest).
   AddResult AddIdToRecord(int32_t id);
   // Moves the chain of `word` (longer than the depth of its node) under a new node, grouping its

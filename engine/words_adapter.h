@@ -21,8 +21,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
+
+#include "engine/text_set.h"
 
 namespace qx {
 
@@ -116,12 +117,7 @@ class TWordsAdapter {
   // when no ending may be stripped.
   size_t StemLength(std::string_view word) const;
 
-  // Hashing of the word sets, looked up by string_view without making a string.
-  struct WordHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view word) const { return std::hash<std::string_view>()(word); }
-  };
-  using WordSet = std::unordered_set<std::string, WordHash, std::equal_to<>>;
+  using WordSet = TextSet;
 
   std::string dict_path_;
   std::vector<std::string> stop_words_;

@@ -135,6 +135,30 @@ TEST_F(CliTest, ZoneLifecycleThroughTheTerminal) {
   EXPECT_NE(missing.err.find("no search zone \"Docs\""), std::string::npos);
 }
 
+// An update reads what the zone holds once, and indexes only what changed: a rewritten, a new and
+// a deleted file among unchanged ones; an update after it finds nothing to do.
+TEST_F(CliTest, AnUpdateTakesTheChangedNewAndDeletedFilesAmongUnchangedOnes) {
+  for (int i = 0; i < 8; ++i) {
+    const std::string number = std::to_string(i);
+    env.WriteFile("docs/log" + number + ".txt", "Entry " + number + " of the lighthouse log.");
+  }
+  ASSERT_EQ(Run({"create", "Docs", "--type", "txt", "--dir", docs_}).status, 0);
+  EXPECT_EQ(Run({"update", "Docs"}).out, "Docs: updated, 10 checked, 0 added, 0 removed\n");
+  env.WriteFile("docs/log3.txt", "The lamp was replaced.");
+  std::filesystem::last_write_time(
+      docs_ + "/log3.txt", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  env.WriteFile("docs/log8.txt", "A lighthouse log for the new year.");
+  std::filesystem::remove(docs_ + "/log5.txt");
+  EXPECT_EQ(Run({"update", "Docs"}).out, "Docs: updated, 10 checked, 2 added, 2 removed\n");
+  EXPECT_EQ(Run({"update", "Docs"}).out, "Docs: updated, 10 checked, 0 added, 0 removed\n");
+  std::string expected;
+  for (const char* name : {"keeper", "log0", "log1", "log2", "log4", "log6", "log7", "log8"}) {
+    expected += docs_ + "/" + name + ".txt\n";
+  }
+  EXPECT_EQ(Run({"search", "Docs", "lighthouse", "--paths", "--sort", "name"}).out, expected);
+  EXPECT_EQ(Run({"search", "Docs", "lamp", "--paths"}).out, docs_ + "/log3.txt\n");
+}
+
 TEST_F(CliTest, FilesThatCannotBeReadAreNamedAfterTheJob) {
   ASSERT_EQ(RegistryWriteDword(RegRoot::LocalMachine,
                                "SOFTWARE\\Pellona\\The Quarrix!\\3.21.1\\Converters",

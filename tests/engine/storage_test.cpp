@@ -132,6 +132,34 @@ TEST_F(StorageTest, RemovedDocumentStillReadsWithTheDeletedFlagWord) {
   EXPECT_NE(kept.FindByFlags(DESCRIPTOR_FIELD), nullptr);
 }
 
+// Reads go through a window of the file's bytes: what was read before a change must not hide it.
+TEST_F(StorageTest, ReadsAfterAChangeShowTheChangeNotTheBytesReadBefore) {
+  auto storage = MakeStorage();
+  const auto descriptor_of = [&](uint32_t id) {
+    TRecBlock block;
+    if (storage->ReadDocument(id, block) != 1) return std::string("unreadable");
+    const TRecString* live = block.FindByFlags(DESCRIPTOR_FIELD);
+    return live ? live->Value : "removed " + block.FindByFlags(0x8022)->Value;
+  };
+  for (const char* path : {"/a", "/b", "/c"}) {
+    TRecBlock block = DescriptorBlock(std::string("A1|1|") + path);
+    ASSERT_NE(storage->StoreDocument(block), 0u);
+  }
+  EXPECT_EQ(descriptor_of(2), "A1|1|/b");
+  ASSERT_EQ(storage->MarkRemoved(2), 1);
+  EXPECT_EQ(descriptor_of(2), "removed A1|1|/b");
+  TRecBlock fourth = DescriptorBlock("A1|1|/d");
+  ASSERT_EQ(storage->StoreDocument(fourth), 4u);
+  // A value larger than the window is read from the file directly.
+  TRecBlock large = DescriptorBlock("A1|1|/" + std::string(100000, 'x'));
+  ASSERT_EQ(storage->StoreDocument(large), 5u);
+  EXPECT_EQ(descriptor_of(4), "A1|1|/d");
+  EXPECT_EQ(descriptor_of(5), "A1|1|/" + std::string(100000, 'x'));
+  EXPECT_EQ(descriptor_of(1), "A1|1|/a");
+  EXPECT_EQ(descriptor_of(3), "A1|1|/c");
+  EXPECT_EQ(descriptor_of(6), "unreadable");
+}
+
 TEST_F(StorageTest, DocumentCrossingChunksReadsBackWholeAndInOrder) {
   auto storage = MakeStorage(/*chunk_limit=*/700);
   TRecBlock filler = DescriptorBlock(std::string(300, 'f'));

@@ -345,6 +345,82 @@ TEST_F(WordIndexTest, AddingTheSameWordTwiceInADocumentAddsTheIdentifierOnce) {
   EXPECT_EQ(FindNow("cat"), Ids{3});
 }
 
+TEST_F(WordIndexTest, RepeatedWordsAndFormsLeaveTheBlockOfTheDocumentWithEachTermOnce) {
+  WriteDictionary(20, 1, "S\r\nED\r\n");
+  struct Case {
+    const char* repeated;
+    const char* once;
+  };
+  for (const Case& c : {Case{"walk Walks walked cat WALK cats", "walk cat"},
+                        Case{"a b a c b a", "a b c"},
+                        Case{"mouse house mouses houses mouse", "mouse house"}}) {
+    db_ = env.Path(std::string("repeated_") + c.once);
+    ASSERT_TRUE(MakeDirectories(db_));
+    Index({{1, "cat"}, {2, c.repeated}});
+    const std::string index = BlockFile(0, ".IND");
+    const std::string chunk = BlockFile(0, ".CNK");
+    db_ = env.Path(std::string("once_") + c.once);
+    ASSERT_TRUE(MakeDirectories(db_));
+    Index({{1, "cat"}, {2, c.once}});
+    EXPECT_EQ(BlockFile(0, ".IND"), index) << c.repeated;
+    EXPECT_EQ(BlockFile(0, ".CNK"), chunk) << c.repeated;
+  }
+}
+
+// Documents indexed in one run go to the block in batches, a term with all its documents at once;
+// closing after each document adds them one by one. Both must answer every query alike.
+TEST_F(WordIndexTest, DocumentsIndexedInOneRunAreFoundAsWhenEachIsIndexedAlone) {
+  settings_.CircuitLen = 2;  // chains split while the batch goes in
+  const auto document = [](uint32_t n) {
+    TRecBlock block;
+    std::string text = n % 3 == 0 ? "cat carrot " : "car cart ";
+    for (uint32_t i = 0; i < 6; ++i) text += "w" + std::to_string((n * 7 + i * 13) % 40) + " ";
+    block.Add(Field(1, 2, RF_INDEXED, text));
+    block.Add(Field(2, 2, RF_INDEXED, n % 2 == 0 ? "cat even" : "odd"));
+    block.Add(Field(3, 2, RF_INDEXED | RF_SINGLE_TERM, "2001.0" + std::to_string(n % 4)));
+    return block;
+  };
+  constexpr uint32_t kDocuments = 120;  // lists longer than a record: continuation records
+  db_ = env.Path("together");
+  ASSERT_TRUE(MakeDirectories(db_));
+  auto together = OpenServer(kOpenIndex);
+  for (uint32_t n = 1; n <= kDocuments; ++n) {
+    ASSERT_EQ(together->AddDocument(document(n), int32_t(n)), 1);
+  }
+  // Searching while indexing finds the documents still waiting in the batch.
+  EXPECT_EQ(Find(*together, "carrot", 1, 2).size(), kDocuments / 3);
+  ASSERT_EQ(together->Close(), 1);
+  db_ = env.Path("alone");
+  ASSERT_TRUE(MakeDirectories(db_));
+  for (uint32_t n = 1; n <= kDocuments; ++n) {
+    auto alone = OpenServer(kOpenIndex);
+    ASSERT_EQ(alone->AddDocument(document(n), int32_t(n)), 1);
+    ASSERT_EQ(alone->Close(), 1);
+  }
+  struct Case {
+    const char* value;
+    uint16_t id;
+    uint16_t flags;
+  };
+  for (const Case& c : {Case{"cat", 1, RF_INDEXED}, Case{"cat", 2, RF_INDEXED},
+                        Case{"cat", 0, RF_INDEXED}, Case{"car*", 1, RF_INDEXED},
+                        Case{"c*", 0, RF_INDEXED}, Case{"w1*", 1, RF_INDEXED},
+                        Case{"w17", 1, RF_INDEXED}, Case{"odd", 2, RF_INDEXED},
+                        Case{"2001.02", 3, RF_INDEXED | RF_SINGLE_TERM},
+                        Case{"2001.0*", 3, RF_INDEXED | RF_SINGLE_TERM}}) {
+    const auto sorted_hits = [&](const char* folder) {
+      db_ = env.Path(folder);
+      Ids ids = FindNow(c.value, c.id, 2, c.flags);
+      std::sort(ids.begin(), ids.end());
+      return ids;
+    };
+    const Ids batched = sorted_hits("together");
+    EXPECT_EQ(batched, sorted_hits("alone")) << c.value << " field " << c.id;
+    EXPECT_FALSE(batched.empty()) << c.value;
+  }
+  EXPECT_TRUE(env.Messages().empty());
+}
+
 // ---- single terms ---------------------------------------------------------------------------
 
 TEST_F(WordIndexTest, SingleTermsAreStoredAndLookedUpExactlyAsUpperCasedTerms) {
@@ -607,7 +683,12 @@ TEST_F(WordIndexTest, ARejectedQueryWordGives145WithoutTouchingTheFiles) {
 // ---- damaged files ---------------------------------------------------------------------------
 
 TEST_F(WordIndexTest, DamagedOffsetsEndTheirWalkWithOneMessagePerOperation) {
-  Index({{1, "cat cab"}, {2, "cat dog"}, {3, "cat emu"}, {4, "cat gnu"}, {5, "cat"}, {6, "cat"}});
+  // One run per document: the records lie in the order the documents brought them (one run
+  // would batch them and put CAT's continuation record right after CAT).
+  for (const auto& document : std::vector<std::pair<int32_t, std::string>>{
+           {1, "cat cab"}, {2, "cat dog"}, {3, "cat emu"}, {4, "cat gnu"}, {5, "cat"}, {6, "cat"}}) {
+    Index({document});
+  }
   std::string index = BlockFile(0, ".IND");
   std::string chunk = BlockFile(0, ".CNK");
   const int32_t cat = kFirstRecord, cab = cat + kRecord, gnu = cat + 4 * kRecord;
@@ -639,13 +720,14 @@ TEST_F(WordIndexTest, DamagedOffsetsEndTheirWalkWithOneMessagePerOperation) {
                                                       "Bad chunk offset 9999"}));
   ASSERT_EQ(server->Close(), 1);
 
-  // Indexing never writes on the strength of a damaged walk, and one document shows a message once.
+  // Indexing never writes on the strength of a damaged walk, and a batch of documents (here one,
+  // added when the block closes) shows a message once.
   env.ClearMessages();
   server = OpenServer(kOpenIndex);
   ASSERT_EQ(server->AddDocument(Doc("cax dog dot emu gnat"), 7), 1);
+  ASSERT_EQ(server->Close(), 1);
   EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Bad chunk offset 999", "Error : Read Index 38464",
                                                       "[1] Bad chunk Offset : 9999 GNAT GNU"}));
-  ASSERT_EQ(server->Close(), 1);
   EXPECT_EQ(BlockFile(0, ".CNK"), chunk);
   EXPECT_EQ(BlockFile(0, ".IND"), index);
 }
