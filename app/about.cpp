@@ -11,11 +11,10 @@
 
 #include "app/forms.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "app/qt_text.h"
-#include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 
 namespace qx {
@@ -53,7 +52,7 @@ void SetLink(QLabel& link, const QString& text, const QString& target) {
 
 }  // namespace
 
-TFAbout::TFAbout(QWidget* parent)
+TFAbout::TFAbout(const Program& program, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName("FAbout");
@@ -67,7 +66,7 @@ TFAbout::TFAbout(QWidget* parent)
 
   auto* icon = new QLabel(this);
   icon->setObjectName("imProgram");
-  icon->setPixmap(QIcon(FromPath(JoinPath(JoinPath(ProgramPath, "images"), "quarrix.ico"))).pixmap(32, 32));
+  icon->setPixmap(QIcon(program.ImageFile("quarrix.ico")).pixmap(32, 32));
   icon->setGeometry(20, 22, 32, 32);
 
   QLabel* name = MakeText(*this, "The Quarrix!", 72, 14);

@@ -10,13 +10,14 @@
 
 #include <array>
 
-#include "search/program_state.h"
+#include "app/program.h"
 #include "search/si_qx.h"
 
 namespace qx {
 
-TFShedule::TFShedule(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TFShedule::TFShedule(Program& program, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      program_(program) {
   setObjectName("FShedule");
   setWindowTitle("Schedule");
   setModal(false);
@@ -64,7 +65,8 @@ int32_t TFShedule::Shedule() const { return rgShedule->checkedId(); }
 
 void TFShedule::OkClick() {
   const int32_t shedule = Shedule();
-  if (shedule >= 0 && si_qx && si_qx->TrainList) si_qx->TrainList->SetCurrentShedule(shedule);
+  const TSI_QX* si = program_.si_qx.get();
+  if (shedule >= 0 && si != nullptr && si->TrainList) si->TrainList->SetCurrentShedule(shedule);
   accept();
 }
 

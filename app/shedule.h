@@ -13,11 +13,14 @@ class QButtonGroup;
 
 namespace qx {
 
+class Program;
+
 class TFShedule : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFShedule(QWidget* parent = nullptr);
+  // OK stores into the zone list of the program's search interface.
+  explicit TFShedule(Program& program, QWidget* parent = nullptr);
 
   void SetShedule(int32_t shedule);
   // The selected item, -1 when none is.
@@ -27,6 +30,7 @@ class TFShedule : public QDialog {
   void OkClick();
 
   QButtonGroup* rgShedule;
+  Program& program_;
 };
 
 }  // namespace qx

@@ -11,23 +11,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <functional>
-#include <vector>
 
-#include "app/about.h"
-#include "app/confirm.h"
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "app/qt_text.h"
-#include "app/shedule.h"
 #include "app/single_instance.h"
-#include "app/warning.h"
-#include "app/wdir.h"
-#include "app/wselect.h"
-#include "app/wstat.h"
-#include "app/wtype.h"
-#include "browser/brows.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "search/file_pack.h"
@@ -70,43 +60,6 @@ void InstallWindowHooks() {
   SetZoneStatusHook([](std::string_view name, std::string_view mode) {
     if (FMain != nullptr) FMain->ShowZoneStatus(name, mode);
   });
-}
-
-struct ProgramWindows::Owned {
-  std::vector<std::unique_ptr<QWidget>> windows;       // in creation order
-  std::vector<std::function<void()>> clear_pointers;   // one per window
-
-  template <class Form>
-  void Make(Form*& pointer) {
-    auto window = std::make_unique<Form>();
-    pointer = window.get();
-    windows.push_back(std::move(window));
-    clear_pointers.push_back([&pointer] { pointer = nullptr; });
-  }
-};
-
-// The fixed order of creation: a window made later may rely on those made before it.
-ProgramWindows::ProgramWindows() : owned_(std::make_unique<Owned>()) {
-  Owned& o = *owned_;
-  o.Make(FMain);
-  o.Make(FOptions);
-  o.Make(FWType);
-  o.Make(FAbout);
-  o.Make(FBrows);
-  o.Make(FShedule);
-  o.Make(FWarning);
-  o.Make(FWDir);
-  o.Make(FWSelect);
-  o.Make(FWstat);
-  o.Make(FConfirm);
-}
-
-ProgramWindows::~ProgramWindows() {
-  Owned& o = *owned_;
-  for (size_t i = o.windows.size(); i-- > 0;) {
-    o.clear_pointers[i]();
-    o.windows[i].reset();
-  }
 }
 
 namespace {
@@ -162,7 +115,8 @@ int RunProgram(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   InstallWindowHooks();
   CatchTerminationSignals();
-  ProgramWindows windows;
+  Program program;
+  program.MakeWindows();
   QObject::connect(FMain, &TFMain::Closed, &application, &QCoreApplication::quit);
   FMain->Start(command.mode == StartMode::kTray);
   RouteTerminationToMainWindow();

@@ -147,8 +147,9 @@ void TFolderTree::keyPressEvent(QKeyEvent* event) {
   QTreeWidget::keyPressEvent(event);
 }
 
-TFWDir::TFWDir()
-    : TWizardPage("FWDir", "Select folders to include into Search Zone", 1070, "&Next >"),
+TFWDir::TFWDir(const Program& program)
+    : TWizardPage(program, "FWDir", "Select folders to include into Search Zone", 1070,
+                  "&Next >"),
       Roots(FileSystemRoots()) {
   MakeLabel("Select folders to be added to Search Zone.\nSelect C:\\My Documents, in general.", 8,
             32)

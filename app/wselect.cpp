@@ -43,8 +43,8 @@ std::string ProposeZoneName(std::string_view wanted, const std::vector<std::stri
   return proposal;
 }
 
-TFWSelect::TFWSelect()
-    : TWizardPage("FWSelect", "Create or extend Search Zone", 1050, "&Next >") {
+TFWSelect::TFWSelect(const Program& program)
+    : TWizardPage(program, "FWSelect", "Create or extend Search Zone", 1050, "&Next >") {
   MakeLabel("Before The Quarrix can conduct searches, it must first make a review  of  the "
             "folders you wish to search on the drive and make the first Search Zone.",
             8, 62)

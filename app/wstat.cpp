@@ -18,7 +18,6 @@
 #include "platform/line_list.h"
 #include "engine/result_codes.h"
 #include "platform/messages.h"
-#include "search/program_state.h"
 #include "search/si_qx.h"
 
 namespace qx {
@@ -71,7 +70,8 @@ int64_t DiskEstimateKb(int64_t count, int64_t size) {
   return (size < 1000000 ? 800 : 400) + (size / 8 + count * 256) / 1000;
 }
 
-TFWstat::TFWstat() : TWizardPage("FWstat", "Search Zone statistics", 1080, "&Create") {
+TFWstat::TFWstat(const Program& program)
+    : TWizardPage(program, "FWstat", "Search Zone statistics", 1080, "&Create") {
   bbCreate = bbNext;
   bbCreate->setObjectName("bbCreate");
   MakeLabel("Preview of Search Zone", 8, 16, true)->setObjectName("lbPreview");
@@ -129,7 +129,7 @@ void TFWstat::OnShow() {
 
 void TFWstat::RunAnalysis() {
   const TZoneWizard& wizard = ZoneWizard;
-  StopRequested = 0;
+  SetWizardStop(0);
   Gauge->setRange(0, 1);
   Gauge->setValue(0);
   lbFile->setText("Search Zone analyse ...");
@@ -188,7 +188,7 @@ void TFWstat::NextClick() {
   bbBack->setEnabled(false);
   bbCreate->setEnabled(false);
   ProcessMessages();
-  StopRequested = 0;
+  SetWizardStop(0);
   // The description may change while the job pumps events: the job works on its own copy.
   const TZoneWizard job = wizard;
   if (FMain != nullptr) FMain->ShowZoneStatus(job.ZoneName, "on");
@@ -222,13 +222,13 @@ void TFWstat::NextClick() {
 }
 
 void TFWstat::BackClick() {
-  StopRequested = 1;
+  SetWizardStop(1);
   ClosePage();
   WizardDirPage().ShowPage();
 }
 
 void TFWstat::CancelClick() {
-  StopRequested = 1;
+  SetWizardStop(1);
   TWizardPage::CancelClick();
 }
 

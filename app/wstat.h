@@ -3,7 +3,7 @@
 // disk space the index will need (refreshed every tenth document); Create then creates or extends
 // the zone with the same description. A zone without documents is refused; a job that does not
 // succeed is reported with its reason and the page stays. "Hide this screen during process" closes
-// the page while the job goes on. Back and Cancel stop a running analysis (StopRequested).
+// the page while the job goes on. Back and Cancel stop a running analysis (SetWizardStop).
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,7 @@ class TFWstat : public TWizardPage {
   Q_OBJECT
 
  public:
-  TFWstat();
+  explicit TFWstat(const Program& program);
 
   void RunAnalysis();
   void ShowStatistics(int64_t count, int64_t size, bool forced);

@@ -48,8 +48,8 @@ std::vector<TConverterTypeRow> ConverterTypeRows(const std::vector<std::string>&
   return rows;
 }
 
-TFWType::TFWType()
-    : TWizardPage("FWType", "Select document types to include in the Search Zone", 1060,
+TFWType::TFWType(const Program& program)
+    : TWizardPage(program, "FWType", "Select document types to include in the Search Zone", 1060,
                   "&Next >") {
   MakeLabel("Check document type to include all documents of this type into Search Zone.", 8, 32)
       ->setObjectName("lbCheck");

@@ -6,9 +6,11 @@
 // zone buttons and shows the name page; the pages then follow each other, name -> types ->
 // folders -> statistics, with Back to the previous one. EndZoneWizard enables the zone buttons
 // again (Cancel on any page, the end of Create). ShowWizardProgress receives the progress text of
-// each document of the job the wizard started. The description (`ZoneWizard`) survives between
-// runs. The pages are FWSelect, FWType, FWDir and FWstat when start-up made them, else made on
-// first use and destroyed with the application. User-interface thread only.
+// each document of the job the wizard started (nothing while the statistics page does not exist).
+// SetWizardStop sets the stop flag of the wizard's search interface: 1 stops its running job, 0
+// comes before each job. The description (`ZoneWizard`) survives between runs. The pages are
+// FWSelect, FWType, FWDir and FWstat, made by the program (or a test) before the wizard starts.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,7 @@ inline constexpr std::string_view kProposedFileTypes = "MSWordConv.DOC\r\nTxtCon
 
 void StartZoneWizard(TSI_QX* si, bool create_new);
 void EndZoneWizard();
+void SetWizardStop(int32_t stop);
 void ShowWizardProgress(std::string_view text);
 
 TFWSelect& WizardSelectPage();

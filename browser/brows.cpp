@@ -21,6 +21,7 @@
 #include "app/confirm.h"
 #include "app/forms.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/qt_text.h"
 #include "app/window_placement.h"
 #include "app/warning.h"
@@ -32,7 +33,6 @@
 #include "platform/shell.h"
 #include "search/hits/hit_sort.h"
 #include "search/hits/si_documents.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 
@@ -44,10 +44,6 @@ constexpr int kHeadHeight = 75;
 constexpr int kPagerHeight = 44;
 constexpr int kAnimationWidth = 32;
 constexpr int kDefaultSort = kSortFileName;
-
-QString ImagePath(const char* file) {
-  return FromPath(JoinPath(JoinPath(ProgramPath, "images"), file));
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
   auto* label = new QLabel(text, parent);
@@ -69,13 +65,13 @@ QLabel* MakeLink(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-void ShowPicture(QLabel& label, const char* file) {
-  label.setPixmap(QPixmap(ImagePath(file)));
+void TFBrows::ShowPicture(QLabel& label, const char* file) const {
+  label.setPixmap(QPixmap(program_.ImageFile(file)));
   label.setProperty("image", QString::fromLatin1(file));
 }
 
-TFBrows::TFBrows(QWidget* parent, SortSettings sort_settings)
-    : QWidget(parent), sort_settings_(sort_settings) {
+TFBrows::TFBrows(Program& program, QWidget* parent, SortSettings sort_settings)
+    : QWidget(parent), program_(program), sort_settings_(sort_settings) {
   setObjectName("FBrows");
   setWindowTitle("Results Browser");
   setAutoFillBackground(true);
@@ -139,7 +135,7 @@ void TFBrows::CreateHead() {
   Image1->setCursor(Qt::PointingHandCursor);
   Image1->installEventFilter(this);
   RxDogRun = MakeLabel(sbHead, "RxDogRun");
-  busy_movie_ = new QMovie(ImagePath("busy.gif"), QByteArray(), this);
+  busy_movie_ = new QMovie(program_.ImageFile("busy.gif"), QByteArray(), this);
   RxDogRun->setMovie(busy_movie_);
   busy_movie_->jumpToFrame(0);
   ImageStop = MakeLabel(sbHead, "ImageStop");
@@ -263,8 +259,9 @@ void TFBrows::ShowResults(const QString& query, const std::vector<std::string>& 
   lbQuery->setText(query);
   lbFound->setText(QString::number(hits.size()));
   if (documents_ == nullptr) {
-    si_documents_ = si_qx != nullptr ? std::make_unique<TSI_QXDocuments>(*si_qx) : nullptr;
-    Adapter = si_qx != nullptr ? si_qx->WordsAdapter() : nullptr;
+    TSI_QX* si = program_.si_qx.get();
+    si_documents_ = si != nullptr ? std::make_unique<TSI_QXDocuments>(*si) : nullptr;
+    Adapter = si != nullptr ? si->WordsAdapter() : nullptr;
   }
   if (Adapter == nullptr || Documents() == nullptr) {
     ShowMessageBox("FBrowser: Can't find words adapter !");
@@ -514,7 +511,8 @@ void TFBrows::OpenOptions() {
   FOptions->exec();
   // Unplugging a converter recreates the engine and with it the words adapter the views hold:
   // views over the old one must not live on.
-  if (documents_ == nullptr && si_qx != nullptr && si_qx->WordsAdapter() != Adapter) close();
+  TSI_QX* si = program_.si_qx.get();
+  if (documents_ == nullptr && si != nullptr && si->WordsAdapter() != Adapter) close();
 }
 
 void TFBrows::ArrangeHitArea() {

@@ -9,8 +9,9 @@
 // ("cbQuest"). User-interface thread only.
 //
 // The hits are sorted with search/hits/hit_sort.h, paged with search/hits/page_list.h and each hit
-// of the current page is drawn by a TBBlock (browser/bblock.h). The documents come from si_qx
-// unless UseDocuments names another source. The sort settings ("Sort", "SortAZ" under
+// of the current page is drawn by a TBBlock (browser/bblock.h). The documents come from the
+// program's search interface unless UseDocuments names another source; the pictures come from the
+// program folder. The sort settings ("Sort", "SortAZ" under
 // Config\Browser) are read at creation and written at destruction, except when the program was
 // started to install a plug-in ("/R"): then the browser is made with SortSettings::Untouched.
 #pragma once
@@ -49,14 +50,19 @@ class TFBrows : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFBrows(QWidget* parent = nullptr, SortSettings sort_settings = SortSettings::Stored);
+  explicit TFBrows(Program& program, QWidget* parent = nullptr,
+                   SortSettings sort_settings = SortSettings::Stored);
   ~TFBrows() override;
+
+  // Shows a picture of the program's images folder on a label and remembers its file name in the
+  // label's "image" property (what tests and screenshots check).
+  void ShowPicture(QLabel& label, const char* file) const;
 
   // Shows the hits (descriptors) of query; words are the query's terms as the engine kept them.
   void ShowResults(const QString& query, const std::vector<std::string>& words,
                    const std::vector<std::string>& hits);
-  // Serves the hit views from documents and adapter instead of si_qx (both borrowed; null
-  // returns to si_qx).
+  // Serves the hit views from documents and adapter instead of the search interface (both
+  // borrowed; null returns to the search interface).
   void UseDocuments(THitDocuments* documents, const TWordsAdapter* adapter);
 
   // The commands of the window, as the controls call them (ignored while Working).
@@ -154,6 +160,7 @@ class TFBrows : public QWidget {
   void DeleteDocument(TBBlock& block);
   void OpenOptions();
 
+  Program& program_;
   SortSettings sort_settings_;
   THitDocuments* documents_ = nullptr;
   std::unique_ptr<THitDocuments> si_documents_;
@@ -161,9 +168,5 @@ class TFBrows : public QWidget {
   TBBlock* menu_block_ = nullptr;
   int page_step_ = 18;
 };
-
-// Shows a picture of the program's images folder on a label and remembers its file name in the
-// label's "image" property (what tests and screenshots check).
-void ShowPicture(QLabel& label, const char* file);
 
 }  // namespace qx

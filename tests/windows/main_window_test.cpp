@@ -66,7 +66,7 @@ class MainWindowSearchTest : public MainWindowTest {
 
 TEST_F(MainWindowSearchTest, HistoryKeepsTheNewestQueriesFirstAndTheClearEntryLast) {
   FOptions->HistoryLength = 3;
-  TFBrows browser;
+  TFBrows browser(program);
   FBrows = &browser;
   for (const char* query : {"common", "even", "odd", "fizz"}) Search(query, Run::kEnter);
   EXPECT_EQ(Items(*quest_), QStringList({"fizz", "odd", "even", kClearHistoryEntry}));
@@ -122,7 +122,7 @@ TEST_F(MainWindowSearchTest, EachSearchResultHasItsAnswer) {
     EXPECT_EQ(shown[0].kind, c.kind);
     EXPECT_EQ(shown[0].text, c.text);
   }
-  TFBrows browser;
+  TFBrows browser(program);
   FBrows = &browser;
   shown.clear();
   Search("fizz");
@@ -135,7 +135,7 @@ TEST_F(MainWindowSearchTest, EachSearchResultHasItsAnswer) {
 // ligature and a u followed by a combining diaeresis (each was a "?" before, which the query
 // language reads as a wildcard of one letter).
 TEST_F(MainWindowSearchTest, AQueryTypedWithAccentsFindsThePlainWords) {
-  TFBrows browser;
+  TFBrows browser(program);
   FBrows = &browser;
   shown.clear();
   Search(QString::fromUtf8("\xEF\xAC\x81zz AND bu\xCC\x88zz"));
@@ -145,7 +145,7 @@ TEST_F(MainWindowSearchTest, AQueryTypedWithAccentsFindsThePlainWords) {
 }
 
 TEST_F(MainWindowSearchTest, ASearchDuringAnUpdateIsRefusedAndTheJobShowsItsProgress) {
-  si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
+  program.si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
   auto* gauge = Find<QProgressBar>(*FMain, "CGauge");
   bool checked = false;
   on_document_ = [&] {
@@ -167,12 +167,12 @@ TEST_F(MainWindowSearchTest, ASearchDuringAnUpdateIsRefusedAndTheJobShowsItsProg
   EXPECT_TRUE(Find<QToolButton>(*FMain, "ToolButtonNew")->isEnabled());
   EXPECT_EQ(FMain->StatusPanelText(0), "Docs");
   EXPECT_EQ(FMain->StatusPanelText(1), "Ready");
-  EXPECT_EQ(si_qx->TrainList->Find("Docs")->LastUpdate, TodayDayNumber());
+  EXPECT_EQ(program.si_qx->TrainList->Find("Docs")->LastUpdate, TodayDayNumber());
 }
 
 TEST_F(MainWindowSearchTest, AnotherZoneLookedAtDuringAJobGivesWayToTheProgressAgain) {
   MakeZone("Other", "/z/b", 2);
-  si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
+  program.si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
   auto* zones = Find<QComboBox>(*FMain, "cbTrains");
   auto* gauge = Find<QProgressBar>(*FMain, "CGauge");
   auto* status_timer = Find<QTimer>(*FMain, "StatusTimer");
@@ -194,11 +194,11 @@ TEST_F(MainWindowSearchTest, AnotherZoneLookedAtDuringAJobGivesWayToTheProgressA
     }
   };
   Find<QToolButton>(*FMain, "ToolButtonUpdate")->click();
-  EXPECT_EQ(si_qx->TrainList->CurrentName(), "Other");
+  EXPECT_EQ(program.si_qx->TrainList->CurrentName(), "Other");
 }
 
 TEST_F(MainWindowSearchTest, ClosingDuringAnUpdateStopsItWaitsAndThenClosesByItself) {
-  si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 400), "");
+  program.si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 400), "");
   FMain->show();
   QSignalSpy closed(FMain, &TFMain::Closed);
   on_document_ = [&] {
@@ -212,7 +212,7 @@ TEST_F(MainWindowSearchTest, ClosingDuringAnUpdateStopsItWaitsAndThenClosesByIts
   EXPECT_EQ(closed.count(), 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 3000));
   EXPECT_FALSE(FMain->isVisible());
-  EXPECT_EQ(si_qx, nullptr);  // the zone list was saved and the engine freed
+  EXPECT_EQ(program.si_qx, nullptr);  // the zone list was saved and the engine freed
   ASSERT_TRUE(ReadPlacement(kKey + "\\Config\\Common", "FMain").has_value());
   EXPECT_EQ(ReadPlacement(kKey + "\\Config\\Common", "FMain")->width, FMain->width());
 }
@@ -233,13 +233,13 @@ TEST_F(MainWindowTest, AMissingIndexFolderKeepsTheZonesUnavailableUntilItIsBack)
   EXPECT_TRUE(env.Messages()[0].text.starts_with("The index folder " + folder + " cannot be found."));
   EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kKey, "DBPath"), folder);
   EXPECT_FALSE(DirectoryExists(folder));  // no new folder in its place
-  EXPECT_EQ(si_qx->TrainList->Names, std::vector<std::string>{"Docs"});
-  EXPECT_EQ(si_qx->TrainList->GetStatus("Docs"), kZoneUnavailable);
+  EXPECT_EQ(program.si_qx->TrainList->Names, std::vector<std::string>{"Docs"});
+  EXPECT_EQ(program.si_qx->TrainList->GetStatus("Docs"), kZoneUnavailable);
   EXPECT_EQ(Items(*Find<QComboBox>(*FMain, "cbQuest")), QStringList({"common", kClearHistoryEntry}));
 
   std::filesystem::rename(away, folder);
   FMain->RefreshZoneList();
-  EXPECT_EQ(si_qx->TrainList->GetStatus("Docs"), kZoneReady);
+  EXPECT_EQ(program.si_qx->TrainList->GetStatus("Docs"), kZoneReady);
   EXPECT_EQ(Find<QComboBox>(*FMain, "cbTrains")->count(), 1);
 }
 
@@ -249,14 +249,14 @@ TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJob
   MakeZone("B", "/z/b", 3);
   const int32_t long_ago = TodayDayNumber() - 3;
   for (const char* name : {"A", "B"}) {
-    TTrain& zone = *si_qx->TrainList->Find(name);
+    TTrain& zone = *program.si_qx->TrainList->Find(name);
     zone.Shedule = kEveryDay;
     zone.LastUpdate = long_ago;
     ASSERT_TRUE(zone.StoreShedule() && zone.StoreLastUpdate());
   }
-  auto last_updates = [] {
-    return std::pair(si_qx->TrainList->Find("A")->LastUpdate,
-                     si_qx->TrainList->Find("B")->LastUpdate);
+  auto last_updates = [this] {
+    return std::pair(program.si_qx->TrainList->Find("A")->LastUpdate,
+                     program.si_qx->TrainList->Find("B")->LastUpdate);
   };
   auto* main_timer = Find<QTimer>(*FMain, "MainTimer");
   EXPECT_TRUE(main_timer->isActive());
@@ -266,8 +266,11 @@ TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJob
     const char* while_running;
     std::function<void(bool)> set;
   } jobs[] = {
-      {"a document count", [](bool on) { si_qx->Busy = on ? 1 : 0; }},
-      {"a zone job", [](bool on) { si_qx->TrainList->SetStatus("B", on ? kZoneUpdating : kZoneReady); }},
+      {"a document count", [this](bool on) { program.si_qx->Busy = on ? 1 : 0; }},
+      {"a zone job",
+       [this](bool on) {
+         program.si_qx->TrainList->SetStatus("B", on ? kZoneUpdating : kZoneReady);
+       }},
   };
   for (const auto& job : jobs) {
     SCOPED_TRACE(job.while_running);
@@ -291,7 +294,7 @@ TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJob
 TEST_F(MainWindowTest, WithoutAProgramFolderEveryCommandIsRefusedAndTheFirstTickEndsTheProgram) {
   ASSERT_TRUE(RegWriteStr(RegRoot::LocalMachine, kKey, "Path", ""));
   TFMain& window = OpenWindow();
-  EXPECT_EQ(si_qx, nullptr);
+  EXPECT_EQ(program.si_qx, nullptr);
   const int height = window.height();
   QTest::mouseClick(Find<TLinkLabel>(window, "lbArea"), Qt::LeftButton);
   EXPECT_EQ(window.height(), height);
@@ -359,11 +362,11 @@ TEST_F(MainWindowTest, DelAsksFirstAndRemovesTheZoneFromTheSelector) {
 }
 
 TEST_F(MainWindowTest, ScheduleShowsTheCurrentZonesChoiceModeless) {
-  TFShedule dialog;
+  TFShedule dialog(program);
   FShedule = &dialog;
   TFMain& window = OpenWindow();
   MakeZone("Docs", "/z/a", 3);
-  si_qx->TrainList->Current->Shedule = kEveryMonth;
+  program.si_qx->TrainList->Current->Shedule = kEveryMonth;
   Find<QToolButton>(window, "ToolButtonShedule")->click();
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.isModal());

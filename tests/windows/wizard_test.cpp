@@ -22,6 +22,7 @@
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "app/wdir.h"
 #include "app/wselect.h"
 #include "app/wstat.h"
@@ -32,7 +33,6 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 #include "search/zone_status_hook.h"
@@ -51,10 +51,9 @@ class WizardTest : public WindowTest {
     program_ = InstallProgram(env);
     ASSERT_EQ(RegistryWriteString(RegRoot::CurrentUser, kKey, "DBPath", env.Path("db")),
               RegResult::Ok);
-    ProgramPath = SourceDataDir();
-    StopRequested = 0;
+    program.Path = SourceDataDir();
     ZoneWizard = {};
-    si_ = std::make_unique<TSI_QX>(program_, kKey);
+    si_ = std::make_unique<TSI_QX>(program_, kKey, program.StopRequested);
     ASSERT_EQ(si_->StartStatus, QX_OK);
     FWSelect = &select_;
     FWType = &type_;
@@ -73,7 +72,6 @@ class WizardTest : public WindowTest {
     ZoneWizard = {};
     si_.reset();
     FreeUnusedLibraries();
-    StopRequested = 0;
   }
 
   std::vector<TWizardPage*> Pages() { return {&select_, &type_, &dir_, &stat_}; }
@@ -139,11 +137,12 @@ class WizardTest : public WindowTest {
   }
 
   std::string program_;
+  Program program;  // the pages' program folder and the stop flag of si_
   std::unique_ptr<TSI_QX> si_;
-  TFWSelect select_;
-  TFWType type_;
-  TFWDir dir_;
-  TFWstat stat_;
+  TFWSelect select_{program};
+  TFWType type_{program};
+  TFWDir dir_{program};
+  TFWstat stat_{program};
 };
 
 TEST_F(WizardTest, PagesAreFixedWindowsOnTopWithTheirCaptionsAndHelp) {
@@ -427,7 +426,7 @@ TEST_F(WizardTest, CancelDuringTheAnalysisStopsTheCount) {
     if (++pumps == 3) stat_.bbCancel->click();
   });
   dir_.bbNext->click();
-  EXPECT_EQ(StopRequested, 1);
+  EXPECT_EQ(program.StopRequested, 1);
   EXPECT_EQ(Visible(), nullptr);
   EXPECT_GT(ZoneWizard.DocCount, 0);
   EXPECT_LT(ZoneWizard.DocCount, 60);
@@ -497,13 +496,13 @@ TEST_F(WizardTest, TheMainWindowsZoneButtonsWaitForTheWizardAndItsZoneIsSelected
   si_.reset();
   setenv("XDG_DATA_HOME", env.Path("xdg").c_str(), 1);
   SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
-  TFOptions options;
+  TFOptions options(program);
   FOptions = &options;
   options.HistoryLength = 10;
   {
-    TFMain main;
+    TFMain main(program);
     FMain = &main;
-    ASSERT_NE(si_qx, nullptr);
+    ASSERT_NE(program.si_qx, nullptr);
     SetZoneStatusHook([](std::string_view name, std::string_view mode) {
       FMain->ShowZoneStatus(name, mode);
     });
@@ -547,7 +546,7 @@ TEST_F(WizardTest, TheMainWindowsZoneButtonsWaitForTheWizardAndItsZoneIsSelected
     EXPECT_EQ(Find<QComboBox>(main, "cbTrains")->currentText(), "Lamps");
     std::vector<std::string> words;
     std::vector<std::string> hits;
-    EXPECT_EQ(si_qx->Search("Lamps", "lantern", words, hits), QX_OK);
+    EXPECT_EQ(program.si_qx->Search("Lamps", "lantern", words, hits), QX_OK);
     EXPECT_EQ(hits.size(), 60u);
     SetZoneStatusHook({});
     FMain = nullptr;

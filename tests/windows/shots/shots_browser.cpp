@@ -6,10 +6,10 @@
 
 #include "app/forms.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "browser/bblock.h"
 #include "browser/brows.h"
 #include "engine/words_adapter.h"
-#include "search/program_state.h"
 #include "tests/windows/browser_documents.h"
 #include "tests/windows/shots/studio.h"
 
@@ -35,10 +35,11 @@ std::string Text(int i) {
 
 QX_SCREENSHOTS(browser) {
   TestEnvironment& env = studio.Env();
-  ProgramPath = SourceDataDir();
+  Program program;
+  program.Path = SourceDataDir();
   env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
   TWordsAdapter adapter(env.Path("Dict"));
-  TFOptions options;
+  TFOptions options(program);
   FOptions = &options;
   FileDocuments documents;
   const std::vector<std::string> words = {"TXT:quarrix"};
@@ -51,7 +52,7 @@ QX_SCREENSHOTS(browser) {
     hits.push_back(FileDescriptor(path, DosDate(2001 + i % 9, 1 + i % 12, 1 + i % 28)));
   }
   {
-    TFBrows browser;
+    TFBrows browser(program);
     browser.UseDocuments(&documents, &adapter);
     browser.resize(560, 640);
     browser.cbSort->setCurrentIndex(0);
@@ -66,7 +67,7 @@ QX_SCREENSHOTS(browser) {
         env.WriteFile("notes/changed.txt", "This note was rewritten and no longer holds the word.");
     const std::string locked = env.WriteFile("notes/locked.txt", Text(1));
     documents.locked.insert(locked);
-    TFBrows browser;
+    TFBrows browser(program);
     browser.UseDocuments(&documents, &adapter);
     browser.resize(560, 640);
     browser.ShowResults("quarrix", words,

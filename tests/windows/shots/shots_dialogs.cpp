@@ -1,15 +1,16 @@
 #include "app/about.h"
+#include "app/program.h"
 #include "app/shedule.h"
 #include "platform/registry.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "tests/windows/shots/studio.h"
 
 namespace qx::test {
 
 QX_SCREENSHOTS(dialogs) {
-  ProgramPath = SourceDataDir();
-  TFShedule shedule;
+  Program program;
+  program.Path = SourceDataDir();
+  TFShedule shedule(program);
   shedule.SetShedule(1);
   studio.Save(shedule, "schedule");
   shedule.hide();
@@ -17,10 +18,9 @@ QX_SCREENSHOTS(dialogs) {
   const std::string common = std::string(SettingsKey) + "\\Config\\Common";
   RegWriteStr(RegRoot::LocalMachine, common, "QX_HOMEPAGE", "file:///opt/quarrix/help/index.html");
   RegWriteStr(RegRoot::LocalMachine, common, "QX_CONTACT", "quarrix@example.org");
-  TFAbout about;
+  TFAbout about(program);
   studio.Save(about, "about");
   about.hide();
-  ProgramPath.clear();
 }
 
 }  // namespace qx::test

@@ -6,8 +6,8 @@
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "platform/registry.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 #include "tests/windows/shots/studio.h"
@@ -33,10 +33,11 @@ QX_SCREENSHOTS(main) {
   RegWriteList(RegRoot::CurrentUser, key + "\\DataBases", zones);
   RegWriteList(RegRoot::CurrentUser, key + "\\Config\\History", {"lighthouse", "keeper NOT storm"});
 
-  TFOptions options;
+  Program program;
+  TFOptions options(program);
   FOptions = &options;
   {
-    TFMain window;
+    TFMain window(program);
     FMain = &window;
     window.move(40, 40);
     window.Start(false);
@@ -47,7 +48,7 @@ QX_SCREENSHOTS(main) {
     studio.Save(window, "main_window_zone_manager");
 
     window.DisableZoneButtons();
-    si_qx->TotalDocs = 10;
+    program.si_qx->TotalDocs = 10;
     window.ShowZoneStatus("Documents", "on");
     for (int i = 0; i < 4; ++i) window.ShowZoneStatus("", "/home/user/Documents/report.txt");
     studio.Save(window, "main_window_job");

@@ -4,23 +4,24 @@
 #include <QTreeWidget>
 
 #include "app/forms.h"
+#include "app/program.h"
 #include "app/wdir.h"
 #include "app/wselect.h"
 #include "app/wstat.h"
 #include "app/wtype.h"
 #include "app/zone_wizard.h"
 #include "platform/files.h"
-#include "search/program_state.h"
 #include "tests/windows/shots/studio.h"
 
 namespace qx::test {
 
 QX_SCREENSHOTS(wizard) {
-  ProgramPath = SourceDataDir();
-  TFWSelect select;
-  TFWType type;
-  TFWDir folders;
-  TFWstat statistics;
+  Program program;
+  program.Path = SourceDataDir();
+  TFWSelect select(program);
+  TFWType type(program);
+  TFWDir folders(program);
+  TFWstat statistics(program);
   FWSelect = &select;
   FWType = &type;
   FWDir = &folders;
