@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "app/forms.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/qt_text.h"
@@ -54,7 +53,8 @@ void SetLink(QLabel& link, const QString& text, const QString& target) {
 
 TFAbout::TFAbout(const Program& program, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      program_(program) {
   setObjectName("FAbout");
   setWindowTitle("The Quarrix!");
   setModal(false);
@@ -106,7 +106,8 @@ void TFAbout::ShowInstallationTexts() {
   lbMaker->setText(maker.empty() ? QString(kDefaultMaker) : FromAnsi(maker));
   lbMaker->adjustSize();
   const std::string home_page =
-      FOptions != nullptr ? FOptions->HomePage : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE");
+      program_.FOptions != nullptr ? program_.FOptions->HomePage
+                                   : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE");
   SetLink(*lbHomePage, FromPath(home_page), FromPath(home_page));
   const QString contact = FromPath(RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_CONTACT"));
   SetLink(*lbMail, contact, "mailto:" + contact);

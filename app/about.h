@@ -22,7 +22,7 @@ class TFAbout : public QDialog {
   Q_OBJECT
 
  public:
-  // The program gives the program folder (the icon).
+  // The program gives the program folder (the icon) and the options (the home page).
   explicit TFAbout(const Program& program, QWidget* parent = nullptr);
 
  protected:
@@ -36,6 +36,7 @@ class TFAbout : public QDialog {
   QLabel* lbHomePage;
   QLabel* lbMail;
   QLabel* lbBuild;
+  const Program& program_;
 };
 
 }  // namespace qx

@@ -19,7 +19,6 @@
 #include <algorithm>
 
 #include "app/about.h"
-#include "app/forms.h"
 #include "app/help.h"
 #include "app/link_label.h"
 #include "app/live_watch.h"
@@ -124,8 +123,9 @@ void TFMain::CreateControls() {
   lbAdvanced->setObjectName("lbAdvanced");
   lbAdvanced->hide();
   connect(lbHome, &TLinkLabel::clicked, [this] {
-    OpenWebPage(FOptions != nullptr ? FOptions->HomePage
-                                    : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE"));
+    const TFOptions* options = program_.FOptions;
+    OpenWebPage(options != nullptr ? options->HomePage
+                                   : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE"));
   });
   connect(lbHelp, &TLinkLabel::clicked, [this] { ShowHelpTopic(program_.Path, kHelpQueries); });
   connect(lbArea, &TLinkLabel::clicked, this, &TFMain::ToggleZoneManager);
@@ -217,8 +217,9 @@ void TFMain::CreateMenu() {
   RxMenu->addSeparator();
   add("Options1", [this] { ShowOptionsDialog(); });
   add("FindinInternet1", [this] {
-    OpenWebPage(FOptions != nullptr ? FOptions->SearchPage
-                                    : RegReadString(RegRoot::LocalMachine, kCommonKey, "KP_HOMEPAGE"));
+    const TFOptions* options = program_.FOptions;
+    OpenWebPage(options != nullptr ? options->SearchPage
+                                   : RegReadString(RegRoot::LocalMachine, kCommonKey, "KP_HOMEPAGE"));
   });
   add("About1", [this] { ShowAboutBox(); });
   RxMenu->addSeparator();
@@ -366,7 +367,6 @@ void TFMain::FormShow() {
   RestorePlacement(*this, kCommonKey, false);
   ApplyOptions();
   RxTrayIcon->hide();
-  if (FBrows != nullptr && !FBrows->OnFindAgain) FBrows->OnFindAgain = [this] { bbFindClick(); };
   if (StartStatus == QX_OK && program_.si_qx != nullptr && program_.si_qx->TrainList->Loaded) {
     RefreshZoneList();
     const std::string current = program_.si_qx->TrainList->CurrentName();
@@ -378,17 +378,17 @@ void TFMain::FormShow() {
 }
 
 void TFMain::ApplyOptions() {
-  if (FOptions != nullptr) {
+  if (program_.FOptions != nullptr) {
     TItemFont font;
-    FOptions->GetItemFont(font, kTextItemNames[0]);
+    program_.FOptions->GetItemFont(font, kTextItemNames[0]);
     cbQuest->setFont(font.ToQFont());
-    FOptions->GetItemFont(font, kTextItemNames[2]);
+    program_.FOptions->GetItemFont(font, kTextItemNames[2]);
     cbTrains->setFont(font.ToQFont());
   }
   FitSearchAreaToFont();
-  const int32_t flags = FOptions != nullptr ? FOptions->Flags : start_options_;
+  const int32_t flags = program_.FOptions != nullptr ? program_.FOptions->Flags : start_options_;
   if ((flags & kOptionOpenZoneManager) != 0 && sbArea->isHidden()) ShowZoneManager();
-  if (FBrows != nullptr) SetStayOnTop(*FBrows, (flags & kOptionStayOnTop) != 0);
+  if (program_.FBrows != nullptr) SetStayOnTop(*program_.FBrows, (flags & kOptionStayOnTop) != 0);
 }
 
 // The search field takes the height its font needs; the button and the window follow it.
@@ -403,14 +403,14 @@ void TFMain::FitSearchAreaToFont() {
 void TFMain::ApplyStayOnTop(int32_t flags) { SetStayOnTop(*this, (flags & kOptionStayOnTop) != 0); }
 
 void TFMain::ShowOptionsDialog() {
-  if (FOptions == nullptr) return;
-  FOptions->exec();
+  if (program_.FOptions == nullptr) return;
+  program_.FOptions->exec();
   ApplyOptions();
-  ApplyStayOnTop(FOptions->Flags);
+  ApplyStayOnTop(program_.FOptions->Flags);
 }
 
 void TFMain::ShowAboutBox() {
-  if (FAbout != nullptr) FAbout->show();
+  if (program_.FAbout != nullptr) program_.FAbout->show();
 }
 
 void TFMain::OpenWebPage(const std::string& address) const {
@@ -444,7 +444,7 @@ bool TFMain::CheckReady(int32_t flags) {
 }
 
 void TFMain::bbFindClick() {
-  if (FindBusy || (FBrows != nullptr && FBrows->Working)) return;
+  if (FindBusy || (program_.FBrows != nullptr && program_.FBrows->Working)) return;
   RefreshZoneList();
   if (!CheckReady(7)) return;
   FindBusy = true;
@@ -452,7 +452,7 @@ void TFMain::bbFindClick() {
   std::vector<std::string> hits;
   const QString query = cbQuest->currentText();
   if (!query.isEmpty()) {
-    if (FBrows != nullptr) FBrows->close();
+    if (program_.FBrows != nullptr) program_.FBrows->close();
     AddToHistory(query);
     SaveHistory();
     const int32_t code =
@@ -462,8 +462,8 @@ void TFMain::bbFindClick() {
       case QX_OK:
         if (hits.empty()) {
           ShowInformation(this, "Documents not found!");
-        } else if (FBrows != nullptr) {
-          FBrows->ShowResults(query, words, hits);
+        } else if (program_.FBrows != nullptr) {
+          program_.FBrows->ShowResults(query, words, hits);
         }
         break;
       case QX_UNKNOWN_FIELD:
@@ -505,8 +505,8 @@ void TFMain::AddToHistory(const QString& query) {
   }
   cbQuest->insertItem(0, query);
   const int32_t length =
-      FOptions != nullptr ? FOptions->HistoryLength
-                          : RegReadInt(RegRoot::CurrentUser, kCommonKey, "HistoryLength");
+      program_.FOptions != nullptr ? program_.FOptions->HistoryLength
+                                   : RegReadInt(RegRoot::CurrentUser, kCommonKey, "HistoryLength");
   if (cbQuest->count() > std::max(length, 0)) {
     while (cbQuest->count() > std::max(length, 0)) cbQuest->removeItem(cbQuest->count() - 1);
     cbQuest->addItem(kClearHistoryEntry);
@@ -571,6 +571,19 @@ void TFMain::TrayIconClick() {
   cbQuest->setFocus();
 }
 
+void TFMain::ShowQuery() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+  cbQuest->setFocus();
+}
+
+void TFMain::ZoneListChanged() {
+  RefreshZoneList();
+  ShowUnreadableFiles();
+}
+
 void TFMain::RefreshTrayHint() {
   const bool loaded = program_.si_qx != nullptr && program_.si_qx->TrainList->Loaded;
   const QString status = loaded ? FromAnsi(program_.si_qx->StatusText()) : QString();
@@ -589,7 +602,7 @@ void TFMain::closeEvent(QCloseEvent* event) {
   if (closed_) return event->accept();
   ToolButtonStopClick();
   const bool working = (program_.si_qx != nullptr && program_.si_qx->Busy != 0) || FindBusy ||
-                       (FBrows != nullptr && FBrows->Working);
+                       (program_.FBrows != nullptr && program_.FBrows->Working);
   if (working) {
     event->ignore();
     TimerClose->start();

@@ -90,6 +90,13 @@ class TFMain : public QWidget {
   void StatusTimerTimer();
   void TimerCloseTimer();
 
+  // Brings the window forward with the keyboard focus in the search field (the results browser's
+  // "Find again!").
+  void ShowQuery();
+  // After another window created a zone: the zone list read again, and the files the job could
+  // not read shown.
+  void ZoneListChanged();
+
   // Hides the window in the notification area (minimises it when the desktop has none).
   void MinimizeToTray();
   // A click on the tray icon or "&Find It!": the window comes back.

@@ -28,7 +28,6 @@
 #include <string_view>
 
 #include "app/confirm.h"
-#include "app/forms.h"
 #include "app/file_type.h"
 #include "app/help.h"
 #include "app/program.h"
@@ -628,7 +627,7 @@ void TFOptions::UnPlug() {
     return;
   }
   // Recreating the engine frees the words adapter that the results browser's views hold.
-  if (FBrows != nullptr && FBrows->Working) {
+  if (program_.FBrows != nullptr && program_.FBrows->Working) {
     ShowWarning(this, "Cannot proceed.\nThe Results Browser is building its page now.");
     return;
   }
@@ -646,7 +645,7 @@ void TFOptions::UnPlug() {
       ShowWarning(this, "The plug-in list cannot be written:\n" + FromPath(settings_file));
       return;
     case UnplugResult::kRemoved:
-      if (FBrows != nullptr) FBrows->close();
+      if (program_.FBrows != nullptr) program_.FBrows->close();
       if (si != nullptr) si->RecreateKernel();
       RefreshPlugins();
       return;

@@ -1,15 +1,10 @@
 #include "app/program.h"
 
-#include <type_traits>
-
 #include "app/about.h"
-#include "app/confirm.h"
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/qt_text.h"
 #include "app/shedule.h"
-#include "app/warning.h"
 #include "app/wdir.h"
 #include "app/wselect.h"
 #include "app/wstat.h"
@@ -22,6 +17,7 @@ namespace qx {
 
 Program::Program() = default;
 
+// Each window's pointer is cleared before the window goes.
 Program::~Program() {
   for (size_t i = windows_.size(); i-- > 0;) {
     clear_pointers_[i]();
@@ -32,12 +28,7 @@ Program::~Program() {
 
 template <class Form>
 void Program::Make(Form*& pointer) {
-  std::unique_ptr<Form> window;
-  if constexpr (std::is_constructible_v<Form, Program&>) {
-    window = std::make_unique<Form>(*this);
-  } else {
-    window = std::make_unique<Form>();
-  }
+  auto window = std::make_unique<Form>(*this);
   pointer = window.get();
   windows_.push_back(std::move(window));
   clear_pointers_.push_back([&pointer] { pointer = nullptr; });
@@ -51,11 +42,24 @@ void Program::MakeWindows() {
   Make(FAbout);
   Make(FBrows);
   Make(FShedule);
-  Make(FWarning);
   Make(FWDir);
   Make(FWSelect);
   Make(FWstat);
-  Make(FConfirm);
+  ConnectWindows();
+}
+
+void Program::ConnectWindows() {
+  if (FMain == nullptr) return;
+  if (FBrows != nullptr) {
+    QObject::connect(FBrows, &TFBrows::FindAgainRequested, FMain, &TFMain::bbFindClick,
+                     Qt::UniqueConnection);
+    QObject::connect(FBrows, &TFBrows::QueryRequested, FMain, &TFMain::ShowQuery,
+                     Qt::UniqueConnection);
+  }
+  if (FWstat != nullptr) {
+    QObject::connect(FWstat, &TFWstat::ZoneListChanged, FMain, &TFMain::ZoneListChanged,
+                     Qt::UniqueConnection);
+  }
 }
 
 QString Program::ImageFile(const std::string& name) const {

@@ -12,7 +12,6 @@
 
 #include <cstdio>
 
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/program.h"
@@ -50,15 +49,15 @@ int InstallPluginAndEnd(const std::string& file) {
   return result == TQXFilePack::InstallResult::Registered ? 0 : 1;
 }
 
-void InstallWindowHooks() {
+void InstallWindowHooks(const Program& program) {
   SetMessageBoxHook([](std::string_view text, std::string_view title) {
     QMessageBox box(QMessageBox::Warning, FromAnsi(title), FromAnsi(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
   });
   SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
-  SetZoneStatusHook([](std::string_view name, std::string_view mode) {
-    if (FMain != nullptr) FMain->ShowZoneStatus(name, mode);
+  SetZoneStatusHook([&program](std::string_view name, std::string_view mode) {
+    if (program.FMain != nullptr) program.FMain->ShowZoneStatus(name, mode);
   });
 }
 
@@ -69,10 +68,6 @@ int signal_pipe[2] = {-1, -1};
 extern "C" void OnTerminationSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t ignored = write(signal_pipe[1], &byte, 1);
-}
-
-void CloseMainWindow() {
-  if (FMain != nullptr) FMain->close();
 }
 
 }  // namespace
@@ -86,18 +81,17 @@ void CatchTerminationSignals() {
   for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal_number, &action, nullptr);
 }
 
-void RouteTerminationToMainWindow() {
+void RouteTerminationToMainWindow(TFMain& main) {
   if (signal_pipe[0] < 0) return;
   auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+  QObject::connect(notifier, &QSocketNotifier::activated, &main, [&main] {
     char buffer[64];
     while (read(signal_pipe[0], buffer, sizeof buffer) > 0) {
     }
-    CloseMainWindow();
+    main.close();
   });
-  QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
-    if (FMain != nullptr) FMain->SaveSession();
-  });
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &main,
+                   [&main](QSessionManager&) { main.SaveSession(); });
 }
 
 int RunProgram(int argc, char** argv) {
@@ -113,13 +107,14 @@ int RunProgram(int argc, char** argv) {
   QApplication::setApplicationName("quarrix");
   QGuiApplication::setDesktopFileName("quarrix");
   QApplication::setQuitOnLastWindowClosed(false);
-  InstallWindowHooks();
-  CatchTerminationSignals();
   Program program;
+  InstallWindowHooks(program);
+  CatchTerminationSignals();
   program.MakeWindows();
-  QObject::connect(FMain, &TFMain::Closed, &application, &QCoreApplication::quit);
-  FMain->Start(command.mode == StartMode::kTray);
-  RouteTerminationToMainWindow();
+  TFMain& main = *program.FMain;
+  QObject::connect(&main, &TFMain::Closed, &application, &QCoreApplication::quit);
+  main.Start(command.mode == StartMode::kTray);
+  RouteTerminationToMainWindow(main);
   return QApplication::exec();
 }
 

@@ -15,6 +15,9 @@
 
 namespace qx {
 
+class Program;
+class TFMain;
+
 // What the command line asks for. The first argument is compared without regard to case: "/S"
 // starts in the notification area, "/R" installs the plug-in named by the second argument
 // (empty when there is none) and ends. Bit kOptionStartMinimized of the options turns any start
@@ -37,8 +40,8 @@ int32_t ReadStartOptions();
 int InstallPluginAndEnd(const std::string& file);
 
 // Engine messages as message boxes with the engine's title, event processing for long jobs, and the
-// status display of zone jobs in the main window (while it exists).
-void InstallWindowHooks();
+// status display of zone jobs in the program's main window (while it exists).
+void InstallWindowHooks(const Program& program);
 
 // SIGTERM, SIGHUP and SIGINT close the main window the way its Exit command does: the running job
 // is stopped and waited for, then the settings are saved and the message loop ends. The signal
@@ -49,7 +52,7 @@ void InstallWindowHooks();
 // is kept, not fatal); RouteTerminationToMainWindow starts watching the pipe once the main window
 // has started, so a kept signal closes it from the message loop, never halfway through its start.
 void CatchTerminationSignals();
-void RouteTerminationToMainWindow();
+void RouteTerminationToMainWindow(TFMain& main);
 
 int RunProgram(int argc, char** argv);
 

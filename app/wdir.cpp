@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
 #include "app/wstat.h"
@@ -147,7 +148,7 @@ void TFolderTree::keyPressEvent(QKeyEvent* event) {
   QTreeWidget::keyPressEvent(event);
 }
 
-TFWDir::TFWDir(const Program& program)
+TFWDir::TFWDir(Program& program)
     : TWizardPage(program, "FWDir", "Select folders to include into Search Zone", 1070,
                   "&Next >"),
       Roots(FileSystemRoots()) {
@@ -363,7 +364,7 @@ void TFWDir::OnShow() {
 
 void TFWDir::BackClick() {
   ClosePage();
-  WizardTypePage().ShowPage();
+  program_.FWType->ShowPage();
 }
 
 void TFWDir::NextClick() {
@@ -374,7 +375,7 @@ void TFWDir::NextClick() {
   ZoneWizard.Dirs = JoinLines(Included);
   ZoneWizard.DirsExclude = JoinLines(Excluded);
   ClosePage();
-  TFWstat& statistics = WizardStatPage();
+  TFWstat& statistics = *program_.FWstat;
   statistics.ShowPage();
   statistics.repaint();
   ProcessMessages();

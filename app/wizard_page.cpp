@@ -30,7 +30,7 @@ QPushButton* MakeButton(QWidget* page, const char* name, const QString& text, in
 
 }  // namespace
 
-TWizardPage::TWizardPage(const Program& program, const char* object_name, const QString& caption,
+TWizardPage::TWizardPage(Program& program, const char* object_name, const QString& caption,
                          int help_context, const QString& next_text)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowStaysOnTopHint),
@@ -76,7 +76,7 @@ void TWizardPage::BackClick() { CancelClick(); }
 
 void TWizardPage::CancelClick() {
   ClosePage();
-  EndZoneWizard();
+  EndZoneWizard(program_);
 }
 
 void TWizardPage::WatchKeys(QWidget* control) { control->installEventFilter(this); }

@@ -5,7 +5,7 @@
 // ShowPage loads the picture, shows the page and runs OnShow; ClosePage hides it and releases the
 // picture. Esc anywhere on the page acts as Cancel, Enter presses the focused or default button,
 // F1 opens the page's help context. The picture and the help pages come from the program folder of
-// the Program given to the constructor. Cancel closes the page and ends the wizard (EndZoneWizard);
+// the Program given to the constructor; the pages reach each other through it. Cancel closes the page and ends the wizard (EndZoneWizard);
 // closing the window from the window manager is a Cancel too. User-interface thread only.
 #pragma once
 
@@ -30,7 +30,7 @@ class TWizardPage : public QWidget {
   static constexpr int kContentWidth = kWidth - kContentLeft - 10;
   static constexpr int kContentBottom = 282;
 
-  TWizardPage(const Program& program, const char* object_name, const QString& caption,
+  TWizardPage(Program& program, const char* object_name, const QString& caption,
               int help_context, const QString& next_text);
 
   int HelpContext() const { return help_context_; }
@@ -56,11 +56,12 @@ class TWizardPage : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
+  Program& program_;  // the other pages, the main window, the program folder
+
  private:
   // Esc, F1 and Enter, wherever they were pressed; false for other keys.
   bool HandleKey(QObject* target, int key);
 
-  const Program& program_;
   int help_context_;
   QLabel* imPicture;
   QFrame* bvLine;

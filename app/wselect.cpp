@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
 #include "app/wtype.h"
@@ -43,7 +44,7 @@ std::string ProposeZoneName(std::string_view wanted, const std::vector<std::stri
   return proposal;
 }
 
-TFWSelect::TFWSelect(const Program& program)
+TFWSelect::TFWSelect(Program& program)
     : TWizardPage(program, "FWSelect", "Create or extend Search Zone", 1050, "&Next >") {
   MakeLabel("Before The Quarrix can conduct searches, it must first make a review  of  the "
             "folders you wish to search on the drive and make the first Search Zone.",
@@ -130,7 +131,7 @@ void TFWSelect::NextClick() {
     }
   }
   ZoneWizard.ZoneName = name;
-  WizardTypePage().ShowPage();
+  program_.FWType->ShowPage();
   ClosePage();
 }
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/forms.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
 #include "app/wdir.h"
@@ -23,8 +23,11 @@
 namespace qx {
 namespace {
 
+// The page whose analysis runs: the count's callback has no room for it.
+TFWstat* analysing_page = nullptr;
+
 int32_t AnalysisCallback(int64_t count, int64_t size, const char* /*text*/) {
-  WizardStatPage().ShowStatistics(count, size, false);
+  if (analysing_page != nullptr) analysing_page->ShowStatistics(count, size, false);
   return 1;
 }
 
@@ -70,7 +73,7 @@ int64_t DiskEstimateKb(int64_t count, int64_t size) {
   return (size < 1000000 ? 800 : 400) + (size / 8 + count * 256) / 1000;
 }
 
-TFWstat::TFWstat(const Program& program)
+TFWstat::TFWstat(Program& program)
     : TWizardPage(program, "FWstat", "Search Zone statistics", 1080, "&Create") {
   bbCreate = bbNext;
   bbCreate->setObjectName("bbCreate");
@@ -138,8 +141,10 @@ void TFWstat::RunAnalysis() {
   ShowStatistics(0, 0, true);
   setCursor(Qt::WaitCursor);
   if (TSI_QX* si = wizard.SearchInterface) {
+    analysing_page = this;
     si->CountDocuments(wizard.ZoneName, wizard.FileTypes, wizard.Dirs, wizard.DirsExclude,
                        AnalysisCallback);
+    analysing_page = nullptr;
   }
   ShowStatistics(ZoneWizard.DocCount, ZoneWizard.TotalSize, true);
   if (TSI_QX* si = ZoneWizard.SearchInterface) {
@@ -191,7 +196,7 @@ void TFWstat::NextClick() {
   SetWizardStop(0);
   // The description may change while the job pumps events: the job works on its own copy.
   const TZoneWizard job = wizard;
-  if (FMain != nullptr) FMain->ShowZoneStatus(job.ZoneName, "on");
+  if (program_.FMain != nullptr) program_.FMain->ShowZoneStatus(job.ZoneName, "on");
   int32_t result = QX_FAILED;
   if (job.SearchInterface != nullptr) {
     result = job.CreateNew ? job.SearchInterface->CreateBase(job.ZoneName, job.FileTypes,
@@ -199,32 +204,29 @@ void TFWstat::NextClick() {
                            : job.SearchInterface->AppendBase(job.ZoneName, job.FileTypes,
                                                              job.Dirs, job.DirsExclude);
   }
-  if (FMain != nullptr) FMain->ShowZoneStatus(job.ZoneName, "off");
+  if (program_.FMain != nullptr) program_.FMain->ShowZoneStatus(job.ZoneName, "off");
   if (result != QX_OK) {
     const bool staying = isVisible();
-    ShowWarning(staying ? static_cast<QWidget*>(this) : static_cast<QWidget*>(FMain),
+    ShowWarning(staying ? static_cast<QWidget*>(this) : static_cast<QWidget*>(program_.FMain),
                 JobFailureText(result));
     if (staying) {
       bbBack->setEnabled(true);
       bbCreate->setEnabled(true);
     } else {
-      EndZoneWizard();
+      EndZoneWizard(program_);
     }
     return;
   }
   job.SearchInterface->SelectZone(job.ZoneName);
-  if (FMain != nullptr) {
-    FMain->RefreshZoneList();
-    FMain->ShowUnreadableFiles();
-  }
+  emit ZoneListChanged();
   ClosePage();
-  EndZoneWizard();
+  EndZoneWizard(program_);
 }
 
 void TFWstat::BackClick() {
   SetWizardStop(1);
   ClosePage();
-  WizardDirPage().ShowPage();
+  program_.FWDir->ShowPage();
 }
 
 void TFWstat::CancelClick() {

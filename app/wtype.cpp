@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/file_type.h"
+#include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
 #include "app/wdir.h"
@@ -48,7 +49,7 @@ std::vector<TConverterTypeRow> ConverterTypeRows(const std::vector<std::string>&
   return rows;
 }
 
-TFWType::TFWType(const Program& program)
+TFWType::TFWType(Program& program)
     : TWizardPage(program, "FWType", "Select document types to include in the Search Zone", 1060,
                   "&Next >") {
   MakeLabel("Check document type to include all documents of this type into Search Zone.", 8, 32)
@@ -85,7 +86,7 @@ void TFWType::FillRows(const std::vector<std::string>& converters) {
 }
 
 void TFWType::BackClick() {
-  WizardSelectPage().ShowPage();
+  program_.FWSelect->ShowPage();
   ClosePage();
 }
 
@@ -100,7 +101,7 @@ void TFWType::NextClick() {
   }
   ZoneWizard.FileTypes = JoinLines(checked);
   ClosePage();
-  WizardDirPage().ShowPage();
+  program_.FWDir->ShowPage();
 }
 
 }  // namespace qx

@@ -15,13 +15,13 @@
 #include <functional>
 
 #include "app/confirm.h"
-#include "app/forms.h"
 #include "app/live_watch.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/shedule.h"
 #include "app/warning.h"
+#include "app/wstat.h"
 #include "app/zone_wizard.h"
 #include "engine/result_codes.h"
 #include "search/si_qx.h"
@@ -229,11 +229,11 @@ void TFMain::EnableZoneButtons() {
 }
 
 void TFMain::ToolButtonNewClick() {
-  if (CheckReady(2)) StartZoneWizard(program_.si_qx.get(), true);
+  if (CheckReady(2)) StartZoneWizard(program_, program_.si_qx.get(), true);
 }
 
 void TFMain::ToolButtonChangeClick() {
-  if (CheckReady(3)) StartZoneWizard(program_.si_qx.get(), false);
+  if (CheckReady(3)) StartZoneWizard(program_, program_.si_qx.get(), false);
 }
 
 void TFMain::ToolButtonStopClick() {
@@ -267,10 +267,11 @@ void TFMain::ToolButtonUpdateClick() {
 
 void TFMain::ToolButtonSheduleClick() {
   RefreshZoneList();
-  if (!CheckReady(1) || FShedule == nullptr) return;
-  FShedule->SetShedule(program_.si_qx->TrainList->Current->Shedule);
-  connect(FShedule, &QDialog::accepted, this, &TFMain::FollowLiveZones, Qt::UniqueConnection);
-  FShedule->show();
+  TFShedule* dialog = program_.FShedule;
+  if (!CheckReady(1) || dialog == nullptr) return;
+  dialog->SetShedule(program_.si_qx->TrainList->Current->Shedule);
+  connect(dialog, &QDialog::accepted, this, &TFMain::FollowLiveZones, Qt::UniqueConnection);
+  dialog->show();
 }
 
 // One update job, with the progress display switched on and off around it when asked. The zone counts as updated only when the job ran to its end: not when it was
@@ -338,7 +339,7 @@ void TFMain::ShowZoneStatus(std::string_view name, std::string_view mode) {
   }
   const QString zone = FromAnsi(name);
   if (!CGauge->isHidden() && (name.empty() || zone == StatusPanel0->text())) {
-    ShowWizardProgress(mode);
+    if (program_.FWstat != nullptr) program_.FWstat->ShowProgress(mode);
     ShowProgress(name, mode);
     return;
   }

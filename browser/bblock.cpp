@@ -12,7 +12,6 @@
 
 #include <algorithm>
 
-#include "app/forms.h"
 #include "app/options.h"
 #include "app/qt_text.h"
 #include "browser/brows.h"
@@ -152,8 +151,8 @@ void TBBlock::ShowState() {
   DateLabel->setText(FromAnsi(Hit.Date));
   DateLabel->adjustSize();
   FileLabel->setToolTip(FromPath(Hit.Path));
-  if (FOptions != nullptr) {
-    FOptions->DrawFileTypeIcon(*TypeIcon, Qt::white, Hit.Path);
+  if (const TFOptions* options = browser_.OptionsDialog()) {
+    options->DrawFileTypeIcon(*TypeIcon, Qt::white, Hit.Path);
   } else {
     browser_.ShowPicture(*TypeIcon, "notype.ico");
   }

@@ -19,8 +19,6 @@
 #include <algorithm>
 
 #include "app/confirm.h"
-#include "app/forms.h"
-#include "app/main_window.h"
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/window_placement.h"
@@ -64,6 +62,8 @@ QLabel* MakeLink(QWidget* parent, const char* name, const QString& text) {
 }
 
 }  // namespace
+
+const TFOptions* TFBrows::OptionsDialog() const { return program_.FOptions; }
 
 void TFBrows::ShowPicture(QLabel& label, const char* file) const {
   label.setPixmap(QPixmap(program_.ImageFile(file)));
@@ -235,20 +235,20 @@ THitDocuments* TFBrows::Documents() const {
 
 TItemFont TFBrows::ItemFont(int item) const {
   TItemFont font;
-  if (FOptions != nullptr) FOptions->GetItemFont(font, QLatin1String(kTextItemNames[item]));
+  if (program_.FOptions != nullptr) program_.FOptions->GetItemFont(font, QLatin1String(kTextItemNames[item]));
   return font;
 }
 
 QColor TFBrows::HighlightColor() const {
-  return FOptions != nullptr ? FOptions->HighlightColor : QColor(Qt::red);
+  return program_.FOptions != nullptr ? program_.FOptions->HighlightColor : QColor(Qt::red);
 }
 
 int32_t TFBrows::DocsOnPage() const {
-  return FOptions != nullptr ? std::max(1, FOptions->DocsOnPage) : 10;
+  return program_.FOptions != nullptr ? std::max(1, program_.FOptions->DocsOnPage) : 10;
 }
 
 int32_t TFBrows::TextStrings() const {
-  return FOptions != nullptr ? std::max(1, FOptions->TextStrings) : 5;
+  return program_.FOptions != nullptr ? std::max(1, program_.FOptions->TextStrings) : 5;
 }
 
 void TFBrows::ShowResults(const QString& query, const std::vector<std::string>& words,
@@ -316,7 +316,7 @@ void TFBrows::FreePageLinks() {
 void TFBrows::BuildPager() {
   FreePageLinks();
   PageList.Build(static_cast<int32_t>(Hits.size()), DocsOnPage(),
-                 FOptions != nullptr ? FOptions->PagesInList : 5);
+                 program_.FOptions != nullptr ? program_.FOptions->PagesInList : 5);
   QFont font("MS Sans Serif", 10);
   const int widest = QFontMetrics(font).horizontalAdvance(QString::number(PageList.PageCount));
   page_step_ = std::max(18, widest + 4);
@@ -428,15 +428,7 @@ void TFBrows::FindAgainClick() {
   QApplication::processEvents();
   QApplication::processEvents();
   close();
-  if (OnShowQuery) {
-    OnShowQuery();
-  } else if (QWidget* main = static_cast<QWidget*>(FMain)) {
-    if (main->isMinimized()) main->showNormal();
-    main->show();
-    main->raise();
-    main->activateWindow();
-    if (QWidget* query = main->findChild<QWidget*>("cbQuest")) query->setFocus();
-  }
+  emit QueryRequested();
 }
 
 void TFBrows::StopClick() { StopText = 1; }
@@ -474,7 +466,7 @@ void TFBrows::GoToDocument(TBBlock& block) {
 
 void TFBrows::SaveDocumentAs(TBBlock& block) {
   const std::string source = block.Hit.Path;
-  QString folder = FOptions != nullptr ? FOptions->SaveFolder : QString();
+  QString folder = program_.FOptions != nullptr ? program_.FOptions->SaveFolder : QString();
   QFileDialog dialog(this, "Save As");
   dialog.setObjectName("SaveDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -483,7 +475,7 @@ void TFBrows::SaveDocumentAs(TBBlock& block) {
   dialog.selectFile(FromPath(FileNamePart(source)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string target = ToPath(dialog.selectedFiles().first());
-  if (FOptions != nullptr) FOptions->SaveFolder = FromPath(FileFolderPart(target));
+  if (program_.FOptions != nullptr) program_.FOptions->SaveFolder = FromPath(FileFolderPart(target));
   if (target == source) return;
   if (FileExists(target) &&
       !Confirm(*this, FromPath(target) + " already exists.\nDo you want to replace it?")) {
@@ -503,12 +495,12 @@ void TFBrows::DeleteDocument(TBBlock& block) {
   if (FileExists(path)) ::unlink(path.c_str());
   if (THitDocuments* documents = Documents()) documents->RemoveDocument(descriptor);
   close();
-  if (OnFindAgain) OnFindAgain();
+  emit FindAgainRequested();
 }
 
 void TFBrows::OpenOptions() {
-  if (FOptions == nullptr) return;
-  FOptions->exec();
+  if (program_.FOptions == nullptr) return;
+  program_.FOptions->exec();
   // Unplugging a converter recreates the engine and with it the words adapter the views hold:
   // views over the old one must not live on.
   TSI_QX* si = program_.si_qx.get();
@@ -583,7 +575,7 @@ void TFBrows::resizeEvent(QResizeEvent* event) {
 void TFBrows::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   TItemFont font;
-  if (FOptions != nullptr) FOptions->GetItemFont(font, QLatin1String(kTextItemNames[0]));
+  if (program_.FOptions != nullptr) program_.FOptions->GetItemFont(font, QLatin1String(kTextItemNames[0]));
   QFont query_font = font.ToQFont();
   query_font.setBold(true);
   lbQuery->setFont(query_font);

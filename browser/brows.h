@@ -2,11 +2,11 @@
 //
 // The main window calls ShowResults after a successful search (the browser keeps its own copies of
 // the lists) and Close before each new search. `Working` is set while a page is being built; the
-// browser then ignores its own commands and defers closing until the page is done. OnFindAgain is
-// installed by the main window: the browser calls it to run the current query again (after it
-// deleted a document). OnShowQuery, when installed, takes the user back to the query ("Find
-// again!" picture); without it the browser shows the main window and focuses its query box
-// ("cbQuest"). User-interface thread only.
+// browser then ignores its own commands and defers closing until the page is done. It signals
+// FindAgainRequested to have the current query run again (after it deleted a document) and
+// QueryRequested to take the user back to the query (the "Find again!" picture); the program
+// connects both to the main window. The settings it shows the hits with come from the program's
+// options dialog (defaults while there is none). User-interface thread only.
 //
 // The hits are sorted with search/hits/hit_sort.h, paged with search/hits/page_list.h and each hit
 // of the current page is drawn by a TBBlock (browser/bblock.h). The documents come from the
@@ -54,6 +54,8 @@ class TFBrows : public QWidget {
                    SortSettings sort_settings = SortSettings::Stored);
   ~TFBrows() override;
 
+  // The program's options dialog, null while there is none.
+  const TFOptions* OptionsDialog() const;
   // Shows a picture of the program's images folder on a label and remembers its file name in the
   // label's "image" property (what tests and screenshots check).
   void ShowPicture(QLabel& label, const char* file) const;
@@ -106,8 +108,6 @@ class TFBrows : public QWidget {
   const TWordsAdapter* Adapter = nullptr;
   bool ListMode = true;
   int32_t SortDirection = 0;
-  std::function<void()> OnFindAgain;
-  std::function<void()> OnShowQuery;
 
   QFrame* sbHead;
   QLabel* Label1;
@@ -131,6 +131,10 @@ class TFBrows : public QWidget {
   QTimer* ProcessTimer;
   QMenu* pmFile;
   QMenu* pmEdit;
+
+ signals:
+  void FindAgainRequested();
+  void QueryRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

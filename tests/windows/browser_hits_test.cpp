@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "app/forms.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "browser/bblock.h"
@@ -48,13 +47,12 @@ class BrowserHitsTest : public test::WindowTest {
     env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
     adapter = std::make_unique<TWordsAdapter>(env.Path("Dict"));
     options = std::make_unique<TFOptions>(program);
-    FOptions = options.get();
+    program.FOptions = options.get();
     browser = std::make_unique<TFBrows>(program);
     browser->UseDocuments(&documents, adapter.get());
   }
   ~BrowserHitsTest() override {
     browser.reset();
-    FOptions = nullptr;
   }
 
   void Show(const std::vector<std::string>& hits,
@@ -232,7 +230,7 @@ TEST_F(BrowserHitsTest, DeleteRemovesTheFileAndTheHitAndRunsTheQueryAgain) {
   const std::string doomed = env.WriteFile("a/doomed.txt", "quarrix doomed");
   const std::vector<std::string> hits = {test::FileDescriptor(doomed), test::FileDescriptor(keep)};
   int searches = 0;
-  browser->OnFindAgain = [&] {
+  QObject::connect(browser.get(), &TFBrows::FindAgainRequested, [&] {
     ++searches;
     std::vector<std::string> left;
     for (const std::string& hit : hits) {
@@ -240,7 +238,7 @@ TEST_F(BrowserHitsTest, DeleteRemovesTheFileAndTheHitAndRunsTheQueryAgain) {
         left.push_back(hit);
     }
     browser->ShowResults("quarrix", {"TXT:quarrix"}, left);
-  };
+  });
   Show(hits);
 
   confirm_answer = false;

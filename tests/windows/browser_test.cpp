@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/forms.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "browser/bblock.h"
@@ -40,9 +39,8 @@ class BrowserTest : public test::WindowTest {
     env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
     adapter = std::make_unique<TWordsAdapter>(env.Path("Dict"));
     options = std::make_unique<TFOptions>(program);
-    FOptions = options.get();
+    program.FOptions = options.get();
   }
-  ~BrowserTest() override { FOptions = nullptr; }
 
   std::unique_ptr<TFBrows> MakeBrowser(SortSettings settings = SortSettings::Stored) {
     auto browser = std::make_unique<TFBrows>(program, nullptr, settings);
@@ -270,7 +268,7 @@ TEST_F(BrowserTest, FindAgainStopsClosesAndReturnsToTheQuery) {
   auto browser = MakeBrowser();
   browser->ShowResults("quarrix", words, WriteHits(3));
   int returned = 0;
-  browser->OnShowQuery = [&] { ++returned; };
+  QObject::connect(browser.get(), &TFBrows::QueryRequested, [&] { ++returned; });
   Click(browser->Image1);
   EXPECT_FALSE(browser->isVisible());
   EXPECT_EQ(browser->StopText, 1);

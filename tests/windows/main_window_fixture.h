@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/program.h"
@@ -48,19 +47,19 @@ class MainWindowTest : public WindowTest {
     ASSERT_TRUE(RegWriteStr(RegRoot::LocalMachine, kKey, "Path", program_));
     SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
     SetZoneStatusHook([this](std::string_view name, std::string_view mode) {
-      if (FMain != nullptr) FMain->ShowZoneStatus(name, mode);
+      if (program.FMain != nullptr) program.FMain->ShowZoneStatus(name, mode);
       if (!name.empty() || mode.empty()) return;
       ++documents_;
       if (on_document_) on_document_();
     });
     options_ = std::make_unique<TFOptions>(program);
-    FOptions = options_.get();
-    FOptions->HistoryLength = 10;
+    program.FOptions = options_.get();
+    options_->HistoryLength = 10;
   }
 
   void TearDown() override {
     CloseWindow();
-    FOptions = nullptr;
+    program.FOptions = nullptr;
     options_.reset();
     SetZoneStatusHook(nullptr);
     SetProcessMessagesHook(nullptr);
@@ -70,11 +69,11 @@ class MainWindowTest : public WindowTest {
 
   TFMain& OpenWindow() {
     window_ = std::make_unique<TFMain>(program);
-    FMain = window_.get();
+    program.FMain = window_.get();
     return *window_;
   }
   void CloseWindow() {
-    FMain = nullptr;
+    program.FMain = nullptr;
     window_.reset();
   }
 
@@ -83,7 +82,7 @@ class MainWindowTest : public WindowTest {
   void MakeZone(const std::string& name, const std::string& folder, int count) {
     ASSERT_NE(program.si_qx, nullptr);
     ASSERT_EQ(program.si_qx->CreateBase(name, kTypes, ZoneFolder(folder, count), ""), QX_OK);
-    FMain->RefreshZoneList();
+    program.FMain->RefreshZoneList();
     documents_ = 0;
   }
 

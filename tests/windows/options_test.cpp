@@ -27,7 +27,6 @@
 #include <sys/resource.h>
 
 #include "app/file_type.h"
-#include "app/forms.h"
 #include "app/qt_text.h"
 #include "browser/brows.h"
 #include "platform/files.h"
@@ -350,7 +349,7 @@ TEST_F(PluginsTest, AListThatCannotBeWrittenIsReportedAndLeftAsItWas) {
 TEST_F(PluginsTest, UnplugIsRefusedWhileAZoneJobRunsOrTheBrowserBuildsAPage) {
   program.si_qx = std::make_unique<TSI_QX>("", std::string(SettingsKey), program.StopRequested);
   TFBrows browser(program);
-  FBrows = &browser;
+  program.FBrows = &browser;
   struct Case {
     const char* what;
     int32_t* flag_int;
@@ -372,19 +371,19 @@ TEST_F(PluginsTest, UnplugIsRefusedWhileAZoneJobRunsOrTheBrowserBuildsAPage) {
     if (c.flag_int != nullptr) *c.flag_int = 0;
     if (c.flag_bool != nullptr) *c.flag_bool = false;
   }
-  FBrows = nullptr;
+  program.FBrows = nullptr;
 }
 
 TEST_F(PluginsTest, UnplugClosesTheResultsBrowserBeforeTheEngineIsMadeAgain) {
   TFBrows browser(program);
-  FBrows = &browser;
+  program.FBrows = &browser;
   browser.show();
   TFOptions options(program);
   options.ShowPlugins(converters);
   Click(options, "bbUnPlug");
   EXPECT_EQ(Entries().size(), 2u);
   EXPECT_FALSE(browser.isVisible());
-  FBrows = nullptr;
+  program.FBrows = nullptr;
 }
 
 TEST_F(PluginsTest, UnplugOfAConverterNotListedOrWithoutDataSourceChangesNothing) {

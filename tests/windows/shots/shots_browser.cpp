@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/forms.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "browser/bblock.h"
@@ -40,7 +39,7 @@ QX_SCREENSHOTS(browser) {
   env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
   TWordsAdapter adapter(env.Path("Dict"));
   TFOptions options(program);
-  FOptions = &options;
+  program.FOptions = &options;
   FileDocuments documents;
   const std::vector<std::string> words = {"TXT:quarrix"};
 
@@ -76,7 +75,7 @@ QX_SCREENSHOTS(browser) {
     studio.Save(browser, "browser_states");
     browser.close();
   }
-  FOptions = nullptr;
+  program.FOptions = nullptr;
 }
 
 }  // namespace qx::test

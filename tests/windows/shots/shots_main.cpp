@@ -3,7 +3,6 @@
 
 #include <stdlib.h>
 
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/program.h"
@@ -35,10 +34,10 @@ QX_SCREENSHOTS(main) {
 
   Program program;
   TFOptions options(program);
-  FOptions = &options;
+  program.FOptions = &options;
   {
     TFMain window(program);
-    FMain = &window;
+    program.FMain = &window;
     window.move(40, 40);
     window.Start(false);
     window.findChild<QComboBox*>("cbQuest")->setEditText("lighthouse keeper");
@@ -66,9 +65,9 @@ QX_SCREENSHOTS(main) {
     studio.Save(*menu, "main_menu");
     menu->hide();
     window.hide();
-    FMain = nullptr;
+    program.FMain = nullptr;
   }
-  FOptions = nullptr;
+  program.FOptions = nullptr;
   unsetenv("XDG_DATA_HOME");
 }
 

@@ -3,7 +3,6 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
-#include "app/forms.h"
 #include "app/program.h"
 #include "app/wdir.h"
 #include "app/wselect.h"
@@ -22,12 +21,12 @@ QX_SCREENSHOTS(wizard) {
   TFWType type(program);
   TFWDir folders(program);
   TFWstat statistics(program);
-  FWSelect = &select;
-  FWType = &type;
-  FWDir = &folders;
-  FWstat = &statistics;
+  program.FWSelect = &select;
+  program.FWType = &type;
+  program.FWDir = &folders;
+  program.FWstat = &statistics;
 
-  StartZoneWizard(nullptr, true);
+  StartZoneWizard(program, nullptr, true);
   studio.Save(select, "wizard_name");
 
   select.ClosePage();
@@ -57,11 +56,6 @@ QX_SCREENSHOTS(wizard) {
   statistics.Gauge->setValue(480);
   studio.Save(statistics, "wizard_statistics");
   statistics.ClosePage();
-
-  FWSelect = nullptr;
-  FWType = nullptr;
-  FWDir = nullptr;
-  FWstat = nullptr;
 }
 
 }  // namespace qx::test
