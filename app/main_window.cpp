@@ -27,7 +27,7 @@
 #include "app/qt_text.h"
 #include "app/warning.h"
 #include "app/window_placement.h"
-#include "browser/brows.h"
+#include "browser/results_browser.h"
 #include "engine/result_codes.h"
 #include "platform/codepage.h"
 #include "platform/shell.h"

@@ -82,7 +82,7 @@ class TFMain : public QWidget {
   void ToolButtonStopClick();
   void ToolButtonDeleteClick();
   void ToolButtonUpdateClick();
-  void ToolButtonSheduleClick();
+  void ToolButtonScheduleClick();
 
   // The timers' handlers: the scheduled update, the return of the progress display, the retried
   // close.

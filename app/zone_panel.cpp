@@ -19,9 +19,9 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/qt_text.h"
-#include "app/shedule.h"
+#include "app/schedule_dialog.h"
 #include "app/warning.h"
-#include "app/wstat.h"
+#include "app/wizard_statistics_page.h"
 #include "app/zone_wizard.h"
 #include "engine/result_codes.h"
 #include "search/si_qx.h"
@@ -103,7 +103,7 @@ void TFMain::CreateZonePanel() {
   ToolButtonStop = add_button("ToolButtonStop", "stop", &TFMain::ToolButtonStopClick);
   ToolButtonDelete = add_button("ToolButtonDelete", "delete", &TFMain::ToolButtonDeleteClick);
   ToolButtonUpdate = add_button("ToolButtonUpdate", "update", &TFMain::ToolButtonUpdateClick);
-  ToolButtonShedule = add_button("ToolButtonShedule", "schedule", &TFMain::ToolButtonSheduleClick);
+  ToolButtonShedule = add_button("ToolButtonShedule", "schedule", &TFMain::ToolButtonScheduleClick);
 }
 
 // The buttons are 39 x 51 pixels, or as wide as the longest caption needs in the desktop's font;
@@ -265,11 +265,11 @@ void TFMain::ToolButtonUpdateClick() {
   if (CheckReady(3)) UpdateZone(name, false, reindex);
 }
 
-void TFMain::ToolButtonSheduleClick() {
+void TFMain::ToolButtonScheduleClick() {
   RefreshZoneList();
   TFShedule* dialog = program_.FShedule;
   if (!CheckReady(1) || dialog == nullptr) return;
-  dialog->SetShedule(program_.si_qx->TrainList->Current->Shedule);
+  dialog->SetSchedule(program_.si_qx->TrainList->Current->Shedule);
   connect(dialog, &QDialog::accepted, this, &TFMain::FollowLiveZones, Qt::UniqueConnection);
   dialog->show();
 }

@@ -3,7 +3,7 @@
 #include "app/documents_folder.h"
 #include "app/main_window.h"
 #include "app/program.h"
-#include "app/wselect.h"
+#include "app/wizard_select_page.h"
 #include "search/si_qx.h"
 
 namespace qx {

@@ -27,9 +27,9 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "browser/bblock.h"
-#include "browser/brows.h"
+#include "browser/hit_view_widget.h"
 #include "browser/open_document.h"
+#include "browser/results_browser.h"
 #include "engine/words_adapter.h"
 #include "platform/codepage.h"
 #include "platform/files.h"

@@ -1,6 +1,6 @@
 // The results browser as a window: pages and the sliding pager, sorting, closing while a page is
 // built, the sort settings, "Find again!" and shortening a path to fit.
-#include "browser/brows.h"
+#include "browser/results_browser.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -16,7 +16,7 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "browser/bblock.h"
+#include "browser/hit_view_widget.h"
 #include "browser/path_shortening.h"
 #include "engine/words_adapter.h"
 #include "platform/registry.h"

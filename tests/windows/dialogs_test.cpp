@@ -9,7 +9,7 @@
 
 #include "app/about.h"
 #include "app/program.h"
-#include "app/shedule.h"
+#include "app/schedule_dialog.h"
 #include "app/window_placement.h"
 #include "engine/registry_list.h"
 #include "platform/registry.h"
@@ -24,9 +24,9 @@ namespace {
 const std::string kKey(SettingsKey);
 const std::string kCommon = kKey + "\\Config\\Common";
 
-class SheduleTest : public WindowTest {
+class ScheduleTest : public WindowTest {
  protected:
-  SheduleTest() {
+  ScheduleTest() {
     for (const char* zone : {"Letters", "Music"}) {
       env.WriteFile(std::string("db/") + zone + "/database.ini",
                     std::string("[DataBase]\r\nName = ") + zone + "\r\nTitle = " + zone +
@@ -39,52 +39,52 @@ class SheduleTest : public WindowTest {
     program.si_qx = std::make_unique<TSI_QX>("", kKey, program.StopRequested);
   }
 
-  std::string StoredShedule(const char* zone) const {
+  std::string StoredSchedule(const char* zone) const {
     return IniReadString(env.Path(std::string("db/") + zone + "/database.ini"), "DataBase", "Shedule");
   }
 
   Program program;
 };
 
-TEST_F(SheduleTest, OkStoresIntoTheZoneCurrentAtThatMomentCancelStoresNothing) {
+TEST_F(ScheduleTest, OkStoresIntoTheZoneCurrentAtThatMomentCancelStoresNothing) {
   ASSERT_EQ(program.si_qx->TrainList->CurrentName(), "Letters");
   TFShedule dialog(program);
-  dialog.SetShedule(1);
+  dialog.SetSchedule(1);
   dialog.show();
   EXPECT_FALSE(dialog.isModal());
   EXPECT_TRUE(Find<QRadioButton>(dialog, "rbShedule1")->isChecked());
   QTest::mouseClick(Find<QRadioButton>(dialog, "rbShedule3"), Qt::LeftButton);
   QTest::mouseClick(Find<QPushButton>(dialog, "bbCancel"), Qt::LeftButton);
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(StoredShedule("Letters"), "1");
+  EXPECT_EQ(StoredSchedule("Letters"), "1");
 
-  dialog.SetShedule(program.si_qx->TrainList->Current->Shedule);
+  dialog.SetSchedule(program.si_qx->TrainList->Current->Shedule);
   dialog.show();
   QTest::mouseClick(Find<QRadioButton>(dialog, "rbShedule2"), Qt::LeftButton);
   ASSERT_TRUE(program.si_qx->SelectZone("Music"));  // the user picks another zone meanwhile
   QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(StoredShedule("Music"), "2");
-  EXPECT_EQ(StoredShedule("Letters"), "1");
+  EXPECT_EQ(StoredSchedule("Music"), "2");
+  EXPECT_EQ(StoredSchedule("Letters"), "1");
 
-  dialog.SetShedule(kLive);
+  dialog.SetSchedule(kLive);
   dialog.show();
   EXPECT_TRUE(Find<QRadioButton>(dialog, "rbShedule4")->isChecked());
   QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
-  EXPECT_EQ(StoredShedule("Music"), "4");
+  EXPECT_EQ(StoredSchedule("Music"), "4");
 }
 
-TEST_F(SheduleTest, WithoutACurrentZoneOrSearchInterfaceOkStoresNothing) {
+TEST_F(ScheduleTest, WithoutACurrentZoneOrSearchInterfaceOkStoresNothing) {
   program.si_qx->TrainList->Current = nullptr;
   TFShedule dialog(program);
-  dialog.SetShedule(0);
+  dialog.SetSchedule(0);
   dialog.show();
   QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
   program.si_qx.reset();
   dialog.show();
   QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
-  EXPECT_EQ(StoredShedule("Letters"), "1");
-  EXPECT_EQ(StoredShedule("Music"), "1");
+  EXPECT_EQ(StoredSchedule("Letters"), "1");
+  EXPECT_EQ(StoredSchedule("Music"), "1");
 }
 
 TEST_F(WindowTest, AboutShowsTheVersionAndTheInstallationsTexts) {

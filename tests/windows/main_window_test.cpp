@@ -15,8 +15,8 @@
 #include <filesystem>
 
 #include "app/link_label.h"
-#include "app/shedule.h"
-#include "browser/brows.h"
+#include "app/schedule_dialog.h"
+#include "browser/results_browser.h"
 #include "platform/files.h"
 #include "search/day_number.h"
 #include "search/placement.h"
@@ -370,7 +370,7 @@ TEST_F(MainWindowTest, ScheduleShowsTheCurrentZonesChoiceModeless) {
   Find<QToolButton>(window, "ToolButtonShedule")->click();
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.isModal());
-  EXPECT_EQ(dialog.Shedule(), kEveryMonth);
+  EXPECT_EQ(dialog.Schedule(), kEveryMonth);
   EXPECT_TRUE(shown.empty());
   program.FShedule = nullptr;
 }

@@ -28,7 +28,7 @@
 
 #include "app/file_type.h"
 #include "app/qt_text.h"
-#include "browser/brows.h"
+#include "browser/results_browser.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/startup_group.h"

@@ -6,8 +6,8 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "browser/bblock.h"
-#include "browser/brows.h"
+#include "browser/hit_view_widget.h"
+#include "browser/results_browser.h"
 #include "engine/words_adapter.h"
 #include "tests/windows/browser_documents.h"
 #include "tests/windows/shots/studio.h"

@@ -1,6 +1,6 @@
 #include "app/about.h"
 #include "app/program.h"
-#include "app/shedule.h"
+#include "app/schedule_dialog.h"
 #include "platform/registry.h"
 #include "search/settings_registry.h"
 #include "tests/windows/shots/studio.h"
@@ -10,10 +10,10 @@ namespace qx::test {
 QX_SCREENSHOTS(dialogs) {
   Program program;
   program.Path = SourceDataDir();
-  TFShedule shedule(program);
-  shedule.SetShedule(1);
-  studio.Save(shedule, "schedule");
-  shedule.hide();
+  TFShedule dialog(program);
+  dialog.SetSchedule(1);
+  studio.Save(dialog, "schedule");
+  dialog.hide();
 
   const std::string common = std::string(SettingsKey) + "\\Config\\Common";
   RegWriteStr(RegRoot::LocalMachine, common, "QX_HOMEPAGE", "file:///opt/quarrix/help/index.html");

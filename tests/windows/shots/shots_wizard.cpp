@@ -4,10 +4,10 @@
 #include <QTreeWidget>
 
 #include "app/program.h"
-#include "app/wdir.h"
-#include "app/wselect.h"
-#include "app/wstat.h"
-#include "app/wtype.h"
+#include "app/wizard_folders_page.h"
+#include "app/wizard_select_page.h"
+#include "app/wizard_statistics_page.h"
+#include "app/wizard_types_page.h"
 #include "app/zone_wizard.h"
 #include "platform/files.h"
 #include "tests/windows/shots/studio.h"

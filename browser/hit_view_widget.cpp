@@ -1,4 +1,4 @@
-#include "browser/bblock.h"
+#include "browser/hit_view_widget.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -14,9 +14,9 @@
 
 #include "app/options.h"
 #include "app/qt_text.h"
-#include "browser/brows.h"
 #include "browser/open_document.h"
 #include "browser/path_shortening.h"
+#include "browser/results_browser.h"
 
 namespace qx {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/wtype.h"
+#include "app/wizard_types_page.h"
 
 #include <QListWidget>
 
@@ -9,11 +9,11 @@
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wdir.h"
-#include "app/wselect.h"
+#include "app/wizard_folders_page.h"
+#include "app/wizard_select_page.h"
 #include "app/zone_wizard.h"
-#include "platform/line_list.h"
 #include "platform/codepage.h"
+#include "platform/line_list.h"
 #include "search/si_qx.h"
 
 namespace qx {

@@ -1,4 +1,4 @@
-#include "app/wstat.h"
+#include "app/wizard_statistics_page.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -13,10 +13,10 @@
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wdir.h"
+#include "app/wizard_folders_page.h"
 #include "app/zone_wizard.h"
-#include "platform/line_list.h"
 #include "engine/result_codes.h"
+#include "platform/line_list.h"
 #include "platform/messages.h"
 #include "search/si_qx.h"
 

@@ -1,4 +1,4 @@
-#include "app/wselect.h"
+#include "app/wizard_select_page.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,7 +12,7 @@
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wtype.h"
+#include "app/wizard_types_page.h"
 #include "app/zone_wizard.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"

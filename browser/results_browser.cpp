@@ -1,4 +1,4 @@
-#include "browser/brows.h"
+#include "browser/results_browser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,9 +21,9 @@
 #include "app/confirm.h"
 #include "app/program.h"
 #include "app/qt_text.h"
-#include "app/window_placement.h"
 #include "app/warning.h"
-#include "browser/bblock.h"
+#include "app/window_placement.h"
+#include "browser/hit_view_widget.h"
 #include "browser/open_document.h"
 #include "platform/files.h"
 #include "platform/messages.h"

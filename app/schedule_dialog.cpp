@@ -1,4 +1,4 @@
-#include "app/shedule.h"
+#include "app/schedule_dialog.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -57,16 +57,16 @@ TFShedule::TFShedule(Program& program, QWidget* parent)
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFShedule::SetShedule(int32_t shedule) {
-  if (QAbstractButton* item = rgShedule->button(shedule)) item->setChecked(true);
+void TFShedule::SetSchedule(int32_t schedule) {
+  if (QAbstractButton* item = rgShedule->button(schedule)) item->setChecked(true);
 }
 
-int32_t TFShedule::Shedule() const { return rgShedule->checkedId(); }
+int32_t TFShedule::Schedule() const { return rgShedule->checkedId(); }
 
 void TFShedule::OkClick() {
-  const int32_t shedule = Shedule();
+  const int32_t schedule = Schedule();
   const TSI_QX* si = program_.si_qx.get();
-  if (shedule >= 0 && si != nullptr && si->TrainList) si->TrainList->SetCurrentShedule(shedule);
+  if (schedule >= 0 && si != nullptr && si->TrainList) si->TrainList->SetCurrentShedule(schedule);
   accept();
 }
 

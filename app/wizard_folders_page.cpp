@@ -1,4 +1,4 @@
-#include "app/wdir.h"
+#include "app/wizard_folders_page.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,11 +17,11 @@
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wstat.h"
-#include "app/wtype.h"
+#include "app/wizard_statistics_page.h"
+#include "app/wizard_types_page.h"
 #include "app/zone_wizard.h"
-#include "platform/line_list.h"
 #include "platform/files.h"
+#include "platform/line_list.h"
 #include "platform/messages.h"
 
 namespace qx {
