@@ -9,13 +9,11 @@
 
 #include <string>
 
-#include "app/forms.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "app/qt_text.h"
-#include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 
 namespace qx {
@@ -53,9 +51,10 @@ void SetLink(QLabel& link, const QString& text, const QString& target) {
 
 }  // namespace
 
-TFAbout::TFAbout(QWidget* parent)
+TFAbout::TFAbout(const Program& program, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      program_(program) {
   setObjectName("FAbout");
   setWindowTitle("The Quarrix!");
   setModal(false);
@@ -67,7 +66,7 @@ TFAbout::TFAbout(QWidget* parent)
 
   auto* icon = new QLabel(this);
   icon->setObjectName("imProgram");
-  icon->setPixmap(QIcon(FromPath(JoinPath(JoinPath(ProgramPath, "images"), "quarrix.ico"))).pixmap(32, 32));
+  icon->setPixmap(QIcon(program.ImageFile("quarrix.ico")).pixmap(32, 32));
   icon->setGeometry(20, 22, 32, 32);
 
   QLabel* name = MakeText(*this, "The Quarrix!", 72, 14);
@@ -107,7 +106,8 @@ void TFAbout::ShowInstallationTexts() {
   lbMaker->setText(maker.empty() ? QString(kDefaultMaker) : FromAnsi(maker));
   lbMaker->adjustSize();
   const std::string home_page =
-      FOptions != nullptr ? FOptions->HomePage : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE");
+      program_.FOptions != nullptr ? program_.FOptions->HomePage
+                                   : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE");
   SetLink(*lbHomePage, FromPath(home_page), FromPath(home_page));
   const QString contact = FromPath(RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_CONTACT"));
   SetLink(*lbMail, contact, "mailto:" + contact);

@@ -13,6 +13,8 @@ class QLabel;
 
 namespace qx {
 
+class Program;
+
 inline constexpr const char* kProgramVersion = "3.2";
 inline constexpr const char* kDefaultMaker = "The Quarrix developers";
 
@@ -20,7 +22,8 @@ class TFAbout : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFAbout(QWidget* parent = nullptr);
+  // The program gives the program folder (the icon) and the options (the home page).
+  explicit TFAbout(const Program& program, QWidget* parent = nullptr);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -33,6 +36,7 @@ class TFAbout : public QDialog {
   QLabel* lbHomePage;
   QLabel* lbMail;
   QLabel* lbBuild;
+  const Program& program_;
 };
 
 }  // namespace qx

@@ -1,12 +1,12 @@
 #include "app/confirm.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
 #include <memory>
 
-#include "app/forms.h"
 #include "app/message_box_layout.h"
 #include "app/message_responder.h"
 
@@ -20,11 +20,14 @@ constexpr int kTextTop = 16;
 constexpr int kTextWidth = 216;
 constexpr int kButtonWidth = 75;
 
+// The program's one box, made on first use and destroyed before the application.
 TFConfirm& ConfirmBox() {
-  if (FConfirm != nullptr) return *FConfirm;
-  static std::unique_ptr<TFConfirm> on_demand;
-  if (!on_demand) on_demand = std::make_unique<TFConfirm>();
-  return *on_demand;
+  static std::unique_ptr<TFConfirm> box;
+  if (!box) {
+    box = std::make_unique<TFConfirm>();
+    qAddPostRoutine([] { box.reset(); });
+  }
+  return *box;
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 //
 // Confirm centres the box on its owner (required), shows the text modally and returns true only
 // when "&Ok" was pressed; "&Cancel" is the default button, has the focus and answers Esc, so a
-// stray Enter or Esc never confirms. The box grows downwards to fit its text. One box exists
-// (FConfirm, made at start-up); while it does not exist a box is made on demand. A responder
-// (app/message_responder.h) answers instead of the box in tests. User-interface thread only.
+// stray Enter or Esc never confirms. The box grows downwards to fit its text. One box exists, made
+// on first use and destroyed with the application. A responder (app/message_responder.h) answers
+// instead of the box in tests. User-interface thread only.
 #pragma once
 
 #include <QDialog>

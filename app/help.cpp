@@ -2,16 +2,15 @@
 
 #include "platform/files.h"
 #include "platform/shell.h"
-#include "search/program_state.h"
 
 namespace qx {
 
-std::string HelpPagePath(int context) {
-  return JoinPath(JoinPath(ProgramPath, "help"), std::to_string(context) + ".html");
+std::string HelpPagePath(const std::string& program_path, int context) {
+  return JoinPath(JoinPath(program_path, "help"), std::to_string(context) + ".html");
 }
 
-bool ShowHelpTopic(int context) {
-  const std::string page = HelpPagePath(context);
+bool ShowHelpTopic(const std::string& program_path, int context) {
+  const std::string page = HelpPagePath(program_path, context);
   return FileExists(page) && ShellOpen(page);
 }
 

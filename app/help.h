@@ -8,9 +8,9 @@
 
 namespace qx {
 
-// The page of a help context below ProgramPath.
-std::string HelpPagePath(int context);
+// The page of a help context below the program folder.
+std::string HelpPagePath(const std::string& program_path, int context);
 // Opens it; false when the page is missing or no browser could be started.
-bool ShowHelpTopic(int context);
+bool ShowHelpTopic(const std::string& program_path, int context);
 
 }  // namespace qx

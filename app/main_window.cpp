@@ -19,21 +19,19 @@
 #include <algorithm>
 
 #include "app/about.h"
-#include "app/forms.h"
 #include "app/help.h"
 #include "app/link_label.h"
 #include "app/live_watch.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
 #include "app/window_placement.h"
-#include "browser/brows.h"
+#include "browser/results_browser.h"
 #include "engine/result_codes.h"
 #include "platform/codepage.h"
-#include "platform/files.h"
 #include "platform/shell.h"
 #include "search/first_run.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 
@@ -56,10 +54,6 @@ constexpr int kBelowSearchArea = 30;  // status bar and the margin above it
 
 const QString kCannotStart = "Unable to start program. Please reinstall.";
 
-QString ImagePath(const char* name) {
-  return FromPath(JoinPath(JoinPath(ProgramPath, "images"), name));
-}
-
 void SetStayOnTop(QWidget& window, bool on_top) {
   if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on_top) return;
   const bool visible = window.isVisible();
@@ -69,7 +63,7 @@ void SetStayOnTop(QWidget& window, bool on_top) {
 
 }  // namespace
 
-TFMain::TFMain(QWidget* parent) : QWidget(parent) {
+TFMain::TFMain(Program& program, QWidget* parent) : QWidget(parent), program_(program) {
   FindBusy = true;
   setObjectName("FMain");
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -79,8 +73,8 @@ TFMain::TFMain(QWidget* parent) : QWidget(parent) {
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
   setAutoFillBackground(true);
-  ProgramPath = RegReadString(RegRoot::LocalMachine, kKey, "Path");
-  setWindowIcon(QIcon(ImagePath("quarrix.ico")));
+  program_.Path = RegReadString(RegRoot::LocalMachine, kKey, "Path");
+  setWindowIcon(QIcon(program_.ImageFile("quarrix.ico")));
 
   CreateControls();
   CreateZonePanel();
@@ -92,10 +86,10 @@ TFMain::TFMain(QWidget* parent) : QWidget(parent) {
   sbFind->show();
   sbArea->hide();
   MainTimer->start();
-  StopRequested = 0;
-  si_qx.reset();
+  program_.StopRequested = 0;
+  program_.si_qx.reset();
   StartStatus = 0;
-  if (!ProgramPath.empty()) StartSearchInterface();
+  if (!program_.Path.empty()) StartSearchInterface();
   ApplyStayOnTop(start_options_);
   FindBusy = false;
 }
@@ -109,7 +103,7 @@ void TFMain::CreateControls() {
   sbFind->setObjectName("sbFind");
   qxImage = new QLabel(sbFind);
   qxImage->setObjectName("qxImage");
-  qxImage->setPixmap(QPixmap(ImagePath("logo.bmp")));
+  qxImage->setPixmap(QPixmap(program_.ImageFile("logo.bmp")));
   qxImage->setGeometry(8, 8, 64, 64);
   qxImage->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(qxImage, &QLabel::customContextMenuRequested,
@@ -129,10 +123,11 @@ void TFMain::CreateControls() {
   lbAdvanced->setObjectName("lbAdvanced");
   lbAdvanced->hide();
   connect(lbHome, &TLinkLabel::clicked, [this] {
-    OpenWebPage(FOptions != nullptr ? FOptions->HomePage
-                                    : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE"));
+    const TFOptions* options = program_.FOptions;
+    OpenWebPage(options != nullptr ? options->HomePage
+                                   : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE"));
   });
-  connect(lbHelp, &TLinkLabel::clicked, [] { ShowHelpTopic(kHelpQueries); });
+  connect(lbHelp, &TLinkLabel::clicked, [this] { ShowHelpTopic(program_.Path, kHelpQueries); });
   connect(lbArea, &TLinkLabel::clicked, this, &TFMain::ToggleZoneManager);
   connect(lbOptions, &TLinkLabel::clicked, this, &TFMain::ShowOptionsDialog);
   connect(lbAbout, &TLinkLabel::clicked, this, &TFMain::ShowAboutBox);
@@ -222,15 +217,16 @@ void TFMain::CreateMenu() {
   RxMenu->addSeparator();
   add("Options1", [this] { ShowOptionsDialog(); });
   add("FindinInternet1", [this] {
-    OpenWebPage(FOptions != nullptr ? FOptions->SearchPage
-                                    : RegReadString(RegRoot::LocalMachine, kCommonKey, "KP_HOMEPAGE"));
+    const TFOptions* options = program_.FOptions;
+    OpenWebPage(options != nullptr ? options->SearchPage
+                                   : RegReadString(RegRoot::LocalMachine, kCommonKey, "KP_HOMEPAGE"));
   });
   add("About1", [this] { ShowAboutBox(); });
   RxMenu->addSeparator();
   add("Close1", [this] { MinimizeToTray(); });
   add("Exit1", [this] { close(); });
 
-  RxTrayIcon = new QSystemTrayIcon(QIcon(ImagePath("quarrix.ico")), this);
+  RxTrayIcon = new QSystemTrayIcon(QIcon(program_.ImageFile("quarrix.ico")), this);
   RxTrayIcon->setObjectName("RxTrayIcon");
   RxTrayIcon->setContextMenu(RxMenu);
   connect(RxTrayIcon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason why) {
@@ -334,11 +330,11 @@ void TFMain::resizeEvent(QResizeEvent* event) {
 }
 
 void TFMain::StartSearchInterface() {
-  RunFirstRunSetup(ProgramPath);
+  RunFirstRunSetup(program_.Path);
   cbQuest->clear();
   LoadHistory();
-  si_qx = std::make_unique<TSI_QX>(ProgramPath, kKey);
-  StartStatus = si_qx->StartStatus;
+  program_.si_qx = std::make_unique<TSI_QX>(program_.Path, kKey, program_.StopRequested);
+  StartStatus = program_.si_qx->StartStatus;
   if (StartStatus != QX_OK) return;
   LiveWatch = new TLiveWatch(TLiveWatch::CliBesideProgram(), this);
   connect(LiveWatch, &TLiveWatch::Reported, this, &TFMain::ShowLiveLine);
@@ -371,11 +367,10 @@ void TFMain::FormShow() {
   RestorePlacement(*this, kCommonKey, false);
   ApplyOptions();
   RxTrayIcon->hide();
-  if (FBrows != nullptr && !FBrows->OnFindAgain) FBrows->OnFindAgain = [this] { bbFindClick(); };
-  if (StartStatus == QX_OK && si_qx != nullptr && si_qx->TrainList->Loaded) {
+  if (StartStatus == QX_OK && program_.si_qx != nullptr && program_.si_qx->TrainList->Loaded) {
     RefreshZoneList();
-    const std::string current = si_qx->TrainList->CurrentName();
-    if (!si_qx->TrainList->Names.empty()) si_qx->SelectZone(current);
+    const std::string current = program_.si_qx->TrainList->CurrentName();
+    if (!program_.si_qx->TrainList->Names.empty()) program_.si_qx->SelectZone(current);
     ShowZoneStatus(current, "");
   } else if (StartStatus != QX_OK) {
     ShowWarning(nullptr, kCannotStart);
@@ -383,17 +378,17 @@ void TFMain::FormShow() {
 }
 
 void TFMain::ApplyOptions() {
-  if (FOptions != nullptr) {
+  if (program_.FOptions != nullptr) {
     TItemFont font;
-    FOptions->GetItemFont(font, kTextItemNames[0]);
+    program_.FOptions->GetItemFont(font, kTextItemNames[0]);
     cbQuest->setFont(font.ToQFont());
-    FOptions->GetItemFont(font, kTextItemNames[2]);
+    program_.FOptions->GetItemFont(font, kTextItemNames[2]);
     cbTrains->setFont(font.ToQFont());
   }
   FitSearchAreaToFont();
-  const int32_t flags = FOptions != nullptr ? FOptions->Flags : start_options_;
+  const int32_t flags = program_.FOptions != nullptr ? program_.FOptions->Flags : start_options_;
   if ((flags & kOptionOpenZoneManager) != 0 && sbArea->isHidden()) ShowZoneManager();
-  if (FBrows != nullptr) SetStayOnTop(*FBrows, (flags & kOptionStayOnTop) != 0);
+  if (program_.FBrows != nullptr) SetStayOnTop(*program_.FBrows, (flags & kOptionStayOnTop) != 0);
 }
 
 // The search field takes the height its font needs; the button and the window follow it.
@@ -408,14 +403,14 @@ void TFMain::FitSearchAreaToFont() {
 void TFMain::ApplyStayOnTop(int32_t flags) { SetStayOnTop(*this, (flags & kOptionStayOnTop) != 0); }
 
 void TFMain::ShowOptionsDialog() {
-  if (FOptions == nullptr) return;
-  FOptions->exec();
+  if (program_.FOptions == nullptr) return;
+  program_.FOptions->exec();
   ApplyOptions();
-  ApplyStayOnTop(FOptions->Flags);
+  ApplyStayOnTop(program_.FOptions->Flags);
 }
 
 void TFMain::ShowAboutBox() {
-  if (FAbout != nullptr) FAbout->show();
+  if (program_.FAbout != nullptr) program_.FAbout->show();
 }
 
 void TFMain::OpenWebPage(const std::string& address) const {
@@ -423,11 +418,11 @@ void TFMain::OpenWebPage(const std::string& address) const {
 }
 
 bool TFMain::CheckReady(int32_t flags) {
-  if (StartStatus != QX_OK || si_qx == nullptr) {
+  if (StartStatus != QX_OK || program_.si_qx == nullptr) {
     ShowWarning(nullptr, kCannotStart);
     return false;
   }
-  const TTrainList& zones = *si_qx->TrainList;
+  const TTrainList& zones = *program_.si_qx->TrainList;
   if ((flags & 1) != 0 && zones.Current == nullptr) {
     ShowWarning(this, "Select the Search Zone please.");
     return false;
@@ -449,7 +444,7 @@ bool TFMain::CheckReady(int32_t flags) {
 }
 
 void TFMain::bbFindClick() {
-  if (FindBusy || (FBrows != nullptr && FBrows->Working)) return;
+  if (FindBusy || (program_.FBrows != nullptr && program_.FBrows->Working)) return;
   RefreshZoneList();
   if (!CheckReady(7)) return;
   FindBusy = true;
@@ -457,18 +452,18 @@ void TFMain::bbFindClick() {
   std::vector<std::string> hits;
   const QString query = cbQuest->currentText();
   if (!query.isEmpty()) {
-    if (FBrows != nullptr) FBrows->close();
+    if (program_.FBrows != nullptr) program_.FBrows->close();
     AddToHistory(query);
     SaveHistory();
     const int32_t code =
-        si_qx->Search(ToAnsi(cbTrains->currentText()), ToAnsi(query), words, hits);
+        program_.si_qx->Search(ToAnsi(cbTrains->currentText()), ToAnsi(query), words, hits);
     switch (code) {
       case QX_FAILED: ShowWarning(this, "Cannot open database."); break;
       case QX_OK:
         if (hits.empty()) {
           ShowInformation(this, "Documents not found!");
-        } else if (FBrows != nullptr) {
-          FBrows->ShowResults(query, words, hits);
+        } else if (program_.FBrows != nullptr) {
+          program_.FBrows->ShowResults(query, words, hits);
         }
         break;
       case QX_UNKNOWN_FIELD:
@@ -510,8 +505,8 @@ void TFMain::AddToHistory(const QString& query) {
   }
   cbQuest->insertItem(0, query);
   const int32_t length =
-      FOptions != nullptr ? FOptions->HistoryLength
-                          : RegReadInt(RegRoot::CurrentUser, kCommonKey, "HistoryLength");
+      program_.FOptions != nullptr ? program_.FOptions->HistoryLength
+                                   : RegReadInt(RegRoot::CurrentUser, kCommonKey, "HistoryLength");
   if (cbQuest->count() > std::max(length, 0)) {
     while (cbQuest->count() > std::max(length, 0)) cbQuest->removeItem(cbQuest->count() - 1);
     cbQuest->addItem(kClearHistoryEntry);
@@ -540,7 +535,7 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
 void TFMain::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {
     const bool in_panel = !sbArea->isHidden() && sbArea->isAncestorOf(focusWidget());
-    ShowHelpTopic(in_panel ? kHelpZoneManager : kHelpMainWindow);
+    ShowHelpTopic(program_.Path, in_panel ? kHelpZoneManager : kHelpMainWindow);
     return;
   }
   QWidget::keyPressEvent(event);
@@ -564,7 +559,7 @@ void TFMain::MinimizeToTray() {
 }
 
 void TFMain::TrayIconClick() {
-  if (si_qx == nullptr || !si_qx->TrainList->Loaded) return;
+  if (program_.si_qx == nullptr || !program_.si_qx->TrainList->Loaded) return;
   if (shown_before_) {
     showNormal();
     raise();
@@ -576,9 +571,22 @@ void TFMain::TrayIconClick() {
   cbQuest->setFocus();
 }
 
+void TFMain::ShowQuery() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+  cbQuest->setFocus();
+}
+
+void TFMain::ZoneListChanged() {
+  RefreshZoneList();
+  ShowUnreadableFiles();
+}
+
 void TFMain::RefreshTrayHint() {
-  const bool loaded = si_qx != nullptr && si_qx->TrainList->Loaded;
-  const QString status = loaded ? FromAnsi(si_qx->StatusText()) : QString();
+  const bool loaded = program_.si_qx != nullptr && program_.si_qx->TrainList->Loaded;
+  const QString status = loaded ? FromAnsi(program_.si_qx->StatusText()) : QString();
   RxTrayIcon->setToolTip(status.isEmpty() ? QString(kMainTitle)
                                           : QString(kMainTitle) + " - " + status);
 }
@@ -593,8 +601,8 @@ QString TFMain::StatusPanelText(int panel) const {
 void TFMain::closeEvent(QCloseEvent* event) {
   if (closed_) return event->accept();
   ToolButtonStopClick();
-  const bool working = (si_qx != nullptr && si_qx->Busy != 0) || FindBusy ||
-                       (FBrows != nullptr && FBrows->Working);
+  const bool working = (program_.si_qx != nullptr && program_.si_qx->Busy != 0) || FindBusy ||
+                       (program_.FBrows != nullptr && program_.FBrows->Working);
   if (working) {
     event->ignore();
     TimerClose->start();
@@ -606,7 +614,7 @@ void TFMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFMain::TimerCloseTimer() {
-  if (si_qx != nullptr && si_qx->Busy != 0) return;
+  if (program_.si_qx != nullptr && program_.si_qx->Busy != 0) return;
   TimerClose->stop();
   close();
 }
@@ -615,11 +623,11 @@ void TFMain::FormClose() {
   closed_ = true;
   MainTimer->stop();
   TimerClose->stop();
-  StopRequested = 1;
+  program_.StopRequested = 1;
   if (LiveWatch != nullptr) LiveWatch->Stop();
   if (!sbArea->isHidden()) HideZoneManager();
   SaveHistory();
-  si_qx.reset();
+  program_.si_qx.reset();
   StartStatus = 0;
   SaveWindowPlacement();
   cbQuest->setFocus();
@@ -628,7 +636,7 @@ void TFMain::FormClose() {
 void TFMain::SaveSession() const {
   if (closed_) return;
   SaveHistory();
-  if (si_qx != nullptr) si_qx->TrainList->SaveCurrentZone();
+  if (program_.si_qx != nullptr) program_.si_qx->TrainList->SaveCurrentZone();
   SaveWindowPlacement();
 }
 

@@ -1,8 +1,8 @@
 // TFMain: the main window: the search field with its history, the links, the program menu and
 // tray icon, the zone manager panel with the zone commands, the status display of zone jobs and
-// the scheduled updates. It owns the program's search interface (si_qx) for its lifetime: made
-// in the constructor after the user's first-run setup (when the machine settings name a program
-// folder), destroyed when the window closes.
+// the scheduled updates. It fills the program folder of its Program from the machine settings and
+// makes the program's search interface in the constructor, after the user's first-run setup (when
+// the machine settings name a program folder); it destroys the interface when the window closes.
 //
 // While a zone is live, a watch of the live zones runs beside the window (app/live_watch.h) and its
 // lines show in the status bar. Closing stops a running zone job and waits for it (a one-second timer retries the close until
@@ -36,6 +36,7 @@ namespace qx {
 inline constexpr const char* kMainTitle = "The Quarrix!";
 inline constexpr const char* kClearHistoryEntry = "--- clear history list ---";
 
+class Program;
 class TLinkLabel;
 class TLiveWatch;
 
@@ -43,7 +44,7 @@ class TFMain : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFMain(QWidget* parent = nullptr);
+  explicit TFMain(Program& program, QWidget* parent = nullptr);
   ~TFMain() override;
 
   // Brings the window out: shown, or only the tray icon when in_tray (a minimised window when the
@@ -81,13 +82,20 @@ class TFMain : public QWidget {
   void ToolButtonStopClick();
   void ToolButtonDeleteClick();
   void ToolButtonUpdateClick();
-  void ToolButtonSheduleClick();
+  void ToolButtonScheduleClick();
 
   // The timers' handlers: the scheduled update, the return of the progress display, the retried
   // close.
   void MainTimerTimer();
   void StatusTimerTimer();
   void TimerCloseTimer();
+
+  // Brings the window forward with the keyboard focus in the search field (the results browser's
+  // "Find again!").
+  void ShowQuery();
+  // After another window created a zone: the zone list read again, and the files the job could
+  // not read shown.
+  void ZoneListChanged();
 
   // Hides the window in the notification area (minimises it when the desktop has none).
   void MinimizeToTray();
@@ -186,6 +194,9 @@ class TFMain : public QWidget {
   QTimer* StatusTimer;
   QTimer* TimerClose;
   TLiveWatch* LiveWatch = nullptr;
+
+  Program& program_;
+  std::string progress_zone_;  // the zone whose job the gauge shows; empty while none runs
 
   int32_t start_options_ = 0;
   bool shown_before_ = false;

@@ -28,15 +28,14 @@
 #include <string_view>
 
 #include "app/confirm.h"
-#include "app/forms.h"
 #include "app/file_type.h"
 #include "app/help.h"
+#include "app/program.h"
 #include "app/qt_text.h"
-#include "browser/brows.h"
 #include "app/warning.h"
+#include "browser/results_browser.h"
 #include "platform/files.h"
 #include "platform/startup_group.h"
-#include "search/program_state.h"
 #include "search/settings_ini.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
@@ -127,11 +126,11 @@ QPushButton* MakeButton(QWidget& parent, const char* name, const QString& text) 
 
 // The zone data source's settings file: the program folder, the first entry of the machine list
 // "DataSources" and ".ini"; empty when no data source is installed.
-std::string DataSourceSettingsFile() {
+std::string DataSourceSettingsFile(const std::string& program_path) {
   std::vector<std::string> sources;
   RegReadList(RegRoot::LocalMachine, kDataSourcesKey, sources);
   if (sources.empty()) return {};
-  return JoinPath(ProgramPath, sources.front() + ".ini");
+  return JoinPath(program_path, sources.front() + ".ini");
 }
 
 enum class UnplugResult { kRemoved, kNotListed, kNotWritten };
@@ -139,8 +138,7 @@ enum class UnplugResult { kRemoved, kNotListed, kNotWritten };
 // Removes the first entry of the data source's "Converters" list that contains the converter's
 // name. The list is read back after writing: an empty list writes as Count 0, so the count written
 // cannot tell a failed write from a successful one.
-UnplugResult RemoveConverterEntry(const std::string& converter) {
-  const std::string file = DataSourceSettingsFile();
+UnplugResult RemoveConverterEntry(const std::string& file, const std::string& converter) {
   if (file.empty()) return UnplugResult::kNotListed;
   std::vector<std::string> entries;
   IniReadList(file, "Converters", entries);
@@ -201,7 +199,7 @@ std::vector<TPluginRow> PluginRows(const std::vector<std::string>& converters) {
   return rows;
 }
 
-TFOptions::TFOptions(QWidget* parent) : QDialog(parent) {
+TFOptions::TFOptions(Program& program, QWidget* parent) : QDialog(parent), program_(program) {
   setObjectName("FOptions");
   setWindowTitle("Options");
   // 20 pixels taller than the classic 381: the desktop's font needs them for the list settings
@@ -251,7 +249,7 @@ TFOptions::TFOptions(QWidget* parent) : QDialog(parent) {
   connect(cancel, &QPushButton::clicked, this, &TFOptions::reject);
   connect(bbApply, &QPushButton::clicked, this, &TFOptions::Apply);
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-          [] { ShowHelpTopic(kHelpContext); });
+          [this] { ShowHelpTopic(program_.Path, kHelpContext); });
 
   LoadSettings(RegRoot::CurrentUser);
   if (HistoryLength == 0) {
@@ -430,7 +428,7 @@ void TFOptions::DrawFileTypeIcon(QLabel& image, const QColor& background,
                                  const std::string& file_name) const {
   const int size = image.style()->pixelMetric(QStyle::PM_SmallIconSize);
   QIcon icon = FileTypeIcon(file_name);
-  if (icon.isNull()) icon = QIcon(FromPath(JoinPath(JoinPath(ProgramPath, "images"), "notype.ico")));
+  if (icon.isNull()) icon = QIcon(program_.ImageFile("notype.ico"));
   QPixmap bitmap(size, size);
   bitmap.fill(background);
   QPainter painter(&bitmap);
@@ -591,8 +589,9 @@ void TFOptions::ChangeFont() {
 void TFOptions::RefreshPlugins() {
   bbPlug->setEnabled(false);
   bbUnPlug->setEnabled(true);
-  if (si_qx) si_qx->ReloadConverters();
-  ShowPlugins(si_qx ? si_qx->Converters : std::vector<std::string>{});
+  TSI_QX* si = program_.si_qx.get();
+  if (si != nullptr) si->ReloadConverters();
+  ShowPlugins(si != nullptr ? si->Converters : std::vector<std::string>{});
 }
 
 void TFOptions::ShowPlugins(const std::vector<std::string>& converters) {
@@ -622,12 +621,13 @@ void TFOptions::ShowPlugins(const std::vector<std::string>& converters) {
 void TFOptions::UnPlug() {
   const int row = sgPlugins->currentRow();
   if (row < 0 || row >= static_cast<int>(plugin_rows_.size())) return;
-  if (si_qx && si_qx->Busy != 0) {
+  TSI_QX* si = program_.si_qx.get();
+  if (si != nullptr && si->Busy != 0) {
     ShowWarning(this, "Cannot proceed.\nSearch Zone is being Created or Updated now.");
     return;
   }
   // Recreating the engine frees the words adapter that the results browser's views hold.
-  if (FBrows != nullptr && FBrows->Working) {
+  if (program_.FBrows != nullptr && program_.FBrows->Working) {
     ShowWarning(this, "Cannot proceed.\nThe Results Browser is building its page now.");
     return;
   }
@@ -637,15 +637,16 @@ void TFOptions::UnPlug() {
     if (plugin.Converter == converter) question += "\n- " + plugin.Description;
   }
   if (!Confirm(*this, question)) return;
-  switch (RemoveConverterEntry(converter)) {
+  const std::string settings_file = DataSourceSettingsFile(program_.Path);
+  switch (RemoveConverterEntry(settings_file, converter)) {
     case UnplugResult::kNotListed:
       return;
     case UnplugResult::kNotWritten:
-      ShowWarning(this, "The plug-in list cannot be written:\n" + FromPath(DataSourceSettingsFile()));
+      ShowWarning(this, "The plug-in list cannot be written:\n" + FromPath(settings_file));
       return;
     case UnplugResult::kRemoved:
-      if (FBrows != nullptr) FBrows->close();
-      if (si_qx) si_qx->RecreateKernel();
+      if (program_.FBrows != nullptr) program_.FBrows->close();
+      if (si != nullptr) si->RecreateKernel();
       RefreshPlugins();
       return;
   }

@@ -11,8 +11,8 @@
 // buttons "&Defaults", "&Ok", "&Cancel" and "&Apply". The controls hold the state being edited:
 // SaveSettings takes the numbers from the spin edits and the fonts from the samples, Apply takes
 // the flags from the check boxes. The Plug-Ins page lists the converters of the zone data source
-// (through si_qx) and can remove one from the data source's converter list; it refuses while a
-// zone job runs. AddToStartup/RemoveFromStartup put the program into the desktop's autostart.
+// (through the program's search interface) and can remove one from the data source's converter
+// list; it refuses while a zone job runs. AddToStartup/RemoveFromStartup put the program into the desktop's autostart.
 #pragma once
 
 #include <QColor>
@@ -41,6 +41,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace qx {
+
+class Program;
 
 // Bits of TFOptions::Flags (the "Options" value).
 inline constexpr int32_t kOptionOpenZoneManager = 1;
@@ -84,7 +86,8 @@ class TFOptions : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFOptions(QWidget* parent = nullptr);
+  // The program gives the program folder and the search interface (the Plug-Ins page).
+  explicit TFOptions(Program& program, QWidget* parent = nullptr);
   ~TFOptions() override;
 
   int32_t Flags = 0;
@@ -145,6 +148,7 @@ class TFOptions : public QDialog {
   void ShowSettingsInControls();
   void EnableApply();
 
+  Program& program_;
   std::array<TItemFont, kTextItemCount> samples_;  // the fonts the samples wear
   std::vector<TPluginRow> plugin_rows_;
   int text_items_height_ = 114;

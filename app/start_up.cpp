@@ -11,23 +11,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <functional>
-#include <vector>
 
-#include "app/about.h"
-#include "app/confirm.h"
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "app/qt_text.h"
-#include "app/shedule.h"
 #include "app/single_instance.h"
-#include "app/warning.h"
-#include "app/wdir.h"
-#include "app/wselect.h"
-#include "app/wstat.h"
-#include "app/wtype.h"
-#include "browser/brows.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "search/file_pack.h"
@@ -60,53 +49,16 @@ int InstallPluginAndEnd(const std::string& file) {
   return result == TQXFilePack::InstallResult::Registered ? 0 : 1;
 }
 
-void InstallWindowHooks() {
+void InstallWindowHooks(const Program& program) {
   SetMessageBoxHook([](std::string_view text, std::string_view title) {
     QMessageBox box(QMessageBox::Warning, FromAnsi(title), FromAnsi(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
   });
   SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
-  SetZoneStatusHook([](std::string_view name, std::string_view mode) {
-    if (FMain != nullptr) FMain->ShowZoneStatus(name, mode);
+  SetZoneStatusHook([&program](std::string_view name, std::string_view mode) {
+    if (program.FMain != nullptr) program.FMain->ShowZoneStatus(name, mode);
   });
-}
-
-struct ProgramWindows::Owned {
-  std::vector<std::unique_ptr<QWidget>> windows;       // in creation order
-  std::vector<std::function<void()>> clear_pointers;   // one per window
-
-  template <class Form>
-  void Make(Form*& pointer) {
-    auto window = std::make_unique<Form>();
-    pointer = window.get();
-    windows.push_back(std::move(window));
-    clear_pointers.push_back([&pointer] { pointer = nullptr; });
-  }
-};
-
-// The fixed order of creation: a window made later may rely on those made before it.
-ProgramWindows::ProgramWindows() : owned_(std::make_unique<Owned>()) {
-  Owned& o = *owned_;
-  o.Make(FMain);
-  o.Make(FOptions);
-  o.Make(FWType);
-  o.Make(FAbout);
-  o.Make(FBrows);
-  o.Make(FShedule);
-  o.Make(FWarning);
-  o.Make(FWDir);
-  o.Make(FWSelect);
-  o.Make(FWstat);
-  o.Make(FConfirm);
-}
-
-ProgramWindows::~ProgramWindows() {
-  Owned& o = *owned_;
-  for (size_t i = o.windows.size(); i-- > 0;) {
-    o.clear_pointers[i]();
-    o.windows[i].reset();
-  }
 }
 
 namespace {
@@ -116,10 +68,6 @@ int signal_pipe[2] = {-1, -1};
 extern "C" void OnTerminationSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t ignored = write(signal_pipe[1], &byte, 1);
-}
-
-void CloseMainWindow() {
-  if (FMain != nullptr) FMain->close();
 }
 
 }  // namespace
@@ -133,18 +81,17 @@ void CatchTerminationSignals() {
   for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal_number, &action, nullptr);
 }
 
-void RouteTerminationToMainWindow() {
+void RouteTerminationToMainWindow(TFMain& main) {
   if (signal_pipe[0] < 0) return;
   auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+  QObject::connect(notifier, &QSocketNotifier::activated, &main, [&main] {
     char buffer[64];
     while (read(signal_pipe[0], buffer, sizeof buffer) > 0) {
     }
-    CloseMainWindow();
+    main.close();
   });
-  QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
-    if (FMain != nullptr) FMain->SaveSession();
-  });
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &main,
+                   [&main](QSessionManager&) { main.SaveSession(); });
 }
 
 int RunProgram(int argc, char** argv) {
@@ -160,12 +107,14 @@ int RunProgram(int argc, char** argv) {
   QApplication::setApplicationName("quarrix");
   QGuiApplication::setDesktopFileName("quarrix");
   QApplication::setQuitOnLastWindowClosed(false);
-  InstallWindowHooks();
+  Program program;
+  InstallWindowHooks(program);
   CatchTerminationSignals();
-  ProgramWindows windows;
-  QObject::connect(FMain, &TFMain::Closed, &application, &QCoreApplication::quit);
-  FMain->Start(command.mode == StartMode::kTray);
-  RouteTerminationToMainWindow();
+  program.MakeWindows();
+  TFMain& main = *program.FMain;
+  QObject::connect(&main, &TFMain::Closed, &application, &QCoreApplication::quit);
+  main.Start(command.mode == StartMode::kTray);
+  RouteTerminationToMainWindow(main);
   return QApplication::exec();
 }
 

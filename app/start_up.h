@@ -2,7 +2,7 @@
 //
 // RunProgram is the whole of main(): the single-instance rule (a second start ends at once with
 // 0), the command line, the plug-in installation of "/R" (before any window exists, so it works
-// without a display), the windows created once in their fixed order, the hooks through which the
+// without a display), the program with its windows (app/program.h), the hooks through which the
 // engine reaches them, the termination signals routed to the main window's orderly close, and the
 // message loop. The pieces are public so that tests can run them one by one.
 // User-interface thread only.
@@ -11,10 +11,12 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace qx {
+
+class Program;
+class TFMain;
 
 // What the command line asks for. The first argument is compared without regard to case: "/S"
 // starts in the notification area, "/R" installs the plug-in named by the second argument
@@ -38,22 +40,8 @@ int32_t ReadStartOptions();
 int InstallPluginAndEnd(const std::string& file);
 
 // Engine messages as message boxes with the engine's title, event processing for long jobs, and the
-// status display of zone jobs in the main window (while it exists).
-void InstallWindowHooks();
-
-// Every window of the program, created in the fixed order with the pointers of app/forms.h set,
-// and destroyed in the reverse order with the pointers cleared.
-class ProgramWindows {
- public:
-  ProgramWindows();
-  ~ProgramWindows();
-  ProgramWindows(const ProgramWindows&) = delete;
-  ProgramWindows& operator=(const ProgramWindows&) = delete;
-
- private:
-  struct Owned;
-  std::unique_ptr<Owned> owned_;
-};
+// status display of zone jobs in the program's main window (while it exists).
+void InstallWindowHooks(const Program& program);
 
 // SIGTERM, SIGHUP and SIGINT close the main window the way its Exit command does: the running job
 // is stopped and waited for, then the settings are saved and the message loop ends. The signal
@@ -64,7 +52,7 @@ class ProgramWindows {
 // is kept, not fatal); RouteTerminationToMainWindow starts watching the pipe once the main window
 // has started, so a kept signal closes it from the message loop, never halfway through its start.
 void CatchTerminationSignals();
-void RouteTerminationToMainWindow();
+void RouteTerminationToMainWindow(TFMain& main);
 
 int RunProgram(int argc, char** argv);
 

@@ -1,12 +1,12 @@
 #include "app/warning.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
 #include <memory>
 
-#include "app/forms.h"
 #include "app/message_box_layout.h"
 #include "app/message_responder.h"
 
@@ -27,11 +27,14 @@ QLabel* MakeIcon(QWidget* parent, QStyle::StandardPixmap which) {
   return icon;
 }
 
+// The program's one box, made on first use and destroyed before the application.
 TFWarning& WarningBox() {
-  if (FWarning != nullptr) return *FWarning;
-  static std::unique_ptr<TFWarning> on_demand;
-  if (!on_demand) on_demand = std::make_unique<TFWarning>();
-  return *on_demand;
+  static std::unique_ptr<TFWarning> box;
+  if (!box) {
+    box = std::make_unique<TFWarning>();
+    qAddPostRoutine([] { box.reset(); });
+  }
+  return *box;
 }
 
 void Show(QWidget* owner, const QString& text, bool warning) {

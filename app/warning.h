@@ -5,8 +5,8 @@
 // the box is already open (a second message while the first waits) they only put the new text in
 // and bring it forward, so there is never a second modal loop. Without an owner the box is centred
 // on the screen and shown modeless: the caller goes on at once (messages at start-up). The box
-// grows downwards to fit its text. One box exists (FWarning, made at start-up); while it does not
-// exist a box is made on demand. A responder (app/message_responder.h) replaces the box in tests.
+// grows downwards to fit its text. One box exists, made on first use and destroyed with the
+// application. A responder (app/message_responder.h) replaces the box in tests.
 // User-interface thread only.
 #pragma once
 

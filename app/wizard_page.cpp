@@ -10,10 +10,8 @@
 
 #include "app/help.h"
 #include "app/message_box_layout.h"
-#include "app/qt_text.h"
+#include "app/program.h"
 #include "app/zone_wizard.h"
-#include "platform/files.h"
-#include "search/program_state.h"
 
 namespace qx {
 namespace {
@@ -32,10 +30,11 @@ QPushButton* MakeButton(QWidget* page, const char* name, const QString& text, in
 
 }  // namespace
 
-TWizardPage::TWizardPage(const char* object_name, const QString& caption, int help_context,
-                         const QString& next_text)
+TWizardPage::TWizardPage(Program& program, const char* object_name, const QString& caption,
+                         int help_context, const QString& next_text)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowStaysOnTopHint),
+      program_(program),
       help_context_(help_context) {
   setObjectName(object_name);
   setWindowTitle(caption);
@@ -60,7 +59,7 @@ TWizardPage::TWizardPage(const char* object_name, const QString& caption, int he
 }
 
 void TWizardPage::ShowPage() {
-  imPicture->setPixmap(QPixmap(FromPath(JoinPath(ProgramPath, "images/wizard.bmp"))));
+  imPicture->setPixmap(QPixmap(program_.ImageFile("wizard.bmp")));
   move(CentreOnScreen(*this));
   show();
   raise();
@@ -77,7 +76,7 @@ void TWizardPage::BackClick() { CancelClick(); }
 
 void TWizardPage::CancelClick() {
   ClosePage();
-  EndZoneWizard();
+  EndZoneWizard(program_);
 }
 
 void TWizardPage::WatchKeys(QWidget* control) { control->installEventFilter(this); }
@@ -101,7 +100,7 @@ bool TWizardPage::HandleKey(QObject* target, int key) {
     return true;
   }
   if (key == Qt::Key_F1) {
-    ShowHelpTopic(help_context_);
+    ShowHelpTopic(program_.Path, help_context_);
     return true;
   }
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;

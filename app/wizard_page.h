@@ -4,7 +4,8 @@
 //
 // ShowPage loads the picture, shows the page and runs OnShow; ClosePage hides it and releases the
 // picture. Esc anywhere on the page acts as Cancel, Enter presses the focused or default button,
-// F1 opens the page's help context. Cancel closes the page and ends the wizard (EndZoneWizard);
+// F1 opens the page's help context. The picture and the help pages come from the program folder of
+// the Program given to the constructor; the pages reach each other through it. Cancel closes the page and ends the wizard (EndZoneWizard);
 // closing the window from the window manager is a Cancel too. User-interface thread only.
 #pragma once
 
@@ -15,6 +16,8 @@ class QFrame;
 class QPushButton;
 
 namespace qx {
+
+class Program;
 
 class TWizardPage : public QWidget {
   Q_OBJECT
@@ -27,8 +30,8 @@ class TWizardPage : public QWidget {
   static constexpr int kContentWidth = kWidth - kContentLeft - 10;
   static constexpr int kContentBottom = 282;
 
-  TWizardPage(const char* object_name, const QString& caption, int help_context,
-              const QString& next_text);
+  TWizardPage(Program& program, const char* object_name, const QString& caption,
+              int help_context, const QString& next_text);
 
   int HelpContext() const { return help_context_; }
   void ShowPage();
@@ -52,6 +55,8 @@ class TWizardPage : public QWidget {
   // Keys that reach the page from a control that does not use them (radio buttons, the list).
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+
+  Program& program_;  // the other pages, the main window, the program folder
 
  private:
   // Esc, F1 and Enter, wherever they were pressed; false for other keys.

@@ -15,16 +15,15 @@
 #include <functional>
 
 #include "app/confirm.h"
-#include "app/forms.h"
 #include "app/live_watch.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/qt_text.h"
-#include "app/shedule.h"
+#include "app/schedule_dialog.h"
 #include "app/warning.h"
+#include "app/wizard_statistics_page.h"
 #include "app/zone_wizard.h"
 #include "engine/result_codes.h"
-#include "platform/files.h"
-#include "search/program_state.h"
 #include "search/si_qx.h"
 #include "search/zone_status_hook.h"
 
@@ -49,11 +48,10 @@ class TZoneComboBox : public QComboBox {
   }
 };
 
-QIcon ToolIcon(const std::string& name) {
-  const std::string images = JoinPath(ProgramPath, "images");
-  QIcon icon(FromPath(JoinPath(images, "tb_" + name + ".bmp")));
-  icon.addFile(FromPath(JoinPath(images, "tb_" + name + "_hot.bmp")), {}, QIcon::Active);
-  icon.addFile(FromPath(JoinPath(images, "tb_" + name + "_disabled.bmp")), {}, QIcon::Disabled);
+QIcon ToolIcon(const Program& program, const std::string& name) {
+  QIcon icon(program.ImageFile("tb_" + name + ".bmp"));
+  icon.addFile(program.ImageFile("tb_" + name + "_hot.bmp"), {}, QIcon::Active);
+  icon.addFile(program.ImageFile("tb_" + name + "_disabled.bmp"), {}, QIcon::Disabled);
   return icon;
 }
 
@@ -94,7 +92,7 @@ void TFMain::CreateZonePanel() {
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIcon(ToolIcon(picture));
+    button->setIcon(ToolIcon(program_, picture));
     button->setIconSize({24, 24});
     button->setFont(small);
     connect(button, &QToolButton::clicked, this, click);
@@ -105,7 +103,7 @@ void TFMain::CreateZonePanel() {
   ToolButtonStop = add_button("ToolButtonStop", "stop", &TFMain::ToolButtonStopClick);
   ToolButtonDelete = add_button("ToolButtonDelete", "delete", &TFMain::ToolButtonDeleteClick);
   ToolButtonUpdate = add_button("ToolButtonUpdate", "update", &TFMain::ToolButtonUpdateClick);
-  ToolButtonShedule = add_button("ToolButtonShedule", "schedule", &TFMain::ToolButtonSheduleClick);
+  ToolButtonShedule = add_button("ToolButtonShedule", "schedule", &TFMain::ToolButtonScheduleClick);
 }
 
 // The buttons are 39 x 51 pixels, or as wide as the longest caption needs in the desktop's font;
@@ -138,7 +136,8 @@ void TFMain::ToggleZoneManager() {
 void TFMain::ShowZoneManager() {
   if (!sbArea->isHidden() || sliding_) return;
   sliding_ = true;
-  lbStatusText->setText(si_qx != nullptr ? FromAnsi(si_qx->StatusText()) : QString());
+  const TSI_QX* si = program_.si_qx.get();
+  lbStatusText->setText(si != nullptr ? FromAnsi(si->StatusText()) : QString());
   const int h = sbArea->height();
   sbArea->resize(sbArea->width(), 0);
   GrowForm(16);
@@ -164,9 +163,9 @@ void TFMain::HideZoneManager() {
 // Zones that another program created or deleted meanwhile show here: the list is read again when
 // the stored zones changed.
 void TFMain::RefreshZoneList() {
-  if (si_qx == nullptr) return;
-  si_qx->RefreshZones();
-  const TTrainList& zones = *si_qx->TrainList;
+  if (program_.si_qx == nullptr) return;
+  program_.si_qx->RefreshZones();
+  const TTrainList& zones = *program_.si_qx->TrainList;
   if (zones.Names.empty()) {
     cbTrains->clear();
     cbTrains->setCurrentIndex(-1);
@@ -188,8 +187,8 @@ void TFMain::RefreshZoneList() {
 }
 
 void TFMain::FollowLiveZones() {
-  if (LiveWatch != nullptr && si_qx != nullptr) {
-    LiveWatch->Follow(!si_qx->TrainList->LiveZoneNames().empty());
+  if (LiveWatch != nullptr && program_.si_qx != nullptr) {
+    LiveWatch->Follow(!program_.si_qx->TrainList->LiveZoneNames().empty());
   }
 }
 
@@ -206,10 +205,10 @@ void TFMain::ShowLiveLine(const QString& line) {
 
 // A failed selection reverts the box to the zone that stays current.
 void TFMain::ZoneSelected(int index) {
-  if (si_qx == nullptr) return;
+  if (program_.si_qx == nullptr) return;
   const std::string name = ToAnsi(cbTrains->itemText(index));
-  si_qx->SelectZone(name);
-  cbTrains->setCurrentIndex(cbTrains->findText(FromAnsi(si_qx->TrainList->CurrentName())));
+  program_.si_qx->SelectZone(name);
+  cbTrains->setCurrentIndex(cbTrains->findText(FromAnsi(program_.si_qx->TrainList->CurrentName())));
   ShowZoneStatus(name, "");
 }
 
@@ -230,15 +229,15 @@ void TFMain::EnableZoneButtons() {
 }
 
 void TFMain::ToolButtonNewClick() {
-  if (CheckReady(2)) StartZoneWizard(si_qx.get(), true);
+  if (CheckReady(2)) StartZoneWizard(program_, program_.si_qx.get(), true);
 }
 
 void TFMain::ToolButtonChangeClick() {
-  if (CheckReady(3)) StartZoneWizard(si_qx.get(), false);
+  if (CheckReady(3)) StartZoneWizard(program_, program_.si_qx.get(), false);
 }
 
 void TFMain::ToolButtonStopClick() {
-  StopRequested = 1;
+  program_.StopRequested = 1;
   ProcessPendingEvents();
   EnableZoneButtons();
 }
@@ -246,12 +245,12 @@ void TFMain::ToolButtonStopClick() {
 void TFMain::ToolButtonDeleteClick() {
   if (!CheckReady(1)) return;
   const std::string name = ToAnsi(cbTrains->currentText());
-  if (si_qx->TrainList->GetStatus(name) != kZoneReady) {
+  if (program_.si_qx->TrainList->GetStatus(name) != kZoneReady) {
     ShowWarning(this, "Cannot delete Search Zone during Create or Update actions.");
     return;
   }
   if (!Confirm(*this, "Are you sure you want to delete Search Zone?")) return;
-  si_qx->DeleteZone(name);
+  program_.si_qx->DeleteZone(name);
   RefreshZoneList();
   ShowZoneStatus(ToAnsi(cbTrains->currentText()), "");
   cbTrains->update();
@@ -260,37 +259,40 @@ void TFMain::ToolButtonDeleteClick() {
 // With Shift held, the zone is re-indexed from scratch (after new converters, or to read again
 // what an older version read differently).
 void TFMain::ToolButtonUpdateClick() {
-  const std::string name = si_qx != nullptr ? si_qx->TrainList->CurrentName() : std::string();
+  const TSI_QX* si = program_.si_qx.get();
+  const std::string name = si != nullptr ? si->TrainList->CurrentName() : std::string();
   const bool reindex = QApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
   if (CheckReady(3)) UpdateZone(name, false, reindex);
 }
 
-void TFMain::ToolButtonSheduleClick() {
+void TFMain::ToolButtonScheduleClick() {
   RefreshZoneList();
-  if (!CheckReady(1) || FShedule == nullptr) return;
-  FShedule->SetShedule(si_qx->TrainList->Current->Shedule);
-  connect(FShedule, &QDialog::accepted, this, &TFMain::FollowLiveZones, Qt::UniqueConnection);
-  FShedule->show();
+  TFShedule* dialog = program_.FShedule;
+  if (!CheckReady(1) || dialog == nullptr) return;
+  dialog->SetSchedule(program_.si_qx->TrainList->Current->Shedule);
+  connect(dialog, &QDialog::accepted, this, &TFMain::FollowLiveZones, Qt::UniqueConnection);
+  dialog->show();
 }
 
 // One update job, with the progress display switched on and off around it when asked. The zone counts as updated only when the job ran to its end: not when it was
 // stopped, and not when the search interface refused it (busy with another operation).
 void TFMain::UpdateZone(const std::string& name, bool show_progress, bool reindex) {
-  StopRequested = 0;
+  program_.StopRequested = 0;
   DisableZoneButtons();
   if (show_progress) ShowZoneStatus(name, kZoneStatusOn);
-  const int32_t result = reindex ? si_qx->CompactZone(name) : si_qx->UpdateZone(name);
+  TSI_QX& si = *program_.si_qx;
+  const int32_t result = reindex ? si.CompactZone(name) : si.UpdateZone(name);
   if (show_progress) ShowZoneStatus(name, kZoneStatusOff);
   EnableZoneButtons();
-  if (result == QX_OK && StopRequested == 0 && si_qx != nullptr) {
-    si_qx->TrainList->MarkUpdated(name);
+  if (result == QX_OK && program_.StopRequested == 0 && program_.si_qx != nullptr) {
+    program_.si_qx->TrainList->MarkUpdated(name);
     ShowUnreadableFiles();
   }
 }
 
 void TFMain::ShowUnreadableFiles() {
   constexpr size_t kNamedFiles = 20;
-  const std::vector<std::string>& unreadable = si_qx->LastRun.Unreadable;
+  const std::vector<std::string>& unreadable = program_.si_qx->LastRun.Unreadable;
   StatusPanel1->setToolTip(QString());
   if (unreadable.empty()) return;
   StatusPanel1->setText(QString("%1 file(s) could not be read").arg(unreadable.size()));
@@ -307,19 +309,20 @@ void TFMain::ShowProgress(std::string_view name, std::string_view mode) {
     CGauge->setMaximum(1000);
     CGauge->setValue(0);
     CGauge->show();
-    ProgressZoneName = std::string(name);
+    progress_zone_ = std::string(name);
     StatusPanel0->setText(FromAnsi(name));
     StatusPanel1->clear();
   } else if (mode == kZoneStatusOff) {
-    ProgressZoneName.clear();
+    progress_zone_.clear();
     CGauge->hide();
     StatusPanel0->clear();
   } else {
-    const int total = si_qx != nullptr ? static_cast<int>(si_qx->TotalCount()) : 0;
+    const TSI_QX* si = program_.si_qx.get();
+    const int total = si != nullptr ? static_cast<int>(si->TotalCount()) : 0;
     const int position = CGauge->value() + 1;
     CGauge->setMaximum(std::max(total, position));
     CGauge->setValue(position);
-    StatusPanel0->setText(FromAnsi(ProgressZoneName));
+    StatusPanel0->setText(FromAnsi(progress_zone_));
     StatusPanel1->clear();
     if (RxTrayIcon->isVisible()) RefreshTrayHint();  // the tray's hint follows the job
   }
@@ -336,7 +339,7 @@ void TFMain::ShowZoneStatus(std::string_view name, std::string_view mode) {
   }
   const QString zone = FromAnsi(name);
   if (!CGauge->isHidden() && (name.empty() || zone == StatusPanel0->text())) {
-    ShowWizardProgress(mode);
+    if (program_.FWstat != nullptr) program_.FWstat->ShowProgress(mode);
     ShowProgress(name, mode);
     return;
   }
@@ -344,11 +347,11 @@ void TFMain::ShowZoneStatus(std::string_view name, std::string_view mode) {
     StatusTimer->start();
     CGauge->hide();
   }
-  if (!name.empty() && si_qx != nullptr) {
-    const QString status = FromAnsi(si_qx->StatusText());
+  if (!name.empty() && program_.si_qx != nullptr) {
+    const QString status = FromAnsi(program_.si_qx->StatusText());
     RxTrayIcon->setToolTip(QString(kMainTitle) + " - " + status);
     lbStatusText->setText(status);
-    StatusPanel0->setText(FromAnsi(si_qx->TrainList->CurrentName()));
+    StatusPanel0->setText(FromAnsi(program_.si_qx->TrainList->CurrentName()));
     StatusPanel1->setText(status);
   } else {
     RxTrayIcon->setToolTip(kMainTitle);
@@ -361,23 +364,24 @@ void TFMain::ShowZoneStatus(std::string_view name, std::string_view mode) {
 
 // Brings the progress display back after another zone's status was shown during a job.
 void TFMain::StatusTimerTimer() {
-  if (ProgressZoneName.empty()) return;
+  if (progress_zone_.empty()) return;
   CGauge->show();
-  StatusPanel0->setText(FromAnsi(ProgressZoneName));
+  StatusPanel0->setText(FromAnsi(progress_zone_));
 }
 
 // Every half hour: the first due zone is updated, unless a zone job or a document count runs (the
 // zone is then taken at a later tick). A program whose engine did not start ends here.
 void TFMain::MainTimerTimer() {
+  const TSI_QX* si = program_.si_qx.get();
   // A zone that another program deleted is gone from the list, and its schedule with it.
-  if (si_qx != nullptr && si_qx->Busy == 0) RefreshZoneList();
-  const std::string due = si_qx != nullptr ? si_qx->TrainList->DueZone() : std::string();
+  if (si != nullptr && si->Busy == 0) RefreshZoneList();
+  const std::string due = si != nullptr ? si->TrainList->DueZone() : std::string();
   MainTimer->start(kScheduleInterval);
   if (!CheckReady(0)) {
     close();
     return;
   }
-  if (due.empty() || !si_qx->TrainList->VerifyStatus() || si_qx->Busy != 0) return;
+  if (due.empty() || !si->TrainList->VerifyStatus() || si->Busy != 0) return;
   UpdateZone(due, true);
 }
 

@@ -5,10 +5,10 @@
 // Search Zone", Word and text documents, the user's documents folder), disables the main window's
 // zone buttons and shows the name page; the pages then follow each other, name -> types ->
 // folders -> statistics, with Back to the previous one. EndZoneWizard enables the zone buttons
-// again (Cancel on any page, the end of Create). ShowWizardProgress receives the progress text of
-// each document of the job the wizard started. The description (`ZoneWizard`) survives between
-// runs. The pages are FWSelect, FWType, FWDir and FWstat when start-up made them, else made on
-// first use and destroyed with the application. User-interface thread only.
+// again (Cancel on any page, the end of Create). SetWizardStop sets the stop flag of the wizard's
+// search interface: 1 stops its running job, 0 comes before each job. The description
+// (`ZoneWizard`) survives between runs. The pages are the program's FWSelect, FWType, FWDir and
+// FWstat, made before the wizard starts. User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,8 @@
 
 namespace qx {
 
+class Program;
 class TSI_QX;
-class TFWSelect;
-class TFWType;
-class TFWDir;
-class TFWstat;
 
 struct TZoneWizard {
   TSI_QX* SearchInterface = nullptr;  // runs the jobs; may be null (no zones, no converters)
@@ -40,14 +37,9 @@ extern TZoneWizard ZoneWizard;
 inline constexpr std::string_view kProposedZoneName = "My Search Zone";
 inline constexpr std::string_view kProposedFileTypes = "MSWordConv.DOC\r\nTxtConv.TXT";
 
-void StartZoneWizard(TSI_QX* si, bool create_new);
-void EndZoneWizard();
-void ShowWizardProgress(std::string_view text);
-
-TFWSelect& WizardSelectPage();
-TFWType& WizardTypePage();
-TFWDir& WizardDirPage();
-TFWstat& WizardStatPage();
+void StartZoneWizard(Program& program, TSI_QX* si, bool create_new);
+void EndZoneWizard(Program& program);
+void SetWizardStop(int32_t stop);
 
 std::string JoinLines(const std::vector<std::string>& lines);
 

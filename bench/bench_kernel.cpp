@@ -20,7 +20,6 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 #include "tests/search/zone_source/zone_source.h"
@@ -57,7 +56,7 @@ class Workspace {
         qx::RegWriteStr(qx::RegRoot::LocalMachine, kKey, "Path", program) &&
         qx::RegWriteStr(qx::RegRoot::CurrentUser, kKey, "DBPath", qx::JoinPath(root_, "db"));
     if (!installed) std::abort();
-    si_ = std::make_unique<qx::TSI_QX>(program, kKey);
+    si_ = std::make_unique<qx::TSI_QX>(program, kKey, stop_requested_);
     if (si_->StartStatus != qx::QX_OK) std::abort();
   }
   ~Workspace() {
@@ -77,6 +76,7 @@ class Workspace {
 
  private:
   std::string root_;
+  int32_t stop_requested_ = 0;
   std::unique_ptr<qx::TSI_QX> si_;
 };
 
@@ -110,7 +110,7 @@ BENCHMARK(BM_CreateZone)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_UpdateIndexedZone(benchmark::State& state) {
   const std::string& zone = SearchedZone();
   for (auto _ : state) {
-    qx::StopRequested = 0;
+    Space().Interface().StopRequested = 0;
     Space().Interface().UpdateZone(zone);
   }
   state.SetItemsProcessed(state.iterations() * kSearchedDocuments);

@@ -32,7 +32,6 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 
@@ -103,7 +102,7 @@ class Installation {
     if (!qx::CompleteInstallation(program_).Ok) std::abort();
     db_ = qx::JoinPath(prefix, "db");
     qx::RegistryWriteString(qx::RegRoot::CurrentUser, kKey, "DBPath", db_);
-    si_ = std::make_unique<qx::TSI_QX>(program_, kKey);
+    si_ = std::make_unique<qx::TSI_QX>(program_, kKey, stop_requested_);
     if (si_->StartStatus != qx::QX_OK) std::abort();
   }
 
@@ -133,6 +132,7 @@ class Installation {
  private:
   std::string program_;
   std::string db_;
+  int32_t stop_requested_ = 0;
   std::unique_ptr<qx::TSI_QX> si_;
   int zones_ = 0;
 };

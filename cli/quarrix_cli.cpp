@@ -35,7 +35,6 @@
 #include "search/hits/page_list.h"
 #include "search/hits/si_documents.h"
 #include "search/live_zones.h"
-#include "search/program_state.h"
 #include "search/ql_translator.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
@@ -81,31 +80,37 @@ constexpr const char* kUsage =
 
 void Fail(const std::string& text) { std::fprintf(stderr, "quarrix-cli: %s\n", text.c_str()); }
 
+// The stop flag of this run: Ctrl-C (and SIGTERM while watching) sets it, the search interface's
+// jobs and the hit views poll it. It has static storage because a signal handler sets it.
+int32_t StopRequested = 0;
+
 extern "C" void OnInterrupt(int) { StopRequested = 1; }
 
-// Hooks that turn the program's messages into lines on stderr and show a job's progress there when
-// stderr is a terminal.
+// Hooks that turn the program's messages into lines on stderr.
 void InstallTerminalHooks() {
   SetMessageBoxHook([](std::string_view text, std::string_view title) {
     std::fprintf(stderr, "%s: %s\n", std::string(title).c_str(), AnsiToUtf8(text).c_str());
   });
   SetProcessMessagesHook([] {});
-  if (isatty(STDERR_FILENO)) {
-    // One line, redrawn: documents done (of the total, once counted) and the document being read.
-    SetZoneStatusHook([](std::string_view name, std::string_view mode) {
-      if (si_qx == nullptr || !name.empty() || mode.empty()) return;
-      std::string file = DisplayPath(std::string(mode));
-      if (file.size() > 60) file = "..." + file.substr(file.size() - 57);
-      std::string done = std::to_string(si_qx->DoneDocs);
-      if (si_qx->TotalDocs > 0) done += " of " + std::to_string(si_qx->TotalDocs);
-      std::fprintf(stderr, "\r\033[K%s  %s", done.c_str(), file.c_str());
-      std::fflush(stderr);
-    });
-  }
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program at once
   sigaction(SIGINT, &action, nullptr);
+}
+
+// A job's progress on stderr when it is a terminal: one line, redrawn, with the documents done (of
+// the total, once counted) and the document being read. `si` must outlive the jobs.
+void ShowJobProgress(const TSI_QX& si) {
+  if (!isatty(STDERR_FILENO)) return;
+  SetZoneStatusHook([&si](std::string_view name, std::string_view mode) {
+    if (!name.empty() || mode.empty()) return;
+    std::string file = DisplayPath(std::string(mode));
+    if (file.size() > 60) file = "..." + file.substr(file.size() - 57);
+    std::string done = std::to_string(si.DoneDocs);
+    if (si.TotalDocs > 0) done += " of " + std::to_string(si.TotalDocs);
+    std::fprintf(stderr, "\r\033[K%s  %s", done.c_str(), file.c_str());
+    std::fflush(stderr);
+  });
 }
 
 void EndProgressLine() {
@@ -264,17 +269,18 @@ class Front {
 
  private:
   bool Start() {
-    ProgramPath = RegReadString(RegRoot::LocalMachine, SettingsKey, "Path");
-    if (ProgramPath.empty()) {
+    const std::string program_path = RegReadString(RegRoot::LocalMachine, SettingsKey, "Path");
+    if (program_path.empty()) {
       Fail("Unable to start program. Please reinstall.");
       return false;
     }
-    RunFirstRunSetup(ProgramPath);
-    si_qx = std::make_unique<TSI_QX>(ProgramPath, std::string(SettingsKey));
-    if (si_qx->StartStatus != QX_OK) {
+    RunFirstRunSetup(program_path);
+    si_ = std::make_unique<TSI_QX>(program_path, std::string(SettingsKey), StopRequested);
+    if (si_->StartStatus != QX_OK) {
       Fail("Unable to start program. Please reinstall.");
       return false;
     }
+    ShowJobProgress(*si_);
     return true;
   }
 
@@ -285,7 +291,7 @@ class Front {
   }
 
   TTrain* Zone(const std::string& name) {
-    TTrain* zone = si_qx->TrainList->Find(Utf8ToAnsi(name));
+    TTrain* zone = si_->TrainList->Find(Utf8ToAnsi(name));
     if (zone == nullptr) Fail("no search zone \"" + name + "\" (see quarrix-cli zones)");
     return zone;
   }
@@ -298,7 +304,7 @@ class Front {
   }
 
   int Zones() {
-    for (const auto& zone : si_qx->TrainList->Trains) {
+    for (const auto& zone : si_->TrainList->Trains) {
       std::string dirs = zone->Dirs;
       for (size_t at = dirs.find("\r\n"); at != std::string::npos; at = dirs.find("\r\n", at)) {
         dirs.replace(at, 2, ";");
@@ -311,8 +317,8 @@ class Front {
   }
 
   int Types() {
-    if (si_qx->ReloadConverters() != QX_OK) return Done(0, "reading the converters");
-    for (const std::string& entry : si_qx->Converters) {
+    if (si_->ReloadConverters() != QX_OK) return Done(0, "reading the converters");
+    for (const std::string& entry : si_->Converters) {
       const size_t bar = entry.find('|');
       std::string extensions = bar == std::string::npos ? "" : entry.substr(bar + 1);
       std::replace(extensions.begin(), extensions.end(), '|', ' ');
@@ -348,25 +354,24 @@ class Front {
            "no control characters, no dot at either end)");
       return kExitError;
     }
-    if (si_qx->ReloadConverters() != QX_OK ||
-        !FileTypes(si_qx->Converters, args_.Values("type"), types)) {
+    if (si_->ReloadConverters() != QX_OK ||
+        !FileTypes(si_->Converters, args_.Values("type"), types)) {
       return kExitError;
     }
     AddNew(dirs, AbsoluteFolders(args_.Values("dir")));
     AddNew(excluded, AbsoluteFolders(args_.Values("exclude")));
-    ProgressZoneName = name;
     const int32_t code =
-        create ? si_qx->CreateBase(name, JoinLineList(types), JoinLineList(dirs),
-                                   JoinLineList(excluded))
-               : si_qx->AppendBase(name, JoinLineList(types), JoinLineList(dirs),
-                                   JoinLineList(excluded));
+        create ? si_->CreateBase(name, JoinLineList(types), JoinLineList(dirs),
+                                 JoinLineList(excluded))
+               : si_->AppendBase(name, JoinLineList(types), JoinLineList(dirs),
+                                 JoinLineList(excluded));
     if (code == QX_DATABASE_EXISTS) {
       Fail("a search zone \"" + args_.Words[0] + "\" exists already");
       return kExitError;
     }
     const int result = Done(code, create ? "creating the zone" : "extending the zone");
     if (result == kExitOk) {
-      const TqxKernel::IndexRunFigures& run = si_qx->LastRun;
+      const TqxKernel::IndexRunFigures& run = si_->LastRun;
       std::printf("%s: %s document(s) indexed", args_.Words[0].c_str(),
                   Grouped(run.Added).c_str());
       if (!create) std::printf(", %s removed", Grouped(run.Removed).c_str());
@@ -377,10 +382,9 @@ class Front {
   }
 
   int UpdateOne(const std::string& name) {
-    ProgressZoneName = name;
-    const int result = Done(si_qx->UpdateZone(name), "updating " + AnsiToUtf8(name));
+    const int result = Done(si_->UpdateZone(name), "updating " + AnsiToUtf8(name));
     if (result == kExitOk) {
-      const TqxKernel::IndexRunFigures& run = si_qx->LastRun;
+      const TqxKernel::IndexRunFigures& run = si_->LastRun;
       std::printf("%s: updated, %s checked, %s added, %s removed%s\n", AnsiToUtf8(name).c_str(),
                   Grouped(run.Checked).c_str(), Grouped(run.Added).c_str(),
                   Grouped(run.Removed).c_str(), RunRemark(run).c_str());
@@ -393,8 +397,8 @@ class Front {
     if (args_.Has("due")) {
       if (!Need(0, "update --due")) return kExitError;
       // Each update makes its zone no longer due; the bound guards against a zone that cannot be.
-      for (size_t i = 0; i < si_qx->TrainList->Trains.size() && StopRequested == 0; ++i) {
-        const std::string due = si_qx->TrainList->DueZone();
+      for (size_t i = 0; i < si_->TrainList->Trains.size() && StopRequested == 0; ++i) {
+        const std::string due = si_->TrainList->DueZone();
         if (due.empty()) break;
         if (UpdateOne(due) != kExitOk) return kExitError;
       }
@@ -415,7 +419,7 @@ class Front {
   // is updated in full. One watch of the live zones runs per user: another waits until it ends.
   int Watch() {
     const bool follow_live = args_.Words.empty();
-    if (follow_live && si_qx->TrainList->LiveZoneNames().empty()) {
+    if (follow_live && si_->TrainList->LiveZoneNames().empty()) {
       Fail("no live search zone (see quarrix-cli schedule)");
       return kExitError;
     }
@@ -456,7 +460,7 @@ class Front {
   // The lock that makes this the user's only watch of the live zones, taken when another watch
   // ends; null when a signal came first.
   std::unique_ptr<FileWriteLock> WaitToBeTheOnlyWatch() {
-    const std::string lock_path = si_qx->TrainList->DbPath + "/quarrix-watch";
+    const std::string lock_path = si_->TrainList->DbPath + "/quarrix-watch";
     bool told = false;
     while (StopRequested == 0) {
       auto lock = std::make_unique<FileWriteLock>(lock_path, FileWriteLock::Wait::No);
@@ -473,7 +477,7 @@ class Front {
   // Starts watching the zones and updates each in full once.
   bool StartWatching(LiveZones& live, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-      if (!live.Watch(*si_qx->TrainList->Find(name), si_qx->TrainList->DbPath)) {
+      if (!live.Watch(*si_->TrainList->Find(name), si_->TrainList->DbPath)) {
         Fail("cannot watch " + AnsiToUtf8(name) + ": " + std::strerror(errno));
         return false;
       }
@@ -485,10 +489,10 @@ class Front {
 
   // Reads the stored zones again and watches the live ones as they are now.
   bool FollowLiveZones(LiveZones& live) {
-    si_qx->RefreshZones();
-    const std::vector<std::string> wanted = si_qx->TrainList->LiveZoneNames();
+    si_->RefreshZones();
+    const std::vector<std::string> wanted = si_->TrainList->LiveZoneNames();
     for (const std::string& name : live.Zones()) {
-      const TTrain* zone = si_qx->TrainList->Find(name);
+      const TTrain* zone = si_->TrainList->Find(name);
       if (std::find(wanted.begin(), wanted.end(), name) != wanted.end() &&
           live.WatchesAsIs(*zone)) {
         continue;
@@ -520,12 +524,12 @@ class Front {
   // Brings the changed paths of a watched zone into its index: a line per file indexed or removed.
   bool UpdatePaths(const std::string& name, const std::vector<std::string>& paths) {
     if (paths.empty()) return true;
-    const int32_t code = si_qx->UpdatePaths(name, paths);
+    const int32_t code = si_->UpdatePaths(name, paths);
     if (code != QX_OK) {
       Fail("updating " + AnsiToUtf8(name) + " failed (code " + std::to_string(code) + ")");
       return false;
     }
-    const TqxKernel::IndexRunFigures& run = si_qx->LastRun;
+    const TqxKernel::IndexRunFigures& run = si_->LastRun;
     for (const std::string& path : run.IndexedPaths) {
       std::printf("%s: indexed %s\n", AnsiToUtf8(name).c_str(), path.c_str());
     }
@@ -544,10 +548,9 @@ class Front {
   // Builds the zone of the first word anew beside its index and swaps it in.
   int Rebuild(const std::string& doing, const char* done) {
     const std::string name = Utf8ToAnsi(args_.Words[0]);
-    ProgressZoneName = name;
-    const int32_t code = si_qx->CompactZone(name);
+    const int32_t code = si_->CompactZone(name);
     const std::string what = doing + " " + args_.Words[0];
-    if (code == QX_FAILED && !si_qx->LastRun.Compacted) {
+    if (code == QX_FAILED && !si_->LastRun.Compacted) {
       EndProgressLine();
       Fail(StopRequested != 0 ? what + " was stopped: the index is as it was"
                               : what + ": not every folder could be read, the index is as it was");
@@ -556,15 +559,15 @@ class Front {
     const int result = Done(code, what);
     if (result == kExitOk) {
       std::printf("%s: %s, %s document(s)\n", args_.Words[0].c_str(), done,
-                  Grouped(si_qx->LastRun.Live).c_str());
-      ReportUnreadable(si_qx->LastRun);
+                  Grouped(si_->LastRun.Live).c_str());
+      ReportUnreadable(si_->LastRun);
     }
     return result;
   }
 
   int Delete() {
     if (!Need(1, "delete NAME") || Zone(args_.Words[0]) == nullptr) return kExitError;
-    return Done(si_qx->DeleteZone(Utf8ToAnsi(args_.Words[0])), "deleting the zone");
+    return Done(si_->DeleteZone(Utf8ToAnsi(args_.Words[0])), "deleting the zone");
   }
 
   int Schedule() {
@@ -578,9 +581,9 @@ class Front {
       return kExitError;
     }
     if (Zone(args_.Words[0]) == nullptr) return kExitError;
-    si_qx->TrainList->Select(Utf8ToAnsi(args_.Words[0]));
-    const bool stored = si_qx->TrainList->SetCurrentShedule(shedule);
-    return stored && si_qx->TrainList->SaveCurrentZone() ? kExitOk : Done(0, "saving the schedule");
+    si_->TrainList->Select(Utf8ToAnsi(args_.Words[0]));
+    const bool stored = si_->TrainList->SetCurrentShedule(shedule);
+    return stored && si_->TrainList->SaveCurrentZone() ? kExitOk : Done(0, "saving the schedule");
   }
 
   int Search() {
@@ -613,7 +616,7 @@ class Front {
     if (Zone(args_.Words[0]) == nullptr) return kExitError;
     std::vector<std::string> words;
     std::vector<std::string> hits;
-    const int32_t code = si_qx->Search(zone, Utf8ToAnsi(args_.Words[1]), words, hits);
+    const int32_t code = si_->Search(zone, Utf8ToAnsi(args_.Words[1]), words, hits);
     if (code == QX_OK && hits.empty() && (args_.Has("json") || args_.Has("paths"))) {
       if (args_.Has("json")) {
         HitPage none;
@@ -628,7 +631,7 @@ class Front {
       Fail(message.empty() ? "search failed (code " + std::to_string(code) + ")" : message);
       return code == QX_OK ? kExitNoHits : kExitError;
     }
-    TWordsAdapter* adapter = si_qx->WordsAdapter();
+    TWordsAdapter* adapter = si_->WordsAdapter();
     if (adapter == nullptr) {
       Fail("FBrowser: Can't find words adapter !");
       return kExitError;
@@ -644,10 +647,10 @@ class Front {
     TPageList pager;
     pager.Build(static_cast<int32_t>(hits.size()), docs_on_page > 0 ? docs_on_page : 10, 5);
     const int32_t shown = pager.Position(page - 1);
-    TSI_QXDocuments documents(*si_qx);
+    TSI_QXDocuments documents(*si_);
     // Made here, the zone data source stays for every hit of the page: otherwise each hit would
     // make it anew and load its converter libraries again.
-    si_qx->Kernel->SourceRegistry->GetSource(kZoneDataSource);
+    si_->Kernel->SourceRegistry->GetSource(kZoneDataSource);
     std::vector<std::unique_ptr<THitView>> views;
     HitPage out{args_.Words[0],
                 args_.Words[1],
@@ -678,9 +681,9 @@ class Front {
       Fail("no such file: " + path);
       return kExitError;
     }
-    if (si_qx->ReloadConverters() != QX_OK) return Done(0, "reading the converters");
+    if (si_->ReloadConverters() != QX_OK) return Done(0, "reading the converters");
     std::string converter;
-    for (const std::string& entry : si_qx->Converters) {
+    for (const std::string& entry : si_->Converters) {
       const size_t bar = entry.find('|');
       if (bar == std::string::npos || !converter.empty()) continue;
       const std::string extension = "|" + FileExtension(path) + "|";
@@ -693,7 +696,7 @@ class Front {
       Fail("no converter reads " + path + " (see quarrix-cli types)");
       return kExitError;
     }
-    TAbstractDataSource* source = si_qx->Kernel->SourceRegistry->GetSource(kZoneDataSource);
+    TAbstractDataSource* source = si_->Kernel->SourceRegistry->GetSource(kZoneDataSource);
     const std::string descriptor = converter + "|" + std::to_string(FileStamp(info)) + "|" + path;
     TRecBlock* block = nullptr;
     if (source == nullptr || source->GetData(descriptor.c_str(), &block) != S_OK ||
@@ -740,6 +743,7 @@ class Front {
   }
 
   const Arguments& args_;
+  std::unique_ptr<TSI_QX> si_;  // made by Start
 };
 
 }  // namespace
@@ -757,7 +761,5 @@ int main(int argc, char** argv) {
     return kExitError;
   }
   InstallTerminalHooks();
-  const int status = Front(args).Run();
-  qx::si_qx.reset();
-  return status;
+  return Front(args).Run();
 }

@@ -7,7 +7,6 @@
 #include "common/descriptor.h"
 #include "platform/line_list.h"
 #include "platform/messages.h"
-#include "search/program_state.h"
 #include "search/ql_translation.h"
 #include "search/trace.h"
 #include "search/zone_status_hook.h"
@@ -90,8 +89,10 @@ class TSI_QX::Job {
   TSI_QX* previous_ = nullptr;
 };
 
-TSI_QX::TSI_QX(std::string program_path, std::string settings_key)
-    : ProgramPath(std::move(program_path)), SettingsKey(std::move(settings_key)) {
+TSI_QX::TSI_QX(std::string program_path, std::string settings_key, int32_t& stop_requested)
+    : ProgramPath(std::move(program_path)),
+      SettingsKey(std::move(settings_key)),
+      StopRequested(stop_requested) {
   Busy = 1;
   Kernel = MakeKernel();
   StartStatus = Kernel->Status;

@@ -13,12 +13,14 @@
 // document services, zone jobs, ReloadConverters, RecreateKernel) refuses with QX_BUSY (262) and
 // changes nothing; the zone list, the status text and the words adapter stay available. `Busy` is
 // set for the whole of a zone job (and during construction): the front must not destroy the
-// interface while it is set. Jobs poll the program-wide `StopRequested` (search/program_state.h)
-// (never clearing it: a stop that comes before a job's indexing starts, say during the count, is
-// kept; the front clears it before it starts a job) and report progress through ShowZoneStatus (search/zone_status_hook.h). The zone list writes each
-// change through at once and is read again before every job, so two processes never undo each
-// other's zones. A zone whose folder is missing is refused by every job (259, with a box naming the
-// folder). Result codes are those of engine/result_codes.h. Single thread.
+// interface while it is set. Jobs poll the front's stop flag (`StopRequested`, borrowed from the
+// front that made the interface, which sets it to 1 for a Stop command) and never clear it: a stop
+// that comes before a job's indexing starts, say during the count, is kept; the front clears it
+// before it starts a job. Jobs report progress through ShowZoneStatus (search/zone_status_hook.h).
+// The zone list writes each change through at once and is read again before every job, so two
+// processes never undo each other's zones. A zone whose folder is missing is refused by every job
+// (259, with a box naming the folder). Result codes are those of engine/result_codes.h. Single
+// thread.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +49,9 @@ inline constexpr std::string_view kAnyOtherFileType = "TxtConv.*";
 class TSI_QX {
  public:
   // Makes the kernel ("Quarrix", program folder, settings key) and the zone list. `StartStatus`
-  // is the kernel's state: 1 when the engine started.
-  TSI_QX(std::string program_path, std::string settings_key);
+  // is the kernel's state: 1 when the engine started. The stop flag stays the caller's and must
+  // outlive the interface.
+  TSI_QX(std::string program_path, std::string settings_key, int32_t& stop_requested);
   // Frees the kernel, then the zone list (which saves the zones).
   ~TSI_QX();
   TSI_QX(const TSI_QX&) = delete;
@@ -126,6 +129,7 @@ class TSI_QX {
   std::vector<std::string> Converters;
   std::string ProgramPath;
   std::string SettingsKey;
+  int32_t& StopRequested;  // the front's stop flag, polled by every job
   uint32_t TotalDocs = 0;
   uint32_t DoneDocs = 0;
   int32_t Busy = 0;

@@ -45,7 +45,8 @@ class SharedZonesTest : public test::QuarrixTest {
     env.WriteFile("docs/keeper.txt", "The lighthouse keeper wrote a journal.");
     env.WriteFile("more/garden.txt", "Tomatoes and beans grow in the garden.");
     index_ = RunFirstRunSetup(RegReadString(RegRoot::LocalMachine, kKey, "Path"));
-    si_ = std::make_unique<TSI_QX>(RegReadString(RegRoot::LocalMachine, kKey, "Path"), kKey);
+    si_ = std::make_unique<TSI_QX>(RegReadString(RegRoot::LocalMachine, kKey, "Path"), kKey,
+                                   stop_requested_);
     ASSERT_EQ(si_->StartStatus, QX_OK);
   }
   void TearDown() override {
@@ -79,6 +80,7 @@ class SharedZonesTest : public test::QuarrixTest {
 
   std::string docs_;
   std::string index_;
+  int32_t stop_requested_ = 0;
   std::unique_ptr<TSI_QX> si_;
 };
 

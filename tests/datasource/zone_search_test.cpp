@@ -21,7 +21,6 @@
 #include "platform/com_client.h"
 #include "platform/files.h"
 #include "platform/registry.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 #include "search/zone_status_hook.h"
@@ -83,7 +82,7 @@ class ZoneSearchTest : public test::QuarrixTest {
     SetModified(Path("dos.txt"), LocalNoon(2002, 1, 10));
 
     StopRequested = 0;
-    si_ = std::make_unique<TSI_QX>(program_, kKey);
+    si_ = std::make_unique<TSI_QX>(program_, kKey, StopRequested);
     ASSERT_EQ(si_->StartStatus, QX_OK);
   }
 
@@ -120,6 +119,7 @@ class ZoneSearchTest : public test::QuarrixTest {
 
   std::string program_;
   std::string docs_;
+  int32_t StopRequested = 0;  // the stop flag of the front
   std::unique_ptr<TSI_QX> si_;
 };
 
@@ -303,7 +303,7 @@ TEST_F(ZoneSearchTest, AStoppedUpdateOrAMissingZoneFolderRemovesNothingItDidNotS
   std::filesystem::remove(env.Path("two/x/a.txt"));
 
   // Stopped at its first document: the deleted file is still counted.
-  SetZoneStatusHook([](std::string_view name, std::string_view mode) {
+  SetZoneStatusHook([this](std::string_view name, std::string_view mode) {
     if (name.empty() && !mode.empty()) StopRequested = 1;
   });
   ASSERT_EQ(si_->UpdateZone("Two"), QX_OK);
@@ -373,7 +373,7 @@ TEST_F(ZoneSearchTest, TheIndexIsBuiltAnewOnceRemovedDocumentsOutnumberTheLiveOn
 
   // The swapped-in index is the zone's for a new program too, and keeps taking updates.
   si_.reset();
-  si_ = std::make_unique<TSI_QX>(program_, kKey);
+  si_ = std::make_unique<TSI_QX>(program_, kKey, StopRequested);
   rewrite_all(3);
   ASSERT_EQ(si_->UpdateZone("Churn"), QX_OK);
   EXPECT_EQ(Search("Churn", "round3").size(), 4u);

@@ -17,7 +17,6 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "search/day_number.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/zone_status_hook.h"
 #include "tests/engine/data_server_setup.h"
@@ -62,7 +61,7 @@ class SearchInterfaceTest : public test::QuarrixTest {
       calls_.push_back({std::string(name), std::string(mode)});
       if (on_status_) on_status_(name, mode);
     });
-    si_ = std::make_unique<TSI_QX>(program_, kKey);
+    si_ = std::make_unique<TSI_QX>(program_, kKey, StopRequested);
   }
   void TearDown() override {
     SetZoneStatusHook(nullptr);
@@ -92,6 +91,7 @@ class SearchInterfaceTest : public test::QuarrixTest {
   }
 
   std::string program_;
+  int32_t StopRequested = 0;  // the stop flag of the front
   std::unique_ptr<TSI_QX> si_;
   std::vector<StatusCall> calls_;
   std::function<void(std::string_view, std::string_view)> on_status_;
@@ -106,7 +106,7 @@ TEST_F(SearchInterfaceTest, StartsWithTheEngineAndAnEmptyZoneList) {
   EXPECT_NE(si_->WordsAdapter(), nullptr);
   EXPECT_EQ(si_->ReloadConverters(), QX_OK);
   EXPECT_EQ(si_->Converters, std::vector<std::string>{"TxtConv|TXT"});
-  EXPECT_EQ(TSI_QX("", kKey).StartStatus, QX_KERNEL_NOT_CONFIGURED);
+  EXPECT_EQ(TSI_QX("", kKey, StopRequested).StartStatus, QX_KERNEL_NOT_CONFIGURED);
 }
 
 TEST_F(SearchInterfaceTest, CreatesAZoneAndIndexesItsDocuments) {
@@ -360,7 +360,7 @@ TEST_F(SearchInterfaceTest, RecreatingTheKernelAndRestartingKeepTheZones) {
   si_->TrainList->SetCurrentShedule(kEveryDay);
   EXPECT_EQ(si_->RecreateKernel(), QX_OK);
   EXPECT_EQ(Search("fizz").hits, Descriptors({0, 3}));
-  si_ = std::make_unique<TSI_QX>(program_, kKey);
+  si_ = std::make_unique<TSI_QX>(program_, kKey, StopRequested);
   const TTrain* zone = si_->TrainList->Find("Docs");
   ASSERT_NE(zone, nullptr);
   EXPECT_EQ(zone->Shedule, kEveryDay);

@@ -25,15 +25,14 @@
 #include <string>
 #include <vector>
 
-#include "app/forms.h"
 #include "app/options.h"
-#include "browser/bblock.h"
-#include "browser/brows.h"
+#include "app/program.h"
+#include "browser/hit_view_widget.h"
 #include "browser/open_document.h"
+#include "browser/results_browser.h"
 #include "engine/words_adapter.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "search/program_state.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/windows/browser_documents.h"
 #include "tests/windows/support/window_test.h"
@@ -44,17 +43,16 @@ namespace {
 class BrowserHitsTest : public test::WindowTest {
  protected:
   BrowserHitsTest() {
-    ProgramPath = test::SourceDataDir();
+    program.Path = test::SourceDataDir();
     env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
     adapter = std::make_unique<TWordsAdapter>(env.Path("Dict"));
-    options = std::make_unique<TFOptions>();
-    FOptions = options.get();
-    browser = std::make_unique<TFBrows>();
+    options = std::make_unique<TFOptions>(program);
+    program.FOptions = options.get();
+    browser = std::make_unique<TFBrows>(program);
     browser->UseDocuments(&documents, adapter.get());
   }
   ~BrowserHitsTest() override {
     browser.reset();
-    FOptions = nullptr;
   }
 
   void Show(const std::vector<std::string>& hits,
@@ -81,6 +79,7 @@ class BrowserHitsTest : public test::WindowTest {
     return runs;
   }
 
+  Program program;
   std::unique_ptr<TWordsAdapter> adapter;
   std::unique_ptr<TFOptions> options;
   test::FileDocuments documents;
@@ -231,7 +230,7 @@ TEST_F(BrowserHitsTest, DeleteRemovesTheFileAndTheHitAndRunsTheQueryAgain) {
   const std::string doomed = env.WriteFile("a/doomed.txt", "quarrix doomed");
   const std::vector<std::string> hits = {test::FileDescriptor(doomed), test::FileDescriptor(keep)};
   int searches = 0;
-  browser->OnFindAgain = [&] {
+  QObject::connect(browser.get(), &TFBrows::FindAgainRequested, [&] {
     ++searches;
     std::vector<std::string> left;
     for (const std::string& hit : hits) {
@@ -239,7 +238,7 @@ TEST_F(BrowserHitsTest, DeleteRemovesTheFileAndTheHitAndRunsTheQueryAgain) {
         left.push_back(hit);
     }
     browser->ShowResults("quarrix", {"TXT:quarrix"}, left);
-  };
+  });
   Show(hits);
 
   confirm_answer = false;
@@ -332,11 +331,11 @@ class OpenDocumentTest : public BrowserHitsTest {
         data_home_("XDG_DATA_HOME", env.Path("share").c_str()),
         data_dirs_("XDG_DATA_DIRS", env.Path("system").c_str()),
         config_home_("XDG_CONFIG_HOME", env.Path("config").c_str()) {
-    for (const char* program : {"xdg-open", "recorder"}) {
-      const std::string log = env.Path(std::string(program) + ".log");
-      env.WriteFile(std::string("bin/") + program,
+    for (const char* tool : {"xdg-open", "recorder"}) {
+      const std::string log = env.Path(std::string(tool) + ".log");
+      env.WriteFile(std::string("bin/") + tool,
                     "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log + "'; done\n");
-      chmod(env.Path(std::string("bin/") + program).c_str(), 0755);
+      chmod(env.Path(std::string("bin/") + tool).c_str(), 0755);
     }
     // The system's MIME database, without the system's applications.
     MakeDirectories(env.Path("system"));
@@ -345,12 +344,12 @@ class OpenDocumentTest : public BrowserHitsTest {
                   "[Desktop Entry]\nName=Recorder\nExec=recorder --file %f\nMimeType=text/plain;\n");
   }
 
-  // Waits until the program's log holds exactly the expected arguments, one a line.
-  void ExpectLogged(const char* program, const std::string& expected) {
-    const std::string log = env.Path(std::string(program) + ".log");
+  // Waits until the tool's log holds exactly the expected arguments, one a line.
+  void ExpectLogged(const char* tool, const std::string& expected) {
+    const std::string log = env.Path(std::string(tool) + ".log");
     const auto content = [&] { return FileExists(log) ? test::TestEnvironment::ReadFile(log) : ""; };
     (void)QTest::qWaitFor([&] { return content() == expected; }, 5000);
-    EXPECT_EQ(content(), expected) << program;
+    EXPECT_EQ(content(), expected) << tool;
   }
 
   test::ScopedEnv path_, data_home_, data_dirs_, config_home_;

@@ -1,6 +1,6 @@
 // The results browser as a window: pages and the sliding pager, sorting, closing while a page is
 // built, the sort settings, "Find again!" and shortening a path to fit.
-#include "browser/brows.h"
+#include "browser/results_browser.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/forms.h"
 #include "app/options.h"
-#include "browser/bblock.h"
+#include "app/program.h"
+#include "browser/hit_view_widget.h"
 #include "browser/path_shortening.h"
 #include "engine/words_adapter.h"
 #include "platform/registry.h"
 #include "search/hits/hit_sort.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 #include "tests/engine/data_server_setup.h"
@@ -36,16 +35,15 @@ const std::string kBrowserKey = std::string(SettingsKey) + "\\Config\\Browser";
 class BrowserTest : public test::WindowTest {
  protected:
   BrowserTest() {
-    ProgramPath = test::SourceDataDir();
+    program.Path = test::SourceDataDir();
     env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
     adapter = std::make_unique<TWordsAdapter>(env.Path("Dict"));
-    options = std::make_unique<TFOptions>();
-    FOptions = options.get();
+    options = std::make_unique<TFOptions>(program);
+    program.FOptions = options.get();
   }
-  ~BrowserTest() override { FOptions = nullptr; }
 
   std::unique_ptr<TFBrows> MakeBrowser(SortSettings settings = SortSettings::Stored) {
-    auto browser = std::make_unique<TFBrows>(nullptr, settings);
+    auto browser = std::make_unique<TFBrows>(program, nullptr, settings);
     browser->UseDocuments(&documents, adapter.get());
     return browser;
   }
@@ -74,6 +72,7 @@ class BrowserTest : public test::WindowTest {
   }
   static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
+  Program program;
   std::unique_ptr<TWordsAdapter> adapter;
   std::unique_ptr<TFOptions> options;
   test::FileDocuments documents;
@@ -219,7 +218,7 @@ TEST_F(BrowserTest, SortSettingsAreReadAndWrittenUnlessStartedToInstallAPlugIn) 
 }
 
 TEST_F(BrowserTest, WithoutAWordsAdapterTheBrowserStaysClosed) {
-  TFBrows browser;
+  TFBrows browser(program);
   browser.ShowResults("quarrix", words, WriteHits(1));
   EXPECT_FALSE(browser.isVisible());
   ASSERT_EQ(env.Messages().size(), 1u);
@@ -248,27 +247,28 @@ TEST_F(BrowserTest, ResizingLaysTheViewsOutAgainAndKeepsAPreviewAlone) {
 
 TEST_F(BrowserTest, TheSearchInterfaceServesTheAdapterAndTheDocuments) {
   test::InstallDataServer(env, std::string(SettingsKey));
-  si_qx = std::make_unique<TSI_QX>(env.Path("program"), std::string(SettingsKey));
-  ASSERT_NE(si_qx->WordsAdapter(), nullptr);
+  program.si_qx =
+      std::make_unique<TSI_QX>(env.Path("program"), std::string(SettingsKey), program.StopRequested);
+  ASSERT_NE(program.si_qx->WordsAdapter(), nullptr);
   const std::vector<std::string> hits = WriteHits(2);
   {
-    TFBrows browser;
+    TFBrows browser(program);
     browser.ShowResults("quarrix", words, hits);
     EXPECT_TRUE(browser.isVisible());
-    EXPECT_EQ(browser.Adapter, si_qx->WordsAdapter());
+    EXPECT_EQ(browser.Adapter, program.si_qx->WordsAdapter());
     // Without a zone nothing converts: the files are there, so they count as locked and stay.
     ASSERT_EQ(browser.Blocks.size(), 2u);
     EXPECT_EQ(browser.Blocks[0]->Hit.State, kHitLocked);
     browser.close();
   }
-  si_qx.reset();
+  program.si_qx.reset();
 }
 
 TEST_F(BrowserTest, FindAgainStopsClosesAndReturnsToTheQuery) {
   auto browser = MakeBrowser();
   browser->ShowResults("quarrix", words, WriteHits(3));
   int returned = 0;
-  browser->OnShowQuery = [&] { ++returned; };
+  QObject::connect(browser.get(), &TFBrows::QueryRequested, [&] { ++returned; });
   Click(browser->Image1);
   EXPECT_FALSE(browser->isVisible());
   EXPECT_EQ(browser->StopText, 1);

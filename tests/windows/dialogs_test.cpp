@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "app/about.h"
-#include "app/shedule.h"
+#include "app/program.h"
+#include "app/schedule_dialog.h"
 #include "app/window_placement.h"
 #include "engine/registry_list.h"
 #include "platform/registry.h"
-#include "search/program_state.h"
 #include "search/settings_ini.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
@@ -24,9 +24,9 @@ namespace {
 const std::string kKey(SettingsKey);
 const std::string kCommon = kKey + "\\Config\\Common";
 
-class SheduleTest : public WindowTest {
+class ScheduleTest : public WindowTest {
  protected:
-  SheduleTest() {
+  ScheduleTest() {
     for (const char* zone : {"Letters", "Music"}) {
       env.WriteFile(std::string("db/") + zone + "/database.ini",
                     std::string("[DataBase]\r\nName = ") + zone + "\r\nTitle = " + zone +
@@ -36,60 +36,62 @@ class SheduleTest : public WindowTest {
                       {env.Path("db/Letters"), env.Path("db/Music")});
     RegWriteStr(RegRoot::CurrentUser, kKey, "DBPath", env.Path("db"));
     RegWriteStr(RegRoot::CurrentUser, kCommon, "CurrentBase", "Letters");
-    si_qx = std::make_unique<TSI_QX>("", kKey);
+    program.si_qx = std::make_unique<TSI_QX>("", kKey, program.StopRequested);
   }
-  ~SheduleTest() override { si_qx.reset(); }
 
-  std::string StoredShedule(const char* zone) const {
+  std::string StoredSchedule(const char* zone) const {
     return IniReadString(env.Path(std::string("db/") + zone + "/database.ini"), "DataBase", "Shedule");
   }
+
+  Program program;
 };
 
-TEST_F(SheduleTest, OkStoresIntoTheZoneCurrentAtThatMomentCancelStoresNothing) {
-  ASSERT_EQ(si_qx->TrainList->CurrentName(), "Letters");
-  TFShedule dialog;
-  dialog.SetShedule(1);
+TEST_F(ScheduleTest, OkStoresIntoTheZoneCurrentAtThatMomentCancelStoresNothing) {
+  ASSERT_EQ(program.si_qx->TrainList->CurrentName(), "Letters");
+  TFShedule dialog(program);
+  dialog.SetSchedule(1);
   dialog.show();
   EXPECT_FALSE(dialog.isModal());
   EXPECT_TRUE(Find<QRadioButton>(dialog, "rbShedule1")->isChecked());
   QTest::mouseClick(Find<QRadioButton>(dialog, "rbShedule3"), Qt::LeftButton);
   QTest::mouseClick(Find<QPushButton>(dialog, "bbCancel"), Qt::LeftButton);
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(StoredShedule("Letters"), "1");
+  EXPECT_EQ(StoredSchedule("Letters"), "1");
 
-  dialog.SetShedule(si_qx->TrainList->Current->Shedule);
+  dialog.SetSchedule(program.si_qx->TrainList->Current->Shedule);
   dialog.show();
   QTest::mouseClick(Find<QRadioButton>(dialog, "rbShedule2"), Qt::LeftButton);
-  ASSERT_TRUE(si_qx->SelectZone("Music"));  // the user picks another zone meanwhile
+  ASSERT_TRUE(program.si_qx->SelectZone("Music"));  // the user picks another zone meanwhile
   QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(StoredShedule("Music"), "2");
-  EXPECT_EQ(StoredShedule("Letters"), "1");
+  EXPECT_EQ(StoredSchedule("Music"), "2");
+  EXPECT_EQ(StoredSchedule("Letters"), "1");
 
-  dialog.SetShedule(kLive);
+  dialog.SetSchedule(kLive);
   dialog.show();
   EXPECT_TRUE(Find<QRadioButton>(dialog, "rbShedule4")->isChecked());
   QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
-  EXPECT_EQ(StoredShedule("Music"), "4");
+  EXPECT_EQ(StoredSchedule("Music"), "4");
 }
 
-TEST_F(SheduleTest, WithoutACurrentZoneOrSearchInterfaceOkStoresNothing) {
-  si_qx->TrainList->Current = nullptr;
-  TFShedule dialog;
-  dialog.SetShedule(0);
+TEST_F(ScheduleTest, WithoutACurrentZoneOrSearchInterfaceOkStoresNothing) {
+  program.si_qx->TrainList->Current = nullptr;
+  TFShedule dialog(program);
+  dialog.SetSchedule(0);
   dialog.show();
   QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
-  si_qx.reset();
+  program.si_qx.reset();
   dialog.show();
   QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
-  EXPECT_EQ(StoredShedule("Letters"), "1");
-  EXPECT_EQ(StoredShedule("Music"), "1");
+  EXPECT_EQ(StoredSchedule("Letters"), "1");
+  EXPECT_EQ(StoredSchedule("Music"), "1");
 }
 
 TEST_F(WindowTest, AboutShowsTheVersionAndTheInstallationsTexts) {
   RegWriteStr(RegRoot::LocalMachine, kCommon, "QX_HOMEPAGE", "file:///opt/quarrix/help/index.html");
+  const Program program;
   {
-    TFAbout about;
+    TFAbout about(program);
     about.show();
     EXPECT_EQ(Find<QLabel>(about, "lbVersion")->text(), "Version 3.2");
     EXPECT_EQ(Find<QLabel>(about, "lbMaker")->text(), kDefaultMaker);
@@ -99,7 +101,7 @@ TEST_F(WindowTest, AboutShowsTheVersionAndTheInstallationsTexts) {
   }
   RegWriteStr(RegRoot::LocalMachine, kCommon, "QX_MAKER", "Example Software");
   RegWriteStr(RegRoot::LocalMachine, kCommon, "QX_CONTACT", "help@example.org");
-  TFAbout about;
+  TFAbout about(program);
   about.show();
   EXPECT_EQ(Find<QLabel>(about, "lbMaker")->text(), "Example Software");
   auto* mail = Find<QLabel>(about, "lbMail");

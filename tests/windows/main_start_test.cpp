@@ -9,7 +9,6 @@
 
 #include <fstream>
 #include <string>
-#include <utility>
 
 #include "app/help.h"
 #include "app/options.h"
@@ -57,11 +56,10 @@ TEST_F(QuarrixTest, OnlyOneInstanceHoldsTheLockUntilItEnds) {
 }
 
 TEST(HelpTest, EveryHelpContextOfTheWindowsHasItsPage) {
-  const std::string saved = std::exchange(ProgramPath, SourceDataDir());
   for (const int context : {1010, 1015, 1020, 1050, 1060, 1070, 1080, 1120}) {
-    EXPECT_TRUE(FileExists(HelpPagePath(context))) << HelpPagePath(context);
+    const std::string page = HelpPagePath(SourceDataDir(), context);
+    EXPECT_TRUE(FileExists(page)) << page;
   }
-  ProgramPath = saved;
 }
 
 // The program itself, in a child process with this test's settings and folders.
@@ -75,18 +73,18 @@ class ProgramTest : public MainWindowTest {
   }
 
   std::unique_ptr<QProcess> Start(const QStringList& arguments) {
-    auto program = std::make_unique<QProcess>();
-    program->setProcessEnvironment(environment_);
-    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program->start(QX_TEST_PROGRAM_PATH, arguments);
-    EXPECT_TRUE(program->waitForStarted(10000));
-    return program;
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment_);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QX_TEST_PROGRAM_PATH, arguments);
+    EXPECT_TRUE(process->waitForStarted(10000));
+    return process;
   }
 
   // True once the program has installed its handler of SIGTERM: from then on a SIGTERM is kept
   // until the main window has started and then closes it in order.
-  static bool HandlesTerminate(const QProcess& program) {
-    std::ifstream status("/proc/" + std::to_string(program.processId()) + "/status");
+  static bool HandlesTerminate(const QProcess& process) {
+    std::ifstream status("/proc/" + std::to_string(process.processId()) + "/status");
     for (std::string line; std::getline(status, line);) {
       if (line.rfind("SigCgt:", 0) == 0) {
         return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
@@ -119,12 +117,12 @@ TEST_F(ProgramTest, ASecondStartEndsAtOnceAndSigtermClosesTheFirstInOrder) {
 TEST_F(ProgramTest, WithStartMinimisedSetTheInstallSwitchStartsTheProgramInstead) {
   ASSERT_TRUE(RegWriteInt(RegRoot::CurrentUser, kKey + "\\Config\\Common", "Options",
                           kOptionStartMinimized));
-  std::unique_ptr<QProcess> program = Start({"/R", "/nowhere/plug.so"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return HandlesTerminate(*program); }, 30000));
-  EXPECT_EQ(program->state(), QProcess::Running);
-  program->terminate();
-  ASSERT_TRUE(program->waitForFinished(30000));
-  EXPECT_EQ(program->exitCode(), 0);
+  std::unique_ptr<QProcess> process = Start({"/R", "/nowhere/plug.so"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HandlesTerminate(*process); }, 30000));
+  EXPECT_EQ(process->state(), QProcess::Running);
+  process->terminate();
+  ASSERT_TRUE(process->waitForFinished(30000));
+  EXPECT_EQ(process->exitCode(), 0);
 }
 
 TEST_F(ProgramTest, InstallingAPlugInNeedsNoDisplayAndEndsAlsoWithoutAFile) {
@@ -133,10 +131,10 @@ TEST_F(ProgramTest, InstallingAPlugInNeedsNoDisplayAndEndsAlsoWithoutAFile) {
   environment_.remove("WAYLAND_DISPLAY");
   for (const QStringList& arguments : {QStringList{"/r"}, QStringList{"/R", "/nowhere/plug.so"}}) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
-    std::unique_ptr<QProcess> program = Start(arguments);
-    ASSERT_TRUE(program->waitForFinished(30000));
-    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program->exitCode(), 1);  // nothing was registered
+    std::unique_ptr<QProcess> process = Start(arguments);
+    ASSERT_TRUE(process->waitForFinished(30000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 1);  // nothing was registered
   }
   EXPECT_FALSE(ReadPlacement(kKey + "\\Config\\Common", "FMain").has_value());
 }

@@ -14,14 +14,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "engine/registry_list.h"
 #include "engine/result_codes.h"
 #include "platform/com_client.h"
 #include "platform/messages.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 #include "search/zone_status_hook.h"
@@ -46,50 +45,49 @@ class MainWindowTest : public WindowTest {
                   "[DataSource]\r\nObject=" + std::string(kZoneSourceProgId) + "\r\n");
     ASSERT_TRUE(WriteRegistryList(RegRoot::LocalMachine, kKey + "\\DataSources", {"DS_QX"}));
     ASSERT_TRUE(RegWriteStr(RegRoot::LocalMachine, kKey, "Path", program_));
-    StopRequested = 0;
     SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
     SetZoneStatusHook([this](std::string_view name, std::string_view mode) {
-      if (FMain != nullptr) FMain->ShowZoneStatus(name, mode);
+      if (program.FMain != nullptr) program.FMain->ShowZoneStatus(name, mode);
       if (!name.empty() || mode.empty()) return;
       ++documents_;
       if (on_document_) on_document_();
     });
-    options_ = std::make_unique<TFOptions>();
-    FOptions = options_.get();
-    FOptions->HistoryLength = 10;
+    options_ = std::make_unique<TFOptions>(program);
+    program.FOptions = options_.get();
+    options_->HistoryLength = 10;
   }
 
   void TearDown() override {
     CloseWindow();
-    FOptions = nullptr;
+    program.FOptions = nullptr;
     options_.reset();
     SetZoneStatusHook(nullptr);
     SetProcessMessagesHook(nullptr);
     FreeUnusedLibraries();
-    StopRequested = 0;
     unsetenv("XDG_DATA_HOME");
   }
 
   TFMain& OpenWindow() {
-    window_ = std::make_unique<TFMain>();
-    FMain = window_.get();
+    window_ = std::make_unique<TFMain>(program);
+    program.FMain = window_.get();
     return *window_;
   }
   void CloseWindow() {
-    FMain = nullptr;
+    program.FMain = nullptr;
     window_.reset();
   }
 
   // A zone over `count` generated documents in folder, made through the window's search
   // interface and shown in its zone selector.
   void MakeZone(const std::string& name, const std::string& folder, int count) {
-    ASSERT_NE(si_qx, nullptr);
-    ASSERT_EQ(si_qx->CreateBase(name, kTypes, ZoneFolder(folder, count), ""), QX_OK);
-    FMain->RefreshZoneList();
+    ASSERT_NE(program.si_qx, nullptr);
+    ASSERT_EQ(program.si_qx->CreateBase(name, kTypes, ZoneFolder(folder, count), ""), QX_OK);
+    program.FMain->RefreshZoneList();
     documents_ = 0;
   }
 
   std::string program_;
+  Program program;  // the windows' shared parts; no windows of its own
   std::unique_ptr<TFOptions> options_;
   std::unique_ptr<TFMain> window_;
   int documents_ = 0;                  // documents indexed while the window was open

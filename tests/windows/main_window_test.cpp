@@ -15,8 +15,8 @@
 #include <filesystem>
 
 #include "app/link_label.h"
-#include "app/shedule.h"
-#include "browser/brows.h"
+#include "app/schedule_dialog.h"
+#include "browser/results_browser.h"
 #include "platform/files.h"
 #include "search/day_number.h"
 #include "search/placement.h"
@@ -47,8 +47,8 @@ class MainWindowSearchTest : public MainWindowTest {
     MainWindowTest::SetUp();
     OpenWindow();
     MakeZone("Docs", "/z/a", 30);
-    quest_ = Find<QComboBox>(*FMain, "cbQuest");
-    find_ = Find<QPushButton>(*FMain, "bbFind");
+    quest_ = Find<QComboBox>(*program.FMain, "cbQuest");
+    find_ = Find<QPushButton>(*program.FMain, "bbFind");
   }
   enum class Run { kClick, kEnter };
   void Search(const QString& query, Run run = Run::kClick) {
@@ -65,9 +65,9 @@ class MainWindowSearchTest : public MainWindowTest {
 };
 
 TEST_F(MainWindowSearchTest, HistoryKeepsTheNewestQueriesFirstAndTheClearEntryLast) {
-  FOptions->HistoryLength = 3;
-  TFBrows browser;
-  FBrows = &browser;
+  program.FOptions->HistoryLength = 3;
+  TFBrows browser(program);
+  program.FBrows = &browser;
   for (const char* query : {"common", "even", "odd", "fizz"}) Search(query, Run::kEnter);
   EXPECT_EQ(Items(*quest_), QStringList({"fizz", "odd", "even", kClearHistoryEntry}));
   EXPECT_EQ(StoredHistory(), std::vector<std::string>({"fizz", "odd", "even"}));
@@ -81,8 +81,8 @@ TEST_F(MainWindowSearchTest, HistoryKeepsTheNewestQueriesFirstAndTheClearEntryLa
   EXPECT_TRUE(browser.isVisible());
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(Items(*quest_), QStringList({"fizz", "odd", "even", kClearHistoryEntry}));
-  EXPECT_FALSE(FMain->FindBusy);
-  FBrows = nullptr;
+  EXPECT_FALSE(program.FMain->FindBusy);
+  program.FBrows = nullptr;
 }
 
 TEST_F(MainWindowSearchTest, DownArrowStopsAtTheLastQueryAndTheClearEntryEmptiesTheList) {
@@ -122,106 +122,106 @@ TEST_F(MainWindowSearchTest, EachSearchResultHasItsAnswer) {
     EXPECT_EQ(shown[0].kind, c.kind);
     EXPECT_EQ(shown[0].text, c.text);
   }
-  TFBrows browser;
-  FBrows = &browser;
+  TFBrows browser(program);
+  program.FBrows = &browser;
   shown.clear();
   Search("fizz");
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(browser.isVisible());
-  FBrows = nullptr;
+  program.FBrows = nullptr;
 }
 
 // A query typed with letters the code page lacks reaches the engine as the plain words: the fi
 // ligature and a u followed by a combining diaeresis (each was a "?" before, which the query
 // language reads as a wildcard of one letter).
 TEST_F(MainWindowSearchTest, AQueryTypedWithAccentsFindsThePlainWords) {
-  TFBrows browser;
-  FBrows = &browser;
+  TFBrows browser(program);
+  program.FBrows = &browser;
   shown.clear();
   Search(QString::fromUtf8("\xEF\xAC\x81zz AND bu\xCC\x88zz"));
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(browser.isVisible());
-  FBrows = nullptr;
+  program.FBrows = nullptr;
 }
 
 TEST_F(MainWindowSearchTest, ASearchDuringAnUpdateIsRefusedAndTheJobShowsItsProgress) {
-  si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
-  auto* gauge = Find<QProgressBar>(*FMain, "CGauge");
+  program.si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
+  auto* gauge = Find<QProgressBar>(*program.FMain, "CGauge");
   bool checked = false;
   on_document_ = [&] {
     if (documents_ != 2) return;
     checked = true;
     EXPECT_FALSE(gauge->isHidden());
-    EXPECT_EQ(FMain->StatusPanelText(0), "Docs");
-    EXPECT_FALSE(Find<QToolButton>(*FMain, "ToolButtonNew")->isEnabled());
-    EXPECT_TRUE(Find<QToolButton>(*FMain, "ToolButtonStop")->isEnabled());
+    EXPECT_EQ(program.FMain->StatusPanelText(0), "Docs");
+    EXPECT_FALSE(Find<QToolButton>(*program.FMain, "ToolButtonNew")->isEnabled());
+    EXPECT_TRUE(Find<QToolButton>(*program.FMain, "ToolButtonStop")->isEnabled());
     Search("common");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().text, kZoneBusy);
-    EXPECT_FALSE(FMain->FindBusy);
+    EXPECT_FALSE(program.FMain->FindBusy);
   };
-  Find<QToolButton>(*FMain, "ToolButtonUpdate")->click();
+  Find<QToolButton>(*program.FMain, "ToolButtonUpdate")->click();
   EXPECT_TRUE(checked);
   EXPECT_EQ(documents_, 40);  // every document of the zone is looked at
   EXPECT_TRUE(gauge->isHidden());
-  EXPECT_TRUE(Find<QToolButton>(*FMain, "ToolButtonNew")->isEnabled());
-  EXPECT_EQ(FMain->StatusPanelText(0), "Docs");
-  EXPECT_EQ(FMain->StatusPanelText(1), "Ready");
-  EXPECT_EQ(si_qx->TrainList->Find("Docs")->LastUpdate, TodayDayNumber());
+  EXPECT_TRUE(Find<QToolButton>(*program.FMain, "ToolButtonNew")->isEnabled());
+  EXPECT_EQ(program.FMain->StatusPanelText(0), "Docs");
+  EXPECT_EQ(program.FMain->StatusPanelText(1), "Ready");
+  EXPECT_EQ(program.si_qx->TrainList->Find("Docs")->LastUpdate, TodayDayNumber());
 }
 
 TEST_F(MainWindowSearchTest, AnotherZoneLookedAtDuringAJobGivesWayToTheProgressAgain) {
   MakeZone("Other", "/z/b", 2);
-  si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
-  auto* zones = Find<QComboBox>(*FMain, "cbTrains");
-  auto* gauge = Find<QProgressBar>(*FMain, "CGauge");
-  auto* status_timer = Find<QTimer>(*FMain, "StatusTimer");
+  program.si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
+  auto* zones = Find<QComboBox>(*program.FMain, "cbTrains");
+  auto* gauge = Find<QProgressBar>(*program.FMain, "CGauge");
+  auto* status_timer = Find<QTimer>(*program.FMain, "StatusTimer");
   EXPECT_FALSE(status_timer->isActive());
   on_document_ = [&] {
     if (documents_ == 2) {
       zones->setCurrentIndex(zones->findText("Other"));
       emit zones->activated(zones->currentIndex());
-      EXPECT_EQ(FMain->StatusPanelText(0), "Other");
-      EXPECT_EQ(FMain->StatusPanelText(1), "Ready");
+      EXPECT_EQ(program.FMain->StatusPanelText(0), "Other");
+      EXPECT_EQ(program.FMain->StatusPanelText(1), "Ready");
       EXPECT_TRUE(gauge->isHidden());
       EXPECT_TRUE(status_timer->isActive());
     } else if (documents_ == 3) {
-      FMain->StatusTimerTimer();
+      program.FMain->StatusTimerTimer();
       EXPECT_FALSE(gauge->isHidden());
-      EXPECT_EQ(FMain->StatusPanelText(0), "Docs");
+      EXPECT_EQ(program.FMain->StatusPanelText(0), "Docs");
     } else if (documents_ == 4) {
       EXPECT_EQ(gauge->value(), 3);  // goes on from where it stood
     }
   };
-  Find<QToolButton>(*FMain, "ToolButtonUpdate")->click();
-  EXPECT_EQ(si_qx->TrainList->CurrentName(), "Other");
+  Find<QToolButton>(*program.FMain, "ToolButtonUpdate")->click();
+  EXPECT_EQ(program.si_qx->TrainList->CurrentName(), "Other");
 }
 
 TEST_F(MainWindowSearchTest, ClosingDuringAnUpdateStopsItWaitsAndThenClosesByItself) {
-  si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 400), "");
-  FMain->show();
-  QSignalSpy closed(FMain, &TFMain::Closed);
+  program.si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 400), "");
+  program.FMain->show();
+  QSignalSpy closed(program.FMain, &TFMain::Closed);
   on_document_ = [&] {
     if (documents_ == 3) {
-      EXPECT_FALSE(FMain->close());
+      EXPECT_FALSE(program.FMain->close());
     }
   };
-  Find<QToolButton>(*FMain, "ToolButtonUpdate")->click();
+  Find<QToolButton>(*program.FMain, "ToolButtonUpdate")->click();
   EXPECT_LT(documents_, 370);  // stopped early
-  EXPECT_TRUE(FMain->isVisible());
+  EXPECT_TRUE(program.FMain->isVisible());
   EXPECT_EQ(closed.count(), 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 3000));
-  EXPECT_FALSE(FMain->isVisible());
-  EXPECT_EQ(si_qx, nullptr);  // the zone list was saved and the engine freed
+  EXPECT_FALSE(program.FMain->isVisible());
+  EXPECT_EQ(program.si_qx, nullptr);  // the zone list was saved and the engine freed
   ASSERT_TRUE(ReadPlacement(kKey + "\\Config\\Common", "FMain").has_value());
-  EXPECT_EQ(ReadPlacement(kKey + "\\Config\\Common", "FMain")->width, FMain->width());
+  EXPECT_EQ(ReadPlacement(kKey + "\\Config\\Common", "FMain")->width, program.FMain->width());
 }
 
 TEST_F(MainWindowTest, AMissingIndexFolderKeepsTheZonesUnavailableUntilItIsBack) {
   OpenWindow();
   MakeZone("Docs", "/z/a", 3);
-  Find<QComboBox>(*FMain, "cbQuest")->setEditText("common");
-  Find<QPushButton>(*FMain, "bbFind")->click();
+  Find<QComboBox>(*program.FMain, "cbQuest")->setEditText("common");
+  Find<QPushButton>(*program.FMain, "bbFind")->click();
   const std::string folder = RegReadString(RegRoot::CurrentUser, kKey, "DBPath");
   CloseWindow();
   const std::string away = folder + ".unmounted";
@@ -233,14 +233,14 @@ TEST_F(MainWindowTest, AMissingIndexFolderKeepsTheZonesUnavailableUntilItIsBack)
   EXPECT_TRUE(env.Messages()[0].text.starts_with("The index folder " + folder + " cannot be found."));
   EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kKey, "DBPath"), folder);
   EXPECT_FALSE(DirectoryExists(folder));  // no new folder in its place
-  EXPECT_EQ(si_qx->TrainList->Names, std::vector<std::string>{"Docs"});
-  EXPECT_EQ(si_qx->TrainList->GetStatus("Docs"), kZoneUnavailable);
-  EXPECT_EQ(Items(*Find<QComboBox>(*FMain, "cbQuest")), QStringList({"common", kClearHistoryEntry}));
+  EXPECT_EQ(program.si_qx->TrainList->Names, std::vector<std::string>{"Docs"});
+  EXPECT_EQ(program.si_qx->TrainList->GetStatus("Docs"), kZoneUnavailable);
+  EXPECT_EQ(Items(*Find<QComboBox>(*program.FMain, "cbQuest")), QStringList({"common", kClearHistoryEntry}));
 
   std::filesystem::rename(away, folder);
-  FMain->RefreshZoneList();
-  EXPECT_EQ(si_qx->TrainList->GetStatus("Docs"), kZoneReady);
-  EXPECT_EQ(Find<QComboBox>(*FMain, "cbTrains")->count(), 1);
+  program.FMain->RefreshZoneList();
+  EXPECT_EQ(program.si_qx->TrainList->GetStatus("Docs"), kZoneReady);
+  EXPECT_EQ(Find<QComboBox>(*program.FMain, "cbTrains")->count(), 1);
 }
 
 TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJobRuns) {
@@ -249,16 +249,16 @@ TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJob
   MakeZone("B", "/z/b", 3);
   const int32_t long_ago = TodayDayNumber() - 3;
   for (const char* name : {"A", "B"}) {
-    TTrain& zone = *si_qx->TrainList->Find(name);
+    TTrain& zone = *program.si_qx->TrainList->Find(name);
     zone.Shedule = kEveryDay;
     zone.LastUpdate = long_ago;
     ASSERT_TRUE(zone.StoreShedule() && zone.StoreLastUpdate());
   }
-  auto last_updates = [] {
-    return std::pair(si_qx->TrainList->Find("A")->LastUpdate,
-                     si_qx->TrainList->Find("B")->LastUpdate);
+  auto last_updates = [this] {
+    return std::pair(program.si_qx->TrainList->Find("A")->LastUpdate,
+                     program.si_qx->TrainList->Find("B")->LastUpdate);
   };
-  auto* main_timer = Find<QTimer>(*FMain, "MainTimer");
+  auto* main_timer = Find<QTimer>(*program.FMain, "MainTimer");
   EXPECT_TRUE(main_timer->isActive());
   EXPECT_EQ(main_timer->interval(), 1800000);
 
@@ -266,23 +266,26 @@ TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJob
     const char* while_running;
     std::function<void(bool)> set;
   } jobs[] = {
-      {"a document count", [](bool on) { si_qx->Busy = on ? 1 : 0; }},
-      {"a zone job", [](bool on) { si_qx->TrainList->SetStatus("B", on ? kZoneUpdating : kZoneReady); }},
+      {"a document count", [this](bool on) { program.si_qx->Busy = on ? 1 : 0; }},
+      {"a zone job",
+       [this](bool on) {
+         program.si_qx->TrainList->SetStatus("B", on ? kZoneUpdating : kZoneReady);
+       }},
   };
   for (const auto& job : jobs) {
     SCOPED_TRACE(job.while_running);
     job.set(true);
-    FMain->MainTimerTimer();
+    program.FMain->MainTimerTimer();
     job.set(false);
     EXPECT_EQ(last_updates(), std::pair(long_ago, long_ago));
   }
 
   // Stop while nothing runs changes nothing, and the next update still runs to its end.
-  Find<QToolButton>(*FMain, "ToolButtonStop")->click();
+  Find<QToolButton>(*program.FMain, "ToolButtonStop")->click();
   EXPECT_TRUE(shown.empty());
-  FMain->MainTimerTimer();
+  program.FMain->MainTimerTimer();
   EXPECT_EQ(last_updates(), std::pair(TodayDayNumber(), long_ago));
-  FMain->MainTimerTimer();
+  program.FMain->MainTimerTimer();
   EXPECT_EQ(last_updates(), std::pair(TodayDayNumber(), TodayDayNumber()));
   EXPECT_TRUE(main_timer->isActive());
   EXPECT_TRUE(shown.empty());
@@ -291,7 +294,7 @@ TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJob
 TEST_F(MainWindowTest, WithoutAProgramFolderEveryCommandIsRefusedAndTheFirstTickEndsTheProgram) {
   ASSERT_TRUE(RegWriteStr(RegRoot::LocalMachine, kKey, "Path", ""));
   TFMain& window = OpenWindow();
-  EXPECT_EQ(si_qx, nullptr);
+  EXPECT_EQ(program.si_qx, nullptr);
   const int height = window.height();
   QTest::mouseClick(Find<TLinkLabel>(window, "lbArea"), Qt::LeftButton);
   EXPECT_EQ(window.height(), height);
@@ -359,17 +362,17 @@ TEST_F(MainWindowTest, DelAsksFirstAndRemovesTheZoneFromTheSelector) {
 }
 
 TEST_F(MainWindowTest, ScheduleShowsTheCurrentZonesChoiceModeless) {
-  TFShedule dialog;
-  FShedule = &dialog;
+  TFShedule dialog(program);
+  program.FShedule = &dialog;
   TFMain& window = OpenWindow();
   MakeZone("Docs", "/z/a", 3);
-  si_qx->TrainList->Current->Shedule = kEveryMonth;
+  program.si_qx->TrainList->Current->Shedule = kEveryMonth;
   Find<QToolButton>(window, "ToolButtonShedule")->click();
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.isModal());
-  EXPECT_EQ(dialog.Shedule(), kEveryMonth);
+  EXPECT_EQ(dialog.Schedule(), kEveryMonth);
   EXPECT_TRUE(shown.empty());
-  FShedule = nullptr;
+  program.FShedule = nullptr;
 }
 
 TEST_F(MainWindowTest, StartingInTheTrayWithoutANotificationAreaMinimisesTheWindow) {

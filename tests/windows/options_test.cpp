@@ -2,6 +2,7 @@
 // and what they store, fonts reaching the other windows, the autostart entry, and the Plug-Ins
 // page listing and unplugging converters.
 #include "app/options.h"
+#include "app/program.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,13 +27,11 @@
 #include <sys/resource.h>
 
 #include "app/file_type.h"
-#include "app/forms.h"
 #include "app/qt_text.h"
-#include "browser/brows.h"
+#include "browser/results_browser.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/startup_group.h"
-#include "search/program_state.h"
 #include "search/settings_ini.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
@@ -47,11 +46,7 @@ const std::string kBrowser = std::string(SettingsKey) + "\\Config\\Browser";
 
 class OptionsTest : public WindowTest {
  protected:
-  OptionsTest() { ProgramPath = SourceDataDir(); }
-  ~OptionsTest() override {
-    si_qx.reset();
-    ProgramPath.clear();
-  }
+  OptionsTest() { program.Path = SourceDataDir(); }
 
   static int32_t UserInt(const std::string& key, const char* name) {
     return RegReadInt(RegRoot::CurrentUser, key, name);
@@ -73,12 +68,14 @@ class OptionsTest : public WindowTest {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
   }
   static QTableWidget& Grid(const TFOptions& options) { return *Find<QTableWidget>(options, "sgPlugins"); }
+
+  Program program;
 };
 
 TEST_F(OptionsTest, ANewUserGetsTheMachineSettingsAndAKnownUserKeepsHis) {
   StoreMachine(kOptionStayOnTop | kOptionStartMinimized, 25, 7);
   {
-    TFOptions options;
+    TFOptions options(program);
     EXPECT_EQ(options.HistoryLength, 25);
     EXPECT_EQ(options.Flags, kOptionStayOnTop | kOptionStartMinimized);
     EXPECT_EQ(UserInt(kCommon, "HistoryLength"), 25);
@@ -89,7 +86,7 @@ TEST_F(OptionsTest, ANewUserGetsTheMachineSettingsAndAKnownUserKeepsHis) {
     EXPECT_EQ(Find<QSpinBox>(options, "seHistory")->value(), 25);
   }
   StoreUser(0, 40);
-  TFOptions options;
+  TFOptions options(program);
   EXPECT_EQ(options.HistoryLength, 40);
   EXPECT_EQ(options.Flags, 0);
   EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), 7) << "copied once, then left alone";
@@ -97,7 +94,7 @@ TEST_F(OptionsTest, ANewUserGetsTheMachineSettingsAndAKnownUserKeepsHis) {
 
 TEST_F(OptionsTest, OkStoresTheControlsAndApplyIsEnabledByAChange) {
   StoreUser(0, 10);
-  TFOptions options;
+  TFOptions options(program);
   options.show();
   auto* apply = Find<QPushButton>(options, "bbApply");
   EXPECT_FALSE(apply->isEnabled());
@@ -136,7 +133,7 @@ TEST_F(OptionsTest, CancelAndEscShowTheStoredSettingsAgainAndStoreNothing) {
       {"Defaults then Cancel", true, [](TFOptions& o) { Click(o, "bbCancel"); }},
   };
   for (const auto& c : cases) {
-    TFOptions options;
+    TFOptions options(program);
     options.show();
     if (c.defaults_first) {
       Click(options, "bbDefaults");
@@ -165,7 +162,7 @@ TEST_F(OptionsTest, AChangedFontReachesTheOtherWindowsOnlyAfterOk) {
     int stored_size;
   } cases[] = {{14, 14}, {40, 16}, {3, 6}};
   for (const auto& c : cases) {
-    TFOptions options;
+    TFOptions options(program);
     options.show();
     Find<QComboBox>(options, "cbItem")->setCurrentIndex(1);
     EXPECT_TRUE(Find<QLabel>(options, "lbTest")->isVisible());
@@ -201,7 +198,7 @@ TEST_F(OptionsTest, AChangedFontReachesTheOtherWindowsOnlyAfterOk) {
 
 TEST_F(OptionsTest, TheExtractSampleMarksCharactersTenToTwentyNine) {
   StoreUser(0, 10);
-  TFOptions options;
+  TFOptions options(program);
   options.HighlightColor = Qt::green;
   options.show();
   const auto* sample = Find<QTextEdit>(options, "reTest");
@@ -220,7 +217,7 @@ TEST_F(OptionsTest, TheExtractSampleMarksCharactersTenToTwentyNine) {
 TEST_F(OptionsTest, RunAtStartPutsTheProgramIntoAutostartAndTakesItOut) {
   ScopedEnv config_home("XDG_CONFIG_HOME", env.Path("config").c_str());
   StoreUser(0, 10);
-  TFOptions options;
+  TFOptions options(program);
   options.show();
   const std::string entry = StartupEntryPath(kStartupTitle);
   Click(options, "cbRunAtStart");
@@ -238,7 +235,7 @@ TEST_F(OptionsTest, RunAtStartPutsTheProgramIntoAutostartAndTakesItOut) {
 
 TEST_F(OptionsTest, TreeAndPagesFollowEachOtherAndTheTextItemsMoveBetweenPages) {
   StoreUser(0, 10);
-  TFOptions options;
+  TFOptions options(program);
   options.show();
   auto* tree = Find<QTreeWidget>(options, "tvOptions");
   auto* pages = Find<QTabWidget>(options, "pcOptions");
@@ -257,7 +254,7 @@ TEST_F(OptionsTest, TreeAndPagesFollowEachOtherAndTheTextItemsMoveBetweenPages) 
 class PluginsTest : public OptionsTest {
  protected:
   PluginsTest() {
-    ProgramPath = env.Path("program");
+    program.Path = env.Path("program");
     RegWriteList(RegRoot::LocalMachine, std::string(SettingsKey) + "\\DataSources", {"DS_QX"});
     ini = env.WriteFile("program/DS_QX.ini",
                         "[Converters]\nCount=3\nData0=QXConv.TTxtConv\nData1=QXConv.TMSWordConv\n"
@@ -276,7 +273,7 @@ class PluginsTest : public OptionsTest {
 };
 
 TEST_F(PluginsTest, OneRowPerExtensionAndOneForTheUniversalConverter) {
-  TFOptions options;
+  TFOptions options(program);
   options.ShowPlugins(converters);
   QTableWidget& grid = Grid(options);
   ASSERT_EQ(grid.rowCount(), 5);
@@ -308,7 +305,7 @@ TEST_F(PluginsTest, OneRowPerExtensionAndOneForTheUniversalConverter) {
 }
 
 TEST_F(PluginsTest, UnplugAsksAboutEveryRowOfTheConverterAndRemovesItsFirstEntry) {
-  TFOptions options;
+  TFOptions options(program);
   options.ShowPlugins(converters);
   Grid(options).selectRow(2);
   confirm_answer = false;
@@ -327,7 +324,7 @@ TEST_F(PluginsTest, UnplugAsksAboutEveryRowOfTheConverterAndRemovesItsFirstEntry
 }
 
 TEST_F(PluginsTest, AListThatCannotBeWrittenIsReportedAndLeftAsItWas) {
-  TFOptions options;
+  TFOptions options(program);
   options.ShowPlugins(converters);
   // No file may grow while the limit holds, so the list cannot be written even by root.
   rlimit old_limit{};
@@ -350,18 +347,19 @@ TEST_F(PluginsTest, AListThatCannotBeWrittenIsReportedAndLeftAsItWas) {
 // Unplugging recreates the engine: never while a zone job runs or the results browser builds a
 // page with the engine's words adapter.
 TEST_F(PluginsTest, UnplugIsRefusedWhileAZoneJobRunsOrTheBrowserBuildsAPage) {
-  si_qx = std::make_unique<TSI_QX>("", std::string(SettingsKey));
-  TFBrows browser;
-  FBrows = &browser;
+  program.si_qx = std::make_unique<TSI_QX>("", std::string(SettingsKey), program.StopRequested);
+  TFBrows browser(program);
+  program.FBrows = &browser;
   struct Case {
     const char* what;
     int32_t* flag_int;
     bool* flag_bool;
   };
-  const Case cases[] = {{"zone job", &si_qx->Busy, nullptr}, {"page build", nullptr, &browser.Working}};
+  const Case cases[] = {{"zone job", &program.si_qx->Busy, nullptr},
+                        {"page build", nullptr, &browser.Working}};
   for (const Case& c : cases) {
     shown.clear();
-    TFOptions options;
+    TFOptions options(program);
     options.ShowPlugins(converters);
     if (c.flag_int != nullptr) *c.flag_int = 1;
     if (c.flag_bool != nullptr) *c.flag_bool = true;
@@ -373,23 +371,23 @@ TEST_F(PluginsTest, UnplugIsRefusedWhileAZoneJobRunsOrTheBrowserBuildsAPage) {
     if (c.flag_int != nullptr) *c.flag_int = 0;
     if (c.flag_bool != nullptr) *c.flag_bool = false;
   }
-  FBrows = nullptr;
+  program.FBrows = nullptr;
 }
 
 TEST_F(PluginsTest, UnplugClosesTheResultsBrowserBeforeTheEngineIsMadeAgain) {
-  TFBrows browser;
-  FBrows = &browser;
+  TFBrows browser(program);
+  program.FBrows = &browser;
   browser.show();
-  TFOptions options;
+  TFOptions options(program);
   options.ShowPlugins(converters);
   Click(options, "bbUnPlug");
   EXPECT_EQ(Entries().size(), 2u);
   EXPECT_FALSE(browser.isVisible());
-  FBrows = nullptr;
+  program.FBrows = nullptr;
 }
 
 TEST_F(PluginsTest, UnplugOfAConverterNotListedOrWithoutDataSourceChangesNothing) {
-  TFOptions options;
+  TFOptions options(program);
   options.ShowPlugins({"HtmlConv|.HTM"});
   Click(options, "bbUnPlug");
   EXPECT_EQ(Entries().size(), 3u);
@@ -403,7 +401,7 @@ TEST_F(PluginsTest, UnplugOfAConverterNotListedOrWithoutDataSourceChangesNothing
 }
 
 TEST_F(OptionsTest, AFileTypeWithoutIconShowsTheProgramsFallbackIcon) {
-  TFOptions options;
+  TFOptions options(program);
   QLabel image;
   options.DrawFileTypeIcon(image, Qt::white, "1.QXNOSUCHTYPE");
   const QImage drawn = image.pixmap().toImage();

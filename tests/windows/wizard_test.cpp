@@ -19,20 +19,19 @@
 #include <string>
 #include <vector>
 
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
-#include "app/wdir.h"
-#include "app/wselect.h"
-#include "app/wstat.h"
-#include "app/wtype.h"
+#include "app/program.h"
+#include "app/wizard_folders_page.h"
+#include "app/wizard_select_page.h"
+#include "app/wizard_statistics_page.h"
+#include "app/wizard_types_page.h"
 #include "app/zone_wizard.h"
 #include "engine/result_codes.h"
 #include "platform/com_client.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 #include "search/zone_status_hook.h"
@@ -51,29 +50,23 @@ class WizardTest : public WindowTest {
     program_ = InstallProgram(env);
     ASSERT_EQ(RegistryWriteString(RegRoot::CurrentUser, kKey, "DBPath", env.Path("db")),
               RegResult::Ok);
-    ProgramPath = SourceDataDir();
-    StopRequested = 0;
+    program.Path = SourceDataDir();
     ZoneWizard = {};
-    si_ = std::make_unique<TSI_QX>(program_, kKey);
+    si_ = std::make_unique<TSI_QX>(program_, kKey, program.StopRequested);
     ASSERT_EQ(si_->StartStatus, QX_OK);
-    FWSelect = &select_;
-    FWType = &type_;
-    FWDir = &dir_;
-    FWstat = &stat_;
+    program.FWSelect = &select_;
+    program.FWType = &type_;
+    program.FWDir = &dir_;
+    program.FWstat = &stat_;
     dir_.Roots = {{env.Path("r1")}, {env.Path("r2")}, {env.Path("docs")}};
   }
   void TearDown() override {
     SetProcessMessagesHook({});
     SetZoneStatusHook({});
     for (TWizardPage* page : Pages()) page->ClosePage();
-    FWSelect = nullptr;
-    FWType = nullptr;
-    FWDir = nullptr;
-    FWstat = nullptr;
     ZoneWizard = {};
     si_.reset();
     FreeUnusedLibraries();
-    StopRequested = 0;
   }
 
   std::vector<TWizardPage*> Pages() { return {&select_, &type_, &dir_, &stat_}; }
@@ -115,7 +108,7 @@ class WizardTest : public WindowTest {
 
   // From the name page to the folders page, with the name and folders given.
   void ToFolders(const std::string& name, const std::string& dirs) {
-    StartZoneWizard(si_.get(), true);
+    StartZoneWizard(program, si_.get(), true);
     ZoneWizard.Dirs = dirs;
     select_.cbTrains->setEditText(QString::fromStdString(name));
     select_.bbNext->click();
@@ -139,11 +132,12 @@ class WizardTest : public WindowTest {
   }
 
   std::string program_;
+  Program program;  // the pages' program folder and the stop flag of si_
   std::unique_ptr<TSI_QX> si_;
-  TFWSelect select_;
-  TFWType type_;
-  TFWDir dir_;
-  TFWstat stat_;
+  TFWSelect select_{program};
+  TFWType type_{program};
+  TFWDir dir_{program};
+  TFWstat stat_{program};
 };
 
 TEST_F(WizardTest, PagesAreFixedWindowsOnTopWithTheirCaptionsAndHelp) {
@@ -174,7 +168,7 @@ TEST_F(WizardTest, PagesAreFixedWindowsOnTopWithTheirCaptionsAndHelp) {
 TEST_F(WizardTest, CreateModeProposesAFreeNameAndExtendModeTakesTheCurrentZone) {
   MakeZone("My Search Zone");
   MakeZone("My Search Zone 1");
-  StartZoneWizard(si_.get(), true);
+  StartZoneWizard(program, si_.get(), true);
   ASSERT_EQ(Visible(), &select_);
   EXPECT_TRUE(select_.rbCreate->isChecked());
   EXPECT_TRUE(select_.cbTrains->isEditable());
@@ -199,7 +193,7 @@ TEST_F(WizardTest, CreateModeProposesAFreeNameAndExtendModeTakesTheCurrentZone) 
 
 TEST_F(WizardTest, BadNamesUsedNamesAndBlanksAroundANameAreRefused) {
   MakeZone("My Search Zone");
-  StartZoneWizard(si_.get(), true);
+  StartZoneWizard(program, si_.get(), true);
   const char* bad_names[] = {"", "a:b", "[x]", ".", "..", ".hidden", "name.", "a|b",
                              "tab\there", "x=y"};
   for (const char* name : bad_names) {
@@ -250,7 +244,7 @@ TEST_F(WizardTest, EscOnAnyPageCancelsEnterGoesOnAndBackOnTheNamePageCancels) {
   };
   const std::string docs = WriteDocs("esc", 1);
   for (const auto& c : cases) {
-    StartZoneWizard(si_.get(), true);
+    StartZoneWizard(program, si_.get(), true);
     ZoneWizard.Dirs = docs;
     for (int page = 0; page < c.pages_on; ++page) {
       QTest::keyClick(Visible()->focusWidget(), Qt::Key_Return);
@@ -259,7 +253,7 @@ TEST_F(WizardTest, EscOnAnyPageCancelsEnterGoesOnAndBackOnTheNamePageCancels) {
     QTest::keyClick(c.control(), Qt::Key_Escape);
     EXPECT_EQ(Visible(), nullptr) << c.where;
   }
-  StartZoneWizard(si_.get(), true);
+  StartZoneWizard(program, si_.get(), true);
   select_.bbBack->click();
   EXPECT_EQ(Visible(), nullptr);
 }
@@ -278,7 +272,7 @@ TEST(ConverterTypeRowsTest, OneRowPerExtensionOfEachConverter) {
 }
 
 TEST_F(WizardTest, TypesPageChecksTheWantedTypesAndStoresTheCheckedOnes) {
-  StartZoneWizard(si_.get(), true);
+  StartZoneWizard(program, si_.get(), true);
   ZoneWizard.FileTypes = "txtconv.txt\r\nNoSuch.XYZ\r\nRTFConv.RTF";
   select_.bbNext->click();
   ASSERT_EQ(Visible(), &type_);
@@ -427,7 +421,7 @@ TEST_F(WizardTest, CancelDuringTheAnalysisStopsTheCount) {
     if (++pumps == 3) stat_.bbCancel->click();
   });
   dir_.bbNext->click();
-  EXPECT_EQ(StopRequested, 1);
+  EXPECT_EQ(program.StopRequested, 1);
   EXPECT_EQ(Visible(), nullptr);
   EXPECT_GT(ZoneWizard.DocCount, 0);
   EXPECT_LT(ZoneWizard.DocCount, 60);
@@ -436,8 +430,8 @@ TEST_F(WizardTest, CancelDuringTheAnalysisStopsTheCount) {
 TEST_F(WizardTest, AFullRunCreatesAZoneThatAnswersASearchAndAnExtendAddsFolders) {
   const std::string first = WriteDocs("first", 12);
   env.WriteFile("docs/first/notes.xyz", "lantern in an unknown type");
-  SetZoneStatusHook([](std::string_view name, std::string_view mode) {
-    if (name.empty()) ShowWizardProgress(mode);
+  SetZoneStatusHook([this](std::string_view name, std::string_view mode) {
+    if (name.empty()) stat_.ShowProgress(mode);
   });
   ToFolders("Lamps", first);
   dir_.bbNext->click();
@@ -458,7 +452,7 @@ TEST_F(WizardTest, AFullRunCreatesAZoneThatAnswersASearchAndAnExtendAddsFolders)
 
   // Extend with a second folder, the page hidden while the job runs.
   const std::string second = WriteDocs("second", 3);
-  StartZoneWizard(si_.get(), false);
+  StartZoneWizard(program, si_.get(), false);
   select_.bbNext->click();
   type_.bbNext->click();
   ASSERT_EQ(Visible(), &dir_);
@@ -497,15 +491,16 @@ TEST_F(WizardTest, TheMainWindowsZoneButtonsWaitForTheWizardAndItsZoneIsSelected
   si_.reset();
   setenv("XDG_DATA_HOME", env.Path("xdg").c_str(), 1);
   SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
-  TFOptions options;
-  FOptions = &options;
+  TFOptions options(program);
+  program.FOptions = &options;
   options.HistoryLength = 10;
   {
-    TFMain main;
-    FMain = &main;
-    ASSERT_NE(si_qx, nullptr);
-    SetZoneStatusHook([](std::string_view name, std::string_view mode) {
-      FMain->ShowZoneStatus(name, mode);
+    TFMain main(program);
+    program.FMain = &main;
+    program.ConnectWindows();
+    ASSERT_NE(program.si_qx, nullptr);
+    SetZoneStatusHook([&main](std::string_view name, std::string_view mode) {
+      main.ShowZoneStatus(name, mode);
     });
     auto* button_new = Find<QToolButton>(main, "ToolButtonNew");
     const std::string docs = WriteDocs("many", 60);
@@ -547,12 +542,12 @@ TEST_F(WizardTest, TheMainWindowsZoneButtonsWaitForTheWizardAndItsZoneIsSelected
     EXPECT_EQ(Find<QComboBox>(main, "cbTrains")->currentText(), "Lamps");
     std::vector<std::string> words;
     std::vector<std::string> hits;
-    EXPECT_EQ(si_qx->Search("Lamps", "lantern", words, hits), QX_OK);
+    EXPECT_EQ(program.si_qx->Search("Lamps", "lantern", words, hits), QX_OK);
     EXPECT_EQ(hits.size(), 60u);
     SetZoneStatusHook({});
-    FMain = nullptr;
+    program.FMain = nullptr;
   }
-  FOptions = nullptr;
+  program.FOptions = nullptr;
   unsetenv("XDG_DATA_HOME");
 }
 

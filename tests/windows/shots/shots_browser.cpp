@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/forms.h"
 #include "app/options.h"
-#include "browser/bblock.h"
-#include "browser/brows.h"
+#include "app/program.h"
+#include "browser/hit_view_widget.h"
+#include "browser/results_browser.h"
 #include "engine/words_adapter.h"
-#include "search/program_state.h"
 #include "tests/windows/browser_documents.h"
 #include "tests/windows/shots/studio.h"
 
@@ -35,11 +34,12 @@ std::string Text(int i) {
 
 QX_SCREENSHOTS(browser) {
   TestEnvironment& env = studio.Env();
-  ProgramPath = SourceDataDir();
+  Program program;
+  program.Path = SourceDataDir();
   env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
   TWordsAdapter adapter(env.Path("Dict"));
-  TFOptions options;
-  FOptions = &options;
+  TFOptions options(program);
+  program.FOptions = &options;
   FileDocuments documents;
   const std::vector<std::string> words = {"TXT:quarrix"};
 
@@ -51,7 +51,7 @@ QX_SCREENSHOTS(browser) {
     hits.push_back(FileDescriptor(path, DosDate(2001 + i % 9, 1 + i % 12, 1 + i % 28)));
   }
   {
-    TFBrows browser;
+    TFBrows browser(program);
     browser.UseDocuments(&documents, &adapter);
     browser.resize(560, 640);
     browser.cbSort->setCurrentIndex(0);
@@ -66,7 +66,7 @@ QX_SCREENSHOTS(browser) {
         env.WriteFile("notes/changed.txt", "This note was rewritten and no longer holds the word.");
     const std::string locked = env.WriteFile("notes/locked.txt", Text(1));
     documents.locked.insert(locked);
-    TFBrows browser;
+    TFBrows browser(program);
     browser.UseDocuments(&documents, &adapter);
     browser.resize(560, 640);
     browser.ShowResults("quarrix", words,
@@ -75,7 +75,7 @@ QX_SCREENSHOTS(browser) {
     studio.Save(browser, "browser_states");
     browser.close();
   }
-  FOptions = nullptr;
+  program.FOptions = nullptr;
 }
 
 }  // namespace qx::test

@@ -3,11 +3,10 @@
 
 #include <stdlib.h>
 
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "platform/registry.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 #include "tests/windows/shots/studio.h"
@@ -33,11 +32,12 @@ QX_SCREENSHOTS(main) {
   RegWriteList(RegRoot::CurrentUser, key + "\\DataBases", zones);
   RegWriteList(RegRoot::CurrentUser, key + "\\Config\\History", {"lighthouse", "keeper NOT storm"});
 
-  TFOptions options;
-  FOptions = &options;
+  Program program;
+  TFOptions options(program);
+  program.FOptions = &options;
   {
-    TFMain window;
-    FMain = &window;
+    TFMain window(program);
+    program.FMain = &window;
     window.move(40, 40);
     window.Start(false);
     window.findChild<QComboBox*>("cbQuest")->setEditText("lighthouse keeper");
@@ -47,7 +47,7 @@ QX_SCREENSHOTS(main) {
     studio.Save(window, "main_window_zone_manager");
 
     window.DisableZoneButtons();
-    si_qx->TotalDocs = 10;
+    program.si_qx->TotalDocs = 10;
     window.ShowZoneStatus("Documents", "on");
     for (int i = 0; i < 4; ++i) window.ShowZoneStatus("", "/home/user/Documents/report.txt");
     studio.Save(window, "main_window_job");
@@ -65,9 +65,9 @@ QX_SCREENSHOTS(main) {
     studio.Save(*menu, "main_menu");
     menu->hide();
     window.hide();
-    FMain = nullptr;
+    program.FMain = nullptr;
   }
-  FOptions = nullptr;
+  program.FOptions = nullptr;
   unsetenv("XDG_DATA_HOME");
 }
 

@@ -1,6 +1,6 @@
 #include "app/options.h"
+#include "app/program.h"
 #include "platform/registry.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "tests/windows/shots/studio.h"
 
@@ -9,12 +9,13 @@
 namespace qx::test {
 
 QX_SCREENSHOTS(options) {
-  ProgramPath = SourceDataDir();
+  Program program;
+  program.Path = SourceDataDir();
   const std::string common = std::string(SettingsKey) + "\\Config\\Common";
   RegWriteInt(RegRoot::CurrentUser, common, "HistoryLength", 20);
   RegWriteInt(RegRoot::CurrentUser, common, "Options", kOptionStayOnTop | kOptionRunAtStart);
   RegWriteStr(RegRoot::CurrentUser, SettingsKey, "DBPath", "/home/user/.local/share/quarrix/Index");
-  TFOptions options;
+  TFOptions options(program);
   options.show();
   auto* pages = options.findChild<QTabWidget*>("pcOptions");
   studio.Save(options, "options_general");
@@ -27,7 +28,6 @@ QX_SCREENSHOTS(options) {
                        "RTFConv|.RTF", "UniConv|"});
   studio.Save(options, "options_plugins");
   options.hide();
-  ProgramPath.clear();
 }
 
 }  // namespace qx::test

@@ -3,30 +3,30 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
-#include "app/forms.h"
-#include "app/wdir.h"
-#include "app/wselect.h"
-#include "app/wstat.h"
-#include "app/wtype.h"
+#include "app/program.h"
+#include "app/wizard_folders_page.h"
+#include "app/wizard_select_page.h"
+#include "app/wizard_statistics_page.h"
+#include "app/wizard_types_page.h"
 #include "app/zone_wizard.h"
 #include "platform/files.h"
-#include "search/program_state.h"
 #include "tests/windows/shots/studio.h"
 
 namespace qx::test {
 
 QX_SCREENSHOTS(wizard) {
-  ProgramPath = SourceDataDir();
-  TFWSelect select;
-  TFWType type;
-  TFWDir folders;
-  TFWstat statistics;
-  FWSelect = &select;
-  FWType = &type;
-  FWDir = &folders;
-  FWstat = &statistics;
+  Program program;
+  program.Path = SourceDataDir();
+  TFWSelect select(program);
+  TFWType type(program);
+  TFWDir folders(program);
+  TFWstat statistics(program);
+  program.FWSelect = &select;
+  program.FWType = &type;
+  program.FWDir = &folders;
+  program.FWstat = &statistics;
 
-  StartZoneWizard(nullptr, true);
+  StartZoneWizard(program, nullptr, true);
   studio.Save(select, "wizard_name");
 
   select.ClosePage();
@@ -56,11 +56,6 @@ QX_SCREENSHOTS(wizard) {
   statistics.Gauge->setValue(480);
   studio.Save(statistics, "wizard_statistics");
   statistics.ClosePage();
-
-  FWSelect = nullptr;
-  FWType = nullptr;
-  FWDir = nullptr;
-  FWstat = nullptr;
 }
 
 }  // namespace qx::test

@@ -1,4 +1,4 @@
-#include "browser/bblock.h"
+#include "browser/hit_view_widget.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -12,12 +12,11 @@
 
 #include <algorithm>
 
-#include "app/forms.h"
 #include "app/options.h"
 #include "app/qt_text.h"
-#include "browser/brows.h"
 #include "browser/open_document.h"
 #include "browser/path_shortening.h"
+#include "browser/results_browser.h"
 
 namespace qx {
 namespace {
@@ -121,7 +120,7 @@ void TBBlock::CreateControls() {
   Tools->setFrameShape(QFrame::NoFrame);
   MakeWhite(*Tools);
   PreviewButton = MakeLabel(Tools, "Preview", n);
-  ShowPicture(*PreviewButton, "preview.bmp");
+  browser_.ShowPicture(*PreviewButton, "preview.bmp");
   PreviewButton->setToolTip("Preview");
   UpButton = MakeLabel(Tools, "DocUp", n);
   UpButton->setToolTip("Previous Entry");
@@ -152,10 +151,10 @@ void TBBlock::ShowState() {
   DateLabel->setText(FromAnsi(Hit.Date));
   DateLabel->adjustSize();
   FileLabel->setToolTip(FromPath(Hit.Path));
-  if (FOptions != nullptr) {
-    FOptions->DrawFileTypeIcon(*TypeIcon, Qt::white, Hit.Path);
+  if (const TFOptions* options = browser_.OptionsDialog()) {
+    options->DrawFileTypeIcon(*TypeIcon, Qt::white, Hit.Path);
   } else {
-    ShowPicture(*TypeIcon, "notype.ico");
+    browser_.ShowPicture(*TypeIcon, "notype.ico");
   }
   TypeIcon->setGeometry(30, 0, 18, 18);
   if (Hit.Ready && browser_.StopText == 0) {
@@ -209,8 +208,8 @@ void TBBlock::ShowText() {
 }
 
 void TBBlock::RefreshNavigation() {
-  ShowPicture(*UpButton, Hit.CanGoPrev() ? "sprev.bmp" : "sprev1.bmp");
-  ShowPicture(*DownButton, Hit.CanGoNext() ? "snext.bmp" : "snext1.bmp");
+  browser_.ShowPicture(*UpButton, Hit.CanGoPrev() ? "sprev.bmp" : "sprev1.bmp");
+  browser_.ShowPicture(*DownButton, Hit.CanGoNext() ? "snext.bmp" : "snext1.bmp");
 }
 
 void TBBlock::NextEntry() {
@@ -289,7 +288,7 @@ void TBBlock::LayoutList() {
   PlaceFileLine();
   Tools->setGeometry(width - kToolsWidth, 0, kToolsWidth, ViewHeight);
   PreviewButton->setGeometry(4, 2, 20, 20);
-  ShowPicture(*PreviewButton, "preview.bmp");
+  browser_.ShowPicture(*PreviewButton, "preview.bmp");
   PreviewButton->setToolTip("Preview");
   UpButton->setGeometry(2, 26, 28, 28);
   DownButton->setGeometry(2, 54, 28, 28);
@@ -313,7 +312,7 @@ void TBBlock::LayoutPreview() {
   UpButton->setGeometry(4, 4, 28, 28);
   DownButton->setGeometry(32, 4, 28, 28);
   PreviewButton->setGeometry(64, 6, 20, 20);
-  ShowPicture(*PreviewButton, "list.bmp");
+  browser_.ShowPicture(*PreviewButton, "list.bmp");
   PreviewButton->setToolTip("List");
   ShortenFileLabel(area.width() - 8);
   const int top = FileCaption->y() + FileLineHeight + 4;

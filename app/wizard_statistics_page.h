@@ -3,7 +3,7 @@
 // disk space the index will need (refreshed every tenth document); Create then creates or extends
 // the zone with the same description. A zone without documents is refused; a job that does not
 // succeed is reported with its reason and the page stays. "Hide this screen during process" closes
-// the page while the job goes on. Back and Cancel stop a running analysis (StopRequested).
+// the page while the job goes on. Back and Cancel stop a running analysis (SetWizardStop).
 #pragma once
 
 #include <cstdint>
@@ -29,11 +29,11 @@ class TFWstat : public TWizardPage {
   Q_OBJECT
 
  public:
-  TFWstat();
+  explicit TFWstat(Program& program);
 
   void RunAnalysis();
   void ShowStatistics(int64_t count, int64_t size, bool forced);
-  // The progress of one document of the running job (see ShowWizardProgress).
+  // The progress of one document of the running job (the main window passes it on).
   void ShowProgress(std::string_view text);
   // Puts a path into the file label, shortened in the middle to fit.
   void ShowFile(const QString& path);
@@ -47,6 +47,10 @@ class TFWstat : public TWizardPage {
   QLabel* lbFile;
   QProgressBar* Gauge;
   QCheckBox* cbHide;
+
+ signals:
+  // A zone was created or extended: the main window shows it.
+  void ZoneListChanged();
 
  protected:
   void OnShow() override;

@@ -1,4 +1,4 @@
-#include "app/wtype.h"
+#include "app/wizard_types_page.h"
 
 #include <QListWidget>
 
@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "app/file_type.h"
+#include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wdir.h"
-#include "app/wselect.h"
+#include "app/wizard_folders_page.h"
+#include "app/wizard_select_page.h"
 #include "app/zone_wizard.h"
-#include "platform/line_list.h"
 #include "platform/codepage.h"
+#include "platform/line_list.h"
 #include "search/si_qx.h"
 
 namespace qx {
@@ -48,8 +49,8 @@ std::vector<TConverterTypeRow> ConverterTypeRows(const std::vector<std::string>&
   return rows;
 }
 
-TFWType::TFWType()
-    : TWizardPage("FWType", "Select document types to include in the Search Zone", 1060,
+TFWType::TFWType(Program& program)
+    : TWizardPage(program, "FWType", "Select document types to include in the Search Zone", 1060,
                   "&Next >") {
   MakeLabel("Check document type to include all documents of this type into Search Zone.", 8, 32)
       ->setObjectName("lbCheck");
@@ -85,7 +86,7 @@ void TFWType::FillRows(const std::vector<std::string>& converters) {
 }
 
 void TFWType::BackClick() {
-  WizardSelectPage().ShowPage();
+  program_.FWSelect->ShowPage();
   ClosePage();
 }
 
@@ -100,7 +101,7 @@ void TFWType::NextClick() {
   }
   ZoneWizard.FileTypes = JoinLines(checked);
   ClosePage();
-  WizardDirPage().ShowPage();
+  program_.FWDir->ShowPage();
 }
 
 }  // namespace qx

@@ -1,4 +1,4 @@
-#include "app/wstat.h"
+#include "app/wizard_statistics_page.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -9,23 +9,25 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/forms.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wdir.h"
+#include "app/wizard_folders_page.h"
 #include "app/zone_wizard.h"
-#include "platform/line_list.h"
 #include "engine/result_codes.h"
+#include "platform/line_list.h"
 #include "platform/messages.h"
-#include "search/program_state.h"
 #include "search/si_qx.h"
 
 namespace qx {
 namespace {
 
+// The page whose analysis runs: the count's callback has no room for it.
+TFWstat* analysing_page = nullptr;
+
 int32_t AnalysisCallback(int64_t count, int64_t size, const char* /*text*/) {
-  WizardStatPage().ShowStatistics(count, size, false);
+  if (analysing_page != nullptr) analysing_page->ShowStatistics(count, size, false);
   return 1;
 }
 
@@ -71,7 +73,8 @@ int64_t DiskEstimateKb(int64_t count, int64_t size) {
   return (size < 1000000 ? 800 : 400) + (size / 8 + count * 256) / 1000;
 }
 
-TFWstat::TFWstat() : TWizardPage("FWstat", "Search Zone statistics", 1080, "&Create") {
+TFWstat::TFWstat(Program& program)
+    : TWizardPage(program, "FWstat", "Search Zone statistics", 1080, "&Create") {
   bbCreate = bbNext;
   bbCreate->setObjectName("bbCreate");
   MakeLabel("Preview of Search Zone", 8, 16, true)->setObjectName("lbPreview");
@@ -129,7 +132,7 @@ void TFWstat::OnShow() {
 
 void TFWstat::RunAnalysis() {
   const TZoneWizard& wizard = ZoneWizard;
-  StopRequested = 0;
+  SetWizardStop(0);
   Gauge->setRange(0, 1);
   Gauge->setValue(0);
   lbFile->setText("Search Zone analyse ...");
@@ -138,8 +141,10 @@ void TFWstat::RunAnalysis() {
   ShowStatistics(0, 0, true);
   setCursor(Qt::WaitCursor);
   if (TSI_QX* si = wizard.SearchInterface) {
+    analysing_page = this;
     si->CountDocuments(wizard.ZoneName, wizard.FileTypes, wizard.Dirs, wizard.DirsExclude,
                        AnalysisCallback);
+    analysing_page = nullptr;
   }
   ShowStatistics(ZoneWizard.DocCount, ZoneWizard.TotalSize, true);
   if (TSI_QX* si = ZoneWizard.SearchInterface) {
@@ -188,10 +193,10 @@ void TFWstat::NextClick() {
   bbBack->setEnabled(false);
   bbCreate->setEnabled(false);
   ProcessMessages();
-  StopRequested = 0;
+  SetWizardStop(0);
   // The description may change while the job pumps events: the job works on its own copy.
   const TZoneWizard job = wizard;
-  if (FMain != nullptr) FMain->ShowZoneStatus(job.ZoneName, "on");
+  if (program_.FMain != nullptr) program_.FMain->ShowZoneStatus(job.ZoneName, "on");
   int32_t result = QX_FAILED;
   if (job.SearchInterface != nullptr) {
     result = job.CreateNew ? job.SearchInterface->CreateBase(job.ZoneName, job.FileTypes,
@@ -199,36 +204,33 @@ void TFWstat::NextClick() {
                            : job.SearchInterface->AppendBase(job.ZoneName, job.FileTypes,
                                                              job.Dirs, job.DirsExclude);
   }
-  if (FMain != nullptr) FMain->ShowZoneStatus(job.ZoneName, "off");
+  if (program_.FMain != nullptr) program_.FMain->ShowZoneStatus(job.ZoneName, "off");
   if (result != QX_OK) {
     const bool staying = isVisible();
-    ShowWarning(staying ? static_cast<QWidget*>(this) : static_cast<QWidget*>(FMain),
+    ShowWarning(staying ? static_cast<QWidget*>(this) : static_cast<QWidget*>(program_.FMain),
                 JobFailureText(result));
     if (staying) {
       bbBack->setEnabled(true);
       bbCreate->setEnabled(true);
     } else {
-      EndZoneWizard();
+      EndZoneWizard(program_);
     }
     return;
   }
   job.SearchInterface->SelectZone(job.ZoneName);
-  if (FMain != nullptr) {
-    FMain->RefreshZoneList();
-    FMain->ShowUnreadableFiles();
-  }
+  emit ZoneListChanged();
   ClosePage();
-  EndZoneWizard();
+  EndZoneWizard(program_);
 }
 
 void TFWstat::BackClick() {
-  StopRequested = 1;
+  SetWizardStop(1);
   ClosePage();
-  WizardDirPage().ShowPage();
+  program_.FWDir->ShowPage();
 }
 
 void TFWstat::CancelClick() {
-  StopRequested = 1;
+  SetWizardStop(1);
   TWizardPage::CancelClick();
 }
 

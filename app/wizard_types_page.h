@@ -27,7 +27,7 @@ class TFWType : public TWizardPage {
   Q_OBJECT
 
  public:
-  TFWType();
+  explicit TFWType(Program& program);
 
   // One row per converter and extension ("Name|.EXT|..." entries), checked when its key is one of
   // the wizard's FileTypes (without regard to case).

@@ -1,5 +1,5 @@
 // TFShedule: the update-frequency dialog of a search zone. The Schedule command sets its choice
-// (SetShedule, a zone's `Shedule`: 0 every day, 1 every week, 2 every month, 3 never, 4 live)
+// (SetSchedule, a zone's `Shedule`: 0 every day, 1 every week, 2 every month, 3 never, 4 live)
 // and shows it modeless. OK stores the choice into the zone that is current in the zone list at that moment
 // (not the one current when the dialog opened) and saves the zone list; with no current zone, or
 // no search interface, nothing is stored. Cancel closes without change. User-interface thread.
@@ -13,20 +13,24 @@ class QButtonGroup;
 
 namespace qx {
 
+class Program;
+
 class TFShedule : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFShedule(QWidget* parent = nullptr);
+  // OK stores into the zone list of the program's search interface.
+  explicit TFShedule(Program& program, QWidget* parent = nullptr);
 
-  void SetShedule(int32_t shedule);
+  void SetSchedule(int32_t schedule);
   // The selected item, -1 when none is.
-  int32_t Shedule() const;
+  int32_t Schedule() const;
 
  private:
   void OkClick();
 
   QButtonGroup* rgShedule;
+  Program& program_;
 };
 
 }  // namespace qx

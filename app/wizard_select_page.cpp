@@ -1,4 +1,4 @@
-#include "app/wselect.h"
+#include "app/wizard_select_page.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,9 +9,10 @@
 
 #include <algorithm>
 
+#include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wtype.h"
+#include "app/wizard_types_page.h"
 #include "app/zone_wizard.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
@@ -43,8 +44,8 @@ std::string ProposeZoneName(std::string_view wanted, const std::vector<std::stri
   return proposal;
 }
 
-TFWSelect::TFWSelect()
-    : TWizardPage("FWSelect", "Create or extend Search Zone", 1050, "&Next >") {
+TFWSelect::TFWSelect(Program& program)
+    : TWizardPage(program, "FWSelect", "Create or extend Search Zone", 1050, "&Next >") {
   MakeLabel("Before The Quarrix can conduct searches, it must first make a review  of  the "
             "folders you wish to search on the drive and make the first Search Zone.",
             8, 62)
@@ -130,7 +131,7 @@ void TFWSelect::NextClick() {
     }
   }
   ZoneWizard.ZoneName = name;
-  WizardTypePage().ShowPage();
+  program_.FWType->ShowPage();
   ClosePage();
 }
 

@@ -40,7 +40,7 @@ class TFWDir : public TWizardPage {
   Q_OBJECT
 
  public:
-  TFWDir();
+  explicit TFWDir(Program& program);
 
   // The node kinds of the tree.
   enum NodeKind { kRootNode, kDriveNode, kFolderNode, kPlaceholderNode };

@@ -25,7 +25,7 @@ class TFWSelect : public TWizardPage {
   Q_OBJECT
 
  public:
-  TFWSelect();
+  explicit TFWSelect(Program& program);
 
   QGroupBox* rgSelect;
   QRadioButton* rbCreate;

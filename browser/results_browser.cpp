@@ -1,4 +1,4 @@
-#include "browser/brows.h"
+#include "browser/results_browser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,12 +19,11 @@
 #include <algorithm>
 
 #include "app/confirm.h"
-#include "app/forms.h"
-#include "app/main_window.h"
+#include "app/program.h"
 #include "app/qt_text.h"
-#include "app/window_placement.h"
 #include "app/warning.h"
-#include "browser/bblock.h"
+#include "app/window_placement.h"
+#include "browser/hit_view_widget.h"
 #include "browser/open_document.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -32,7 +31,6 @@
 #include "platform/shell.h"
 #include "search/hits/hit_sort.h"
 #include "search/hits/si_documents.h"
-#include "search/program_state.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
 
@@ -44,10 +42,6 @@ constexpr int kHeadHeight = 75;
 constexpr int kPagerHeight = 44;
 constexpr int kAnimationWidth = 32;
 constexpr int kDefaultSort = kSortFileName;
-
-QString ImagePath(const char* file) {
-  return FromPath(JoinPath(JoinPath(ProgramPath, "images"), file));
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
   auto* label = new QLabel(text, parent);
@@ -69,13 +63,15 @@ QLabel* MakeLink(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-void ShowPicture(QLabel& label, const char* file) {
-  label.setPixmap(QPixmap(ImagePath(file)));
+const TFOptions* TFBrows::OptionsDialog() const { return program_.FOptions; }
+
+void TFBrows::ShowPicture(QLabel& label, const char* file) const {
+  label.setPixmap(QPixmap(program_.ImageFile(file)));
   label.setProperty("image", QString::fromLatin1(file));
 }
 
-TFBrows::TFBrows(QWidget* parent, SortSettings sort_settings)
-    : QWidget(parent), sort_settings_(sort_settings) {
+TFBrows::TFBrows(Program& program, QWidget* parent, SortSettings sort_settings)
+    : QWidget(parent), program_(program), sort_settings_(sort_settings) {
   setObjectName("FBrows");
   setWindowTitle("Results Browser");
   setAutoFillBackground(true);
@@ -139,7 +135,7 @@ void TFBrows::CreateHead() {
   Image1->setCursor(Qt::PointingHandCursor);
   Image1->installEventFilter(this);
   RxDogRun = MakeLabel(sbHead, "RxDogRun");
-  busy_movie_ = new QMovie(ImagePath("busy.gif"), QByteArray(), this);
+  busy_movie_ = new QMovie(program_.ImageFile("busy.gif"), QByteArray(), this);
   RxDogRun->setMovie(busy_movie_);
   busy_movie_->jumpToFrame(0);
   ImageStop = MakeLabel(sbHead, "ImageStop");
@@ -239,20 +235,20 @@ THitDocuments* TFBrows::Documents() const {
 
 TItemFont TFBrows::ItemFont(int item) const {
   TItemFont font;
-  if (FOptions != nullptr) FOptions->GetItemFont(font, QLatin1String(kTextItemNames[item]));
+  if (program_.FOptions != nullptr) program_.FOptions->GetItemFont(font, QLatin1String(kTextItemNames[item]));
   return font;
 }
 
 QColor TFBrows::HighlightColor() const {
-  return FOptions != nullptr ? FOptions->HighlightColor : QColor(Qt::red);
+  return program_.FOptions != nullptr ? program_.FOptions->HighlightColor : QColor(Qt::red);
 }
 
 int32_t TFBrows::DocsOnPage() const {
-  return FOptions != nullptr ? std::max(1, FOptions->DocsOnPage) : 10;
+  return program_.FOptions != nullptr ? std::max(1, program_.FOptions->DocsOnPage) : 10;
 }
 
 int32_t TFBrows::TextStrings() const {
-  return FOptions != nullptr ? std::max(1, FOptions->TextStrings) : 5;
+  return program_.FOptions != nullptr ? std::max(1, program_.FOptions->TextStrings) : 5;
 }
 
 void TFBrows::ShowResults(const QString& query, const std::vector<std::string>& words,
@@ -263,8 +259,9 @@ void TFBrows::ShowResults(const QString& query, const std::vector<std::string>& 
   lbQuery->setText(query);
   lbFound->setText(QString::number(hits.size()));
   if (documents_ == nullptr) {
-    si_documents_ = si_qx != nullptr ? std::make_unique<TSI_QXDocuments>(*si_qx) : nullptr;
-    Adapter = si_qx != nullptr ? si_qx->WordsAdapter() : nullptr;
+    TSI_QX* si = program_.si_qx.get();
+    si_documents_ = si != nullptr ? std::make_unique<TSI_QXDocuments>(*si) : nullptr;
+    Adapter = si != nullptr ? si->WordsAdapter() : nullptr;
   }
   if (Adapter == nullptr || Documents() == nullptr) {
     ShowMessageBox("FBrowser: Can't find words adapter !");
@@ -319,7 +316,7 @@ void TFBrows::FreePageLinks() {
 void TFBrows::BuildPager() {
   FreePageLinks();
   PageList.Build(static_cast<int32_t>(Hits.size()), DocsOnPage(),
-                 FOptions != nullptr ? FOptions->PagesInList : 5);
+                 program_.FOptions != nullptr ? program_.FOptions->PagesInList : 5);
   QFont font("MS Sans Serif", 10);
   const int widest = QFontMetrics(font).horizontalAdvance(QString::number(PageList.PageCount));
   page_step_ = std::max(18, widest + 4);
@@ -431,15 +428,7 @@ void TFBrows::FindAgainClick() {
   QApplication::processEvents();
   QApplication::processEvents();
   close();
-  if (OnShowQuery) {
-    OnShowQuery();
-  } else if (QWidget* main = static_cast<QWidget*>(FMain)) {
-    if (main->isMinimized()) main->showNormal();
-    main->show();
-    main->raise();
-    main->activateWindow();
-    if (QWidget* query = main->findChild<QWidget*>("cbQuest")) query->setFocus();
-  }
+  emit QueryRequested();
 }
 
 void TFBrows::StopClick() { StopText = 1; }
@@ -477,7 +466,7 @@ void TFBrows::GoToDocument(TBBlock& block) {
 
 void TFBrows::SaveDocumentAs(TBBlock& block) {
   const std::string source = block.Hit.Path;
-  QString folder = FOptions != nullptr ? FOptions->SaveFolder : QString();
+  QString folder = program_.FOptions != nullptr ? program_.FOptions->SaveFolder : QString();
   QFileDialog dialog(this, "Save As");
   dialog.setObjectName("SaveDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -486,7 +475,7 @@ void TFBrows::SaveDocumentAs(TBBlock& block) {
   dialog.selectFile(FromPath(FileNamePart(source)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string target = ToPath(dialog.selectedFiles().first());
-  if (FOptions != nullptr) FOptions->SaveFolder = FromPath(FileFolderPart(target));
+  if (program_.FOptions != nullptr) program_.FOptions->SaveFolder = FromPath(FileFolderPart(target));
   if (target == source) return;
   if (FileExists(target) &&
       !Confirm(*this, FromPath(target) + " already exists.\nDo you want to replace it?")) {
@@ -506,15 +495,16 @@ void TFBrows::DeleteDocument(TBBlock& block) {
   if (FileExists(path)) ::unlink(path.c_str());
   if (THitDocuments* documents = Documents()) documents->RemoveDocument(descriptor);
   close();
-  if (OnFindAgain) OnFindAgain();
+  emit FindAgainRequested();
 }
 
 void TFBrows::OpenOptions() {
-  if (FOptions == nullptr) return;
-  FOptions->exec();
+  if (program_.FOptions == nullptr) return;
+  program_.FOptions->exec();
   // Unplugging a converter recreates the engine and with it the words adapter the views hold:
   // views over the old one must not live on.
-  if (documents_ == nullptr && si_qx != nullptr && si_qx->WordsAdapter() != Adapter) close();
+  TSI_QX* si = program_.si_qx.get();
+  if (documents_ == nullptr && si != nullptr && si->WordsAdapter() != Adapter) close();
 }
 
 void TFBrows::ArrangeHitArea() {
@@ -585,7 +575,7 @@ void TFBrows::resizeEvent(QResizeEvent* event) {
 void TFBrows::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   TItemFont font;
-  if (FOptions != nullptr) FOptions->GetItemFont(font, QLatin1String(kTextItemNames[0]));
+  if (program_.FOptions != nullptr) program_.FOptions->GetItemFont(font, QLatin1String(kTextItemNames[0]));
   QFont query_font = font.ToQFont();
   query_font.setBold(true);
   lbQuery->setFont(query_font);

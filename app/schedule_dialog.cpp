@@ -1,4 +1,4 @@
-#include "app/shedule.h"
+#include "app/schedule_dialog.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -10,13 +10,14 @@
 
 #include <array>
 
-#include "search/program_state.h"
+#include "app/program.h"
 #include "search/si_qx.h"
 
 namespace qx {
 
-TFShedule::TFShedule(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TFShedule::TFShedule(Program& program, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      program_(program) {
   setObjectName("FShedule");
   setWindowTitle("Schedule");
   setModal(false);
@@ -56,15 +57,16 @@ TFShedule::TFShedule(QWidget* parent)
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFShedule::SetShedule(int32_t shedule) {
-  if (QAbstractButton* item = rgShedule->button(shedule)) item->setChecked(true);
+void TFShedule::SetSchedule(int32_t schedule) {
+  if (QAbstractButton* item = rgShedule->button(schedule)) item->setChecked(true);
 }
 
-int32_t TFShedule::Shedule() const { return rgShedule->checkedId(); }
+int32_t TFShedule::Schedule() const { return rgShedule->checkedId(); }
 
 void TFShedule::OkClick() {
-  const int32_t shedule = Shedule();
-  if (shedule >= 0 && si_qx && si_qx->TrainList) si_qx->TrainList->SetCurrentShedule(shedule);
+  const int32_t schedule = Schedule();
+  const TSI_QX* si = program_.si_qx.get();
+  if (schedule >= 0 && si != nullptr && si->TrainList) si->TrainList->SetCurrentShedule(schedule);
   accept();
 }
 

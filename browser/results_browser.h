@@ -2,15 +2,16 @@
 //
 // The main window calls ShowResults after a successful search (the browser keeps its own copies of
 // the lists) and Close before each new search. `Working` is set while a page is being built; the
-// browser then ignores its own commands and defers closing until the page is done. OnFindAgain is
-// installed by the main window: the browser calls it to run the current query again (after it
-// deleted a document). OnShowQuery, when installed, takes the user back to the query ("Find
-// again!" picture); without it the browser shows the main window and focuses its query box
-// ("cbQuest"). User-interface thread only.
+// browser then ignores its own commands and defers closing until the page is done. It signals
+// FindAgainRequested to have the current query run again (after it deleted a document) and
+// QueryRequested to take the user back to the query (the "Find again!" picture); the program
+// connects both to the main window. The settings it shows the hits with come from the program's
+// options dialog (defaults while there is none). User-interface thread only.
 //
 // The hits are sorted with search/hits/hit_sort.h, paged with search/hits/page_list.h and each hit
-// of the current page is drawn by a TBBlock (browser/bblock.h). The documents come from si_qx
-// unless UseDocuments names another source. The sort settings ("Sort", "SortAZ" under
+// of the current page is drawn by a TBBlock (browser/hit_view_widget.h). The documents come from the
+// program's search interface unless UseDocuments names another source; the pictures come from the
+// program folder. The sort settings ("Sort", "SortAZ" under
 // Config\Browser) are read at creation and written at destruction, except when the program was
 // started to install a plug-in ("/R"): then the browser is made with SortSettings::Untouched.
 #pragma once
@@ -49,14 +50,21 @@ class TFBrows : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFBrows(QWidget* parent = nullptr, SortSettings sort_settings = SortSettings::Stored);
+  explicit TFBrows(Program& program, QWidget* parent = nullptr,
+                   SortSettings sort_settings = SortSettings::Stored);
   ~TFBrows() override;
+
+  // The program's options dialog, null while there is none.
+  const TFOptions* OptionsDialog() const;
+  // Shows a picture of the program's images folder on a label and remembers its file name in the
+  // label's "image" property (what tests and screenshots check).
+  void ShowPicture(QLabel& label, const char* file) const;
 
   // Shows the hits (descriptors) of query; words are the query's terms as the engine kept them.
   void ShowResults(const QString& query, const std::vector<std::string>& words,
                    const std::vector<std::string>& hits);
-  // Serves the hit views from documents and adapter instead of si_qx (both borrowed; null
-  // returns to si_qx).
+  // Serves the hit views from documents and adapter instead of the search interface (both
+  // borrowed; null returns to the search interface).
   void UseDocuments(THitDocuments* documents, const TWordsAdapter* adapter);
 
   // The commands of the window, as the controls call them (ignored while Working).
@@ -100,8 +108,6 @@ class TFBrows : public QWidget {
   const TWordsAdapter* Adapter = nullptr;
   bool ListMode = true;
   int32_t SortDirection = 0;
-  std::function<void()> OnFindAgain;
-  std::function<void()> OnShowQuery;
 
   QFrame* sbHead;
   QLabel* Label1;
@@ -125,6 +131,10 @@ class TFBrows : public QWidget {
   QTimer* ProcessTimer;
   QMenu* pmFile;
   QMenu* pmEdit;
+
+ signals:
+  void FindAgainRequested();
+  void QueryRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -154,6 +164,7 @@ class TFBrows : public QWidget {
   void DeleteDocument(TBBlock& block);
   void OpenOptions();
 
+  Program& program_;
   SortSettings sort_settings_;
   THitDocuments* documents_ = nullptr;
   std::unique_ptr<THitDocuments> si_documents_;
@@ -161,9 +172,5 @@ class TFBrows : public QWidget {
   TBBlock* menu_block_ = nullptr;
   int page_step_ = 18;
 };
-
-// Shows a picture of the program's images folder on a label and remembers its file name in the
-// label's "image" property (what tests and screenshots check).
-void ShowPicture(QLabel& label, const char* file);
 
 }  // namespace qx

@@ -1,4 +1,4 @@
-#include "app/wdir.h"
+#include "app/wizard_folders_page.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,13 +14,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wstat.h"
-#include "app/wtype.h"
+#include "app/wizard_statistics_page.h"
+#include "app/wizard_types_page.h"
 #include "app/zone_wizard.h"
-#include "platform/line_list.h"
 #include "platform/files.h"
+#include "platform/line_list.h"
 #include "platform/messages.h"
 
 namespace qx {
@@ -147,8 +148,9 @@ void TFolderTree::keyPressEvent(QKeyEvent* event) {
   QTreeWidget::keyPressEvent(event);
 }
 
-TFWDir::TFWDir()
-    : TWizardPage("FWDir", "Select folders to include into Search Zone", 1070, "&Next >"),
+TFWDir::TFWDir(Program& program)
+    : TWizardPage(program, "FWDir", "Select folders to include into Search Zone", 1070,
+                  "&Next >"),
       Roots(FileSystemRoots()) {
   MakeLabel("Select folders to be added to Search Zone.\nSelect C:\\My Documents, in general.", 8,
             32)
@@ -362,7 +364,7 @@ void TFWDir::OnShow() {
 
 void TFWDir::BackClick() {
   ClosePage();
-  WizardTypePage().ShowPage();
+  program_.FWType->ShowPage();
 }
 
 void TFWDir::NextClick() {
@@ -373,7 +375,7 @@ void TFWDir::NextClick() {
   ZoneWizard.Dirs = JoinLines(Included);
   ZoneWizard.DirsExclude = JoinLines(Excluded);
   ClosePage();
-  TFWstat& statistics = WizardStatPage();
+  TFWstat& statistics = *program_.FWstat;
   statistics.ShowPage();
   statistics.repaint();
   ProcessMessages();
