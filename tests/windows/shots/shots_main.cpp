@@ -56,6 +56,7 @@ QX_SCREENSHOTS(main) {
 
     window.ShowLiveLine("Documents: indexed /home/user/Documents/letters/to Anna.odt");
     studio.Save(window, "main_window_live");
+    window.ShowZoneStatus("Documents", "");
 
     options.Fonts[0].Size = 16;  // a large search field font: the window makes room for it
     window.ApplyOptions();
