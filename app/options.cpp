@@ -66,7 +66,7 @@ struct FlagBox {
   int32_t bit;
 };
 constexpr std::array<FlagBox, 4> kFlagBoxes = {{
-    {"cbRunAtStart", "Run when Windows starts", kOptionRunAtStart},
+    {"cbRunAtStart", "Run when I log in", kOptionRunAtStart},
     {"cbStartMinimized", "Start Minimized", kOptionStartMinimized},
     {"cbOpenZoneManager", "Open Search Zone Manager at start", kOptionOpenZoneManager},
     {"cbStayOnTop", "Always On Top", kOptionStayOnTop},

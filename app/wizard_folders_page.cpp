@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/documents_folder.h"
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
@@ -152,8 +153,9 @@ TFWDir::TFWDir(Program& program)
     : TWizardPage(program, "FWDir", "Select folders to include into Search Zone", 1070,
                   "&Next >"),
       Roots(FileSystemRoots()) {
-  MakeLabel("Select folders to be added to Search Zone.\nSelect C:\\My Documents, in general.", 8,
-            32)
+  MakeLabel("Select folders to be added to Search Zone.\nSelect " + FromPath(DocumentsFolder()) +
+                ", in general.",
+            8, 32)
       ->setObjectName("lbSelect");
   MakeLabel("Click mouse or press SPACE to select folder", 262, 18)->setObjectName("lbClick");
   tvDir = new TFolderTree(this);

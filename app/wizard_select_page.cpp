@@ -97,6 +97,9 @@ void TFWSelect::SyncWithMode() {
   cbTrains->clear();
   for (const std::string& name : ZoneNames()) cbTrains->addItem(FromAnsi(name));
   if (create) {
+    // A new name is typed, not picked: completing it to an existing zone's name would only lead to
+    // the warning that the name is taken.
+    cbTrains->setCompleter(nullptr);
     ZoneWizard.ZoneName = ProposeZoneName(ZoneWizard.ZoneName, ZoneNames());
     cbTrains->setEditText(FromAnsi(ZoneWizard.ZoneName));
     if (cbTrains->lineEdit() != nullptr) WatchKeys(cbTrains->lineEdit());
