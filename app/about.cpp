@@ -106,8 +106,9 @@ void TFAbout::ShowInstallationTexts() {
   lbMaker->setText(maker.empty() ? QString(kDefaultMaker) : FromAnsi(maker));
   lbMaker->adjustSize();
   const std::string home_page =
-      program_.FOptions != nullptr ? program_.FOptions->HomePage
-                                   : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE");
+      program_.FOptions != nullptr
+          ? program_.FOptions->HomePage
+          : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE");
   SetLink(*lbHomePage, FromPath(home_page), FromPath(home_page));
   const QString contact = FromPath(RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_CONTACT"));
   SetLink(*lbMail, contact, "mailto:" + contact);

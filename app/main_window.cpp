@@ -124,8 +124,9 @@ void TFMain::CreateControls() {
   lbAdvanced->hide();
   connect(lbHome, &TLinkLabel::clicked, [this] {
     const TFOptions* options = program_.FOptions;
-    OpenWebPage(options != nullptr ? options->HomePage
-                                   : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE"));
+    OpenWebPage(options != nullptr
+                    ? options->HomePage
+                    : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE"));
   });
   connect(lbHelp, &TLinkLabel::clicked, [this] { ShowHelpTopic(program_.Path, kHelpQueries); });
   connect(lbArea, &TLinkLabel::clicked, this, &TFMain::ToggleZoneManager);
@@ -218,8 +219,9 @@ void TFMain::CreateMenu() {
   add("Options1", [this] { ShowOptionsDialog(); });
   add("FindinInternet1", [this] {
     const TFOptions* options = program_.FOptions;
-    OpenWebPage(options != nullptr ? options->SearchPage
-                                   : RegReadString(RegRoot::LocalMachine, kCommonKey, "KP_HOMEPAGE"));
+    OpenWebPage(options != nullptr
+                    ? options->SearchPage
+                    : RegReadString(RegRoot::LocalMachine, kCommonKey, "KP_HOMEPAGE"));
   });
   add("About1", [this] { ShowAboutBox(); });
   RxMenu->addSeparator();
@@ -504,9 +506,9 @@ void TFMain::AddToHistory(const QString& query) {
     if (AnsiSameText(ToAnsi(cbQuest->itemText(i)), ansi)) return;
   }
   cbQuest->insertItem(0, query);
-  const int32_t length =
-      program_.FOptions != nullptr ? program_.FOptions->HistoryLength
-                                   : RegReadInt(RegRoot::CurrentUser, kCommonKey, "HistoryLength");
+  const int32_t length = program_.FOptions != nullptr
+                             ? program_.FOptions->HistoryLength
+                             : RegReadInt(RegRoot::CurrentUser, kCommonKey, "HistoryLength");
   if (cbQuest->count() > std::max(length, 0)) {
     while (cbQuest->count() > std::max(length, 0)) cbQuest->removeItem(cbQuest->count() - 1);
     cbQuest->addItem(kClearHistoryEntry);

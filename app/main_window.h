@@ -5,9 +5,10 @@
 // the machine settings name a program folder); it destroys the interface when the window closes.
 //
 // While a zone is live, a watch of the live zones runs beside the window (app/live_watch.h) and its
-// lines show in the status bar. Closing stops a running zone job and waits for it (a one-second timer retries the close until
-// the search interface is no longer busy), then saves the query history, the zone list and the
-// window placement, and emits Closed. The history is also saved after every search.
+// lines show in the status bar. Closing stops a running zone job and waits for it (a one-second
+// timer retries the close until the search interface is no longer busy), then saves the query
+// history, the zone list and the window placement, and emits Closed. The history is also saved
+// after every search.
 //
 // Other windows call the operations below; all run on the user-interface thread. Zone jobs pump
 // events, so the handlers may be entered again while a job runs: FindBusy guards the search,

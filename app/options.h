@@ -3,16 +3,17 @@
 // text items, the index folder and the two web pages).
 //
 // One dialog exists for the life of the program (FOptions). Its fields are the live settings: they
-// change when Apply or Ok stores the dialog's state and when Cancel or Defaults reloads it. Settings
-// live under SettingsKey in the user hive; LoadSettings can read the machine hive's installation
-// defaults instead (a new user's first start copies them). User-interface thread only.
+// change when Apply or Ok stores the dialog's state and when Cancel or Defaults reloads it.
+// Settings live under SettingsKey in the user hive; LoadSettings can read the machine hive's
+// installation defaults instead (a new user's first start copies them). User-interface thread only.
 //
 // The dialog: a tree and four pages (General, Index Engine, Results Browser, Plug-Ins), the
 // buttons "&Defaults", "&Ok", "&Cancel" and "&Apply". The controls hold the state being edited:
 // SaveSettings takes the numbers from the spin edits and the fonts from the samples, Apply takes
 // the flags from the check boxes. The Plug-Ins page lists the converters of the zone data source
 // (through the program's search interface) and can remove one from the data source's converter
-// list; it refuses while a zone job runs. AddToStartup/RemoveFromStartup put the program into the desktop's autostart.
+// list; it refuses while a zone job runs. AddToStartup/RemoveFromStartup put the program into the
+// desktop's autostart.
 #pragma once
 
 #include <QColor>

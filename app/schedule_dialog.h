@@ -1,8 +1,9 @@
 // TFShedule: the update-frequency dialog of a search zone. The Schedule command sets its choice
 // (SetSchedule, a zone's `Shedule`: 0 every day, 1 every week, 2 every month, 3 never, 4 live)
-// and shows it modeless. OK stores the choice into the zone that is current in the zone list at that moment
-// (not the one current when the dialog opened) and saves the zone list; with no current zone, or
-// no search interface, nothing is stored. Cancel closes without change. User-interface thread.
+// and shows it modeless. OK stores the choice into the zone that is current in the zone list at
+// that moment (not the one current when the dialog opened) and saves the zone list; with no current
+// zone, or no search interface, nothing is stored. Cancel closes without change. User-interface
+// thread.
 #pragma once
 
 #include <QDialog>

@@ -5,8 +5,9 @@
 // ShowPage loads the picture, shows the page and runs OnShow; ClosePage hides it and releases the
 // picture. Esc anywhere on the page acts as Cancel, Enter presses the focused or default button,
 // F1 opens the page's help context. The picture and the help pages come from the program folder of
-// the Program given to the constructor; the pages reach each other through it. Cancel closes the page and ends the wizard (EndZoneWizard);
-// closing the window from the window manager is a Cancel too. User-interface thread only.
+// the Program given to the constructor; the pages reach each other through it. Cancel closes the
+// page and ends the wizard (EndZoneWizard); closing the window from the window manager is a Cancel
+// too. User-interface thread only.
 #pragma once
 
 #include <QLabel>
@@ -30,8 +31,8 @@ class TWizardPage : public QWidget {
   static constexpr int kContentWidth = kWidth - kContentLeft - 10;
   static constexpr int kContentBottom = 282;
 
-  TWizardPage(Program& program, const char* object_name, const QString& caption,
-              int help_context, const QString& next_text);
+  TWizardPage(Program& program, const char* object_name, const QString& caption, int help_context,
+              const QString& next_text);
 
   int HelpContext() const { return help_context_; }
   void ShowPage();

@@ -40,7 +40,9 @@ bool IsUsed(std::string_view name, const std::vector<std::string>& names) {
 
 std::string ProposeZoneName(std::string_view wanted, const std::vector<std::string>& names) {
   std::string proposal(wanted);
-  for (int n = 1; IsUsed(proposal, names); ++n) proposal = std::string(wanted) + " " + std::to_string(n);
+  for (int n = 1; IsUsed(proposal, names); ++n) {
+    proposal = std::string(wanted) + " " + std::to_string(n);
+  }
   return proposal;
 }
 

@@ -274,8 +274,9 @@ void TFMain::ToolButtonScheduleClick() {
   dialog->show();
 }
 
-// One update job, with the progress display switched on and off around it when asked. The zone counts as updated only when the job ran to its end: not when it was
-// stopped, and not when the search interface refused it (busy with another operation).
+// One update job, with the progress display switched on and off around it when asked. The zone
+// counts as updated only when the job ran to its end: not when it was stopped, and not when the
+// search interface refused it (busy with another operation).
 void TFMain::UpdateZone(const std::string& name, bool show_progress, bool reindex) {
   program_.StopRequested = 0;
   DisableZoneButtons();

@@ -27,7 +27,9 @@ constexpr int kPreviewToolsHeight = 36;
 
 enum ItemIndex { kItemHeader = 1, kItemCommon = 2, kItemText = 3 };
 
-QString Named(const char* name, int32_t n) { return QString::fromLatin1(name) + QString::number(n); }
+QString Named(const char* name, int32_t n) {
+  return QString::fromLatin1(name) + QString::number(n);
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int32_t n) {
   auto* label = new QLabel(parent);
@@ -166,9 +168,8 @@ void TBBlock::ShowState() {
       });
     }
     Extract->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Extract, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-      browser_.PopupEditMenu(*this, Extract->mapToGlobal(at));
-    });
+    connect(Extract, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { browser_.PopupEditMenu(*this, Extract->mapToGlobal(at)); });
   } else {
     Extract->setContextMenuPolicy(Qt::NoContextMenu);
   }
@@ -307,8 +308,7 @@ void TBBlock::LayoutPreview() {
   NumLabel->setGeometry(3, 1, 20, 18);
   HeadLabel->move(53, 1);
   PlaceFileLine();
-  Tools->setGeometry(area.width() - kPreviewToolsWidth, 1, kPreviewToolsWidth,
-                     kPreviewToolsHeight);
+  Tools->setGeometry(area.width() - kPreviewToolsWidth, 1, kPreviewToolsWidth, kPreviewToolsHeight);
   UpButton->setGeometry(4, 4, 28, 28);
   DownButton->setGeometry(32, 4, 28, 28);
   PreviewButton->setGeometry(64, 6, 20, 20);

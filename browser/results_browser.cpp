@@ -235,7 +235,8 @@ THitDocuments* TFBrows::Documents() const {
 
 TItemFont TFBrows::ItemFont(int item) const {
   TItemFont font;
-  if (program_.FOptions != nullptr) program_.FOptions->GetItemFont(font, QLatin1String(kTextItemNames[item]));
+  if (program_.FOptions != nullptr)
+    program_.FOptions->GetItemFont(font, QLatin1String(kTextItemNames[item]));
   return font;
 }
 
@@ -475,7 +476,8 @@ void TFBrows::SaveDocumentAs(TBBlock& block) {
   dialog.selectFile(FromPath(FileNamePart(source)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string target = ToPath(dialog.selectedFiles().first());
-  if (program_.FOptions != nullptr) program_.FOptions->SaveFolder = FromPath(FileFolderPart(target));
+  if (program_.FOptions != nullptr)
+    program_.FOptions->SaveFolder = FromPath(FileFolderPart(target));
   if (target == source) return;
   if (FileExists(target) &&
       !Confirm(*this, FromPath(target) + " already exists.\nDo you want to replace it?")) {
@@ -515,8 +517,8 @@ void TFBrows::ArrangeHitArea() {
     }
   }
   const QSize viewport = sbBrows->viewport()->size();
-  HitArea->resize(viewport.width(), ListMode ? std::max(viewport.height(), bottom + 4)
-                                             : viewport.height());
+  HitArea->resize(viewport.width(),
+                  ListMode ? std::max(viewport.height(), bottom + 4) : viewport.height());
 }
 
 void TFBrows::ArrangeControls() {
@@ -575,7 +577,8 @@ void TFBrows::resizeEvent(QResizeEvent* event) {
 void TFBrows::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   TItemFont font;
-  if (program_.FOptions != nullptr) program_.FOptions->GetItemFont(font, QLatin1String(kTextItemNames[0]));
+  if (program_.FOptions != nullptr)
+    program_.FOptions->GetItemFont(font, QLatin1String(kTextItemNames[0]));
   QFont query_font = font.ToQFont();
   query_font.setBold(true);
   lbQuery->setFont(query_font);

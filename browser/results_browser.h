@@ -9,11 +9,11 @@
 // options dialog (defaults while there is none). User-interface thread only.
 //
 // The hits are sorted with search/hits/hit_sort.h, paged with search/hits/page_list.h and each hit
-// of the current page is drawn by a TBBlock (browser/hit_view_widget.h). The documents come from the
-// program's search interface unless UseDocuments names another source; the pictures come from the
-// program folder. The sort settings ("Sort", "SortAZ" under
-// Config\Browser) are read at creation and written at destruction, except when the program was
-// started to install a plug-in ("/R"): then the browser is made with SortSettings::Untouched.
+// of the current page is drawn by a TBBlock (browser/hit_view_widget.h). The documents come from
+// the program's search interface unless UseDocuments names another source; the pictures come from
+// the program folder. The sort settings ("Sort", "SortAZ" under Config\Browser) are read at
+// creation and written at destruction, except when the program was started to install a plug-in
+// ("/R"): then the browser is made with SortSettings::Untouched.
 #pragma once
 
 #include <QString>

@@ -466,7 +466,8 @@ class Front {
       auto lock = std::make_unique<FileWriteLock>(lock_path, FileWriteLock::Wait::No);
       if (lock->Held()) return lock;
       if (!told) {
-        Fail("another \"quarrix-cli watch\" keeps the live zones up to date; waiting until it ends");
+        Fail("another \"quarrix-cli watch\" keeps the live zones up to date; "
+             "waiting until it ends");
         told = true;
       }
       std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -491,21 +492,18 @@ class Front {
   bool FollowLiveZones(LiveZones& live) {
     si_->RefreshZones();
     const std::vector<std::string> wanted = si_->TrainList->LiveZoneNames();
+    const auto in = [](const std::vector<std::string>& names, const std::string& name) {
+      return std::find(names.begin(), names.end(), name) != names.end();
+    };
     for (const std::string& name : live.Zones()) {
-      const TTrain* zone = si_->TrainList->Find(name);
-      if (std::find(wanted.begin(), wanted.end(), name) != wanted.end() &&
-          live.WatchesAsIs(*zone)) {
-        continue;
-      }
+      if (in(wanted, name) && live.WatchesAsIs(*si_->TrainList->Find(name))) continue;
       live.Unwatch(name);
-      if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()) {
-        std::printf("%s: no longer watched\n", AnsiToUtf8(name).c_str());
-      }
+      if (!in(wanted, name)) std::printf("%s: no longer watched\n", AnsiToUtf8(name).c_str());
     }
     const std::vector<std::string> watched = live.Zones();
     std::vector<std::string> added;
     for (const std::string& name : wanted) {
-      if (std::find(watched.begin(), watched.end(), name) == watched.end()) added.push_back(name);
+      if (!in(watched, name)) added.push_back(name);
     }
     return StartWatching(live, added);
   }

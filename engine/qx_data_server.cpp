@@ -283,7 +283,7 @@ void TqxDataServer::CollectTerms(const TRecBlock& block) {
       const std::string_view found = words_->Word();
       if (seen_words_.contains(found)) continue;
       seen_words_.emplace(found);
-      const std::string word = words_->Normalize(words_->Word());
+      const std::string word = words_->Normalize(found);
       if (!word.empty()) take(key, word);
     }
   }

@@ -10,8 +10,9 @@
 // Open modes: kOpenIndex first finishes any commit a crash interrupted in a listed block (its
 // journal, engine/block_journal.h), then opens one block for appending (the first block of the list
 // that opens and is not full, else a new block), whose caches the first document loads, so that a
-// run that adds nothing never reads the block; kOpenSearch opens nothing until a search. While indexing, changes stay in memory until Commit (or Close) writes them; the
-// block files on disk always hold the index as of the last commit.
+// run that adds nothing never reads the block; kOpenSearch opens nothing until a search. While
+// indexing, changes stay in memory until Commit (or Close) writes them; the block files on disk
+// always hold the index as of the last commit.
 //
 // Results and `Status` (engine/result_codes.h): Open and Create while opened give 263; Close while
 // busy gives 262 with the box "Can't close BUSY DataServer !"; a block that cannot be added gives

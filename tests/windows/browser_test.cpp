@@ -247,8 +247,8 @@ TEST_F(BrowserTest, ResizingLaysTheViewsOutAgainAndKeepsAPreviewAlone) {
 
 TEST_F(BrowserTest, TheSearchInterfaceServesTheAdapterAndTheDocuments) {
   test::InstallDataServer(env, std::string(SettingsKey));
-  program.si_qx =
-      std::make_unique<TSI_QX>(env.Path("program"), std::string(SettingsKey), program.StopRequested);
+  program.si_qx = std::make_unique<TSI_QX>(env.Path("program"), std::string(SettingsKey),
+                                           program.StopRequested);
   ASSERT_NE(program.si_qx->WordsAdapter(), nullptr);
   const std::vector<std::string> hits = WriteHits(2);
   {

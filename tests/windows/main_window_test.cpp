@@ -235,7 +235,8 @@ TEST_F(MainWindowTest, AMissingIndexFolderKeepsTheZonesUnavailableUntilItIsBack)
   EXPECT_FALSE(DirectoryExists(folder));  // no new folder in its place
   EXPECT_EQ(program.si_qx->TrainList->Names, std::vector<std::string>{"Docs"});
   EXPECT_EQ(program.si_qx->TrainList->GetStatus("Docs"), kZoneUnavailable);
-  EXPECT_EQ(Items(*Find<QComboBox>(*program.FMain, "cbQuest")), QStringList({"common", kClearHistoryEntry}));
+  EXPECT_EQ(Items(*Find<QComboBox>(*program.FMain, "cbQuest")),
+            QStringList({"common", kClearHistoryEntry}));
 
   std::filesystem::rename(away, folder);
   program.FMain->RefreshZoneList();
