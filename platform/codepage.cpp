@@ -1,6 +1,8 @@
 #include "platform/codepage.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -61,6 +63,19 @@ char32_t OemToUnicode(unsigned char c) {
   if (c <= 0xDF) return 0x2500;  // box drawing: no place in the ANSI page
   if (c <= 0xEF) return 0x0440 + (c - 0xE0);
   return kCp866Tail[c - 0xF0];
+}
+
+// The number of bytes below 0x80 from text[pos] on: each is a character of its own, the same in
+// UTF-8 and ANSI, so such a run is copied or counted whole. Eight bytes are tested at a time.
+size_t AsciiRunLength(std::string_view text, size_t pos) {
+  size_t end = pos;
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  for (uint64_t word = 0; end + sizeof word <= text.size(); end += sizeof word) {
+    std::memcpy(&word, text.data() + end, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+  return end - pos;
 }
 
 // Decodes one UTF-8 sequence at text[pos]; returns its length, 0 when it is not valid.
@@ -228,6 +243,11 @@ std::string Utf8ToAnsi(std::string_view utf8, InvalidUtf8 invalid, FoldedOrigina
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
+    if (const size_t ascii = AsciiRunLength(utf8, i); ascii > 0) {
+      out.append(utf8.substr(i, ascii));
+      i += ascii;
+      continue;
+    }
     char32_t cp;
     const size_t len = DecodeUtf8(utf8, i, cp);
     if (len == 0) {
@@ -244,6 +264,11 @@ std::string Utf8ToAnsi(std::string_view utf8, InvalidUtf8 invalid, FoldedOrigina
 Utf8Census CountUtf8(std::string_view bytes) {
   Utf8Census census;
   for (size_t i = 0; i < bytes.size(); ++census.Sequences) {
+    if (const size_t ascii = AsciiRunLength(bytes, i); ascii > 1) {
+      census.Sequences += ascii - 1;  // the loop counts the last one
+      i += ascii;
+      continue;
+    }
     char32_t cp;
     const size_t len = DecodeUtf8(bytes, i, cp);
     if (len == 0) ++census.Invalid;
