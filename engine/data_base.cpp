@@ -298,6 +298,10 @@ int32_t TDataBase::ReadDocument(uint32_t id, TRecBlock& block) {
   return Storage ? Storage->ReadDocument(id, block) : 0;
 }
 
+int32_t TDataBase::ReadDescriptor(uint32_t id, std::string& descriptor) {
+  return Storage ? Storage->ReadDescriptor(id, descriptor) : 0;
+}
+
 int32_t TDataBase::RemoveDocument(uint32_t id) { return RemoveDocuments({id}) == 1 ? 1 : 0; }
 
 uint32_t TDataBase::RemoveDocuments(const std::vector<uint32_t>& ids) {

@@ -97,6 +97,8 @@ class TDataBase : public TDataProviderInfo {
   // Storage's ReadDocument and MarkRemoved: 1 or 0 (MarkRemoved takes the write lock for its
   // own duration when the database is not open for writing; 0 with `Status` 262 when refused).
   int32_t ReadDocument(uint32_t id, TRecBlock& block);
+  // Storage's ReadDescriptor: the live document's stored descriptor alone. 1 or 0.
+  int32_t ReadDescriptor(uint32_t id, std::string& descriptor);
   int32_t RemoveDocument(uint32_t id);
   // Marks each document removed, then flushes storage once: the number marked (documents that
   // cannot be marked are passed over), or 0 with `Status` 262 when another writer holds the lock

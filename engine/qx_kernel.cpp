@@ -559,13 +559,11 @@ int32_t TqxKernel::LookUpTerms(TDataBase& database, const TRecBlock& schema,
   TIDList hits;
   query.Evaluate(views, hits);
   lists.clear();
-  TRecBlock stored;
+  results.reserve(results.size() + hits.Count());
+  std::string descriptor;
   for (const uint32_t id : hits) {
-    stored.Clear();
-    if (database.ReadDocument(id, stored) != 1) continue;
-    if (const TRecString* descriptor = stored.FindByFlags(DESCRIPTOR_FIELD)) {
-      results.push_back(descriptor->Value);
-    }
+    // A removed document's descriptor no longer carries the descriptor's flag word: not a hit.
+    if (database.ReadDescriptor(id, descriptor) == 1) results.push_back(std::move(descriptor));
   }
   return QX_OK;
 }

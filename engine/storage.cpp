@@ -262,7 +262,8 @@ bool TStorage::ReadIndexEntry(uint32_t id, uint16_t& chunk, uint32_t& offset) {
   return true;
 }
 
-int TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block) {
+int TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block,
+                           std::string* descriptor) {
   BusyScope busy(Busy);
   if (mode == ChainMode::Remove) unsynced_ = true;
   uint16_t chunk_number = 0;
@@ -271,6 +272,7 @@ int TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block) {
     Status = QX_UNKNOWN_CHUNK;
     return 0;
   }
+  bool found = false;  // FindDescriptor: the descriptor was read
   // A document never returns to a chunk it left (full chunks take no records), so a chain
   // visiting more chunks than there are is damaged.
   for (size_t hops = 0; hops <= Chunks.size(); ++hops) {
@@ -279,12 +281,19 @@ int TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block) {
       return 0;
     }
     TChunk& chunk = *Chunks[chunk_number];
-    const int done = mode == ChainMode::Read
-                         ? chunk.ReadChain(offset, *block)
-                         : chunk.ChangeFlags(offset, DESCRIPTOR_FIELD, DESCRIPTOR_FIELD | RF_DELETED);
+    int done = 0;
+    switch (mode) {
+      case ChainMode::Read: done = chunk.ReadChain(offset, *block); break;
+      case ChainMode::Remove:
+        done = chunk.ChangeFlags(offset, DESCRIPTOR_FIELD, DESCRIPTOR_FIELD | RF_DELETED);
+        break;
+      case ChainMode::FindDescriptor:
+        done = chunk.FindValue(offset, DESCRIPTOR_FIELD, *descriptor, found);
+        break;
+    }
     if (done == 1) {
       Status = QX_OK;
-      return 1;
+      return mode == ChainMode::FindDescriptor && !found ? 0 : 1;
     }
     if (chunk.Status != QX_CHAIN_CONTINUES) {
       Status = chunk.Status;
@@ -301,6 +310,10 @@ int TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block) {
 
 int TStorage::ReadDocument(uint32_t id, TRecBlock& block) {
   return WalkDocument(id, ChainMode::Read, &block);
+}
+
+int TStorage::ReadDescriptor(uint32_t id, std::string& descriptor) {
+  return WalkDocument(id, ChainMode::FindDescriptor, nullptr, &descriptor);
 }
 
 int TStorage::MarkRemoved(uint32_t id) { return WalkDocument(id, ChainMode::Remove, nullptr); }
