@@ -91,7 +91,8 @@ class TqxKernel::SourceLease {
   SourceLease& operator=(const SourceLease&) = delete;
 
   TAbstractDataSource* Get() const { return source_; }
-  void Keep() { release_ = false; }
+  // Keeps the source beyond the lease: true when the lease would have released it.
+  bool Keep() { return std::exchange(release_, false); }
 
  private:
   TqxKernel& kernel_;
@@ -582,6 +583,28 @@ std::unique_ptr<TRecBlock> TqxKernel::GetDocument(std::string_view database_name
   lease->Get()->FreeData(&block);
   Status = QX_OK;
   return copy;
+}
+
+int32_t TqxKernel::HoldDataSource(std::string_view database_name) {
+  const Operation operation(*this);
+  if (!operation) return 0;
+  std::optional<SourceLease> lease;
+  const TDataBase* database = GetFedDatabase(database_name, lease);
+  if (!database) return 0;
+  if (lease->Keep()) {
+    held_name_ = database->DataSources.front();
+    held_ = lease->Get();
+  }
+  return 1;
+}
+
+void TqxKernel::ReleaseHeldSource() {
+  const Operation operation(*this);
+  if (!operation || !held_) return;
+  // An operation in between may have released it, and a later one made another of that name.
+  if (SourceRegistry->FindCreated(held_name_) == held_) SourceRegistry->Delete(held_name_);
+  held_ = nullptr;
+  held_name_.clear();
 }
 
 uint32_t TqxKernel::RemoveDocument(std::string_view database_name, std::string_view descriptor) {

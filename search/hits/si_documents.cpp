@@ -16,4 +16,12 @@ bool TSI_QXDocuments::SourceAvailable() {
   return si_.Kernel->Enumerate(0, kEnumerateSources | kInfoRecord, source) == 1;
 }
 
+void TSI_QXDocuments::BeginPage() {
+  if (si_.Kernel != nullptr) si_.Kernel->HoldDataSource(si_.SearchZone);
+}
+
+void TSI_QXDocuments::EndPage() {
+  if (si_.Kernel != nullptr) si_.Kernel->ReleaseHeldSource();
+}
+
 }  // namespace qx
