@@ -637,7 +637,11 @@ class Front {
     SortHits(hits, sort);
     if (args_.Has("paths")) {
       // Paths go out as the file system has them, for other programs to open.
-      for (const std::string& hit : hits) std::printf("%s\n", ParseDescriptor(hit).Path.c_str());
+      for (const std::string& hit : hits) {
+        const std::string_view path = DescriptorPath(hit);
+        std::fwrite(path.data(), 1, path.size(), stdout);
+        std::fputc('\n', stdout);
+      }
       return kExitOk;
     }
     const std::string browser_key = std::string(SettingsKey) + "\\Config\\Browser";

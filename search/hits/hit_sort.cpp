@@ -10,11 +10,13 @@
 namespace qx {
 
 std::string HitSortKey(std::string_view descriptor, int32_t mode) {
-  DescriptorParts parts = ParseDescriptor(descriptor);
   switch (mode & ~kSortDescending) {
-    case kSortDate: return FormatDosDate(static_cast<uint16_t>(parts.Number & 0xFFFF));
-    case kSortFileName: return FileNamePart(parts.Path);
-    default: return std::move(parts.Path);
+    case kSortDate: {
+      const int32_t number = ParseDescriptor(descriptor).Number;
+      return FormatDosDate(static_cast<uint16_t>(number & 0xFFFF));
+    }
+    case kSortFileName: return FileNamePart(DescriptorPath(descriptor));
+    default: return std::string(DescriptorPath(descriptor));
   }
 }
 
