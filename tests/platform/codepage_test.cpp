@@ -159,6 +159,31 @@ TEST(CodePageTest, CountsUtf8Sequences) {
   }
 }
 
+// Runs of ASCII bytes are copied and counted whole, eight at a time: whatever ends a run at any
+// place of an eight-byte group is recoded and counted as when it stands alone.
+TEST(CodePageTest, AsciiRunsMeetOtherBytesAnywhere) {
+  const std::string pieces[] = {"\xD0\x9F", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF",
+                                "\xE2\x82", "\xC3\xA9", "\x7F"};
+  for (const std::string& piece : pieces) {
+    const Utf8Census alone = CountUtf8(piece);
+    for (size_t before = 0; before <= 17; ++before) {
+      for (const size_t after : {size_t{0}, size_t{1}, size_t{7}, size_t{9}}) {
+        const std::string head(before, 'a');
+        const std::string tail(after, 'z');
+        const std::string text = head + piece + tail;
+        for (const InvalidUtf8 invalid : {InvalidUtf8::KeepAsAnsi, InvalidUtf8::Blank}) {
+          EXPECT_EQ(Utf8ToAnsi(text, invalid), head + Utf8ToAnsi(piece, invalid) + tail)
+              << before << " " << after;
+        }
+        const Utf8Census census = CountUtf8(text);
+        EXPECT_EQ(census.Sequences, alone.Sequences + before + after) << before << " " << after;
+        EXPECT_EQ(census.MultiByte, alone.MultiByte);
+        EXPECT_EQ(census.Invalid, alone.Invalid);
+      }
+    }
+  }
+}
+
 // Unicode text as the index sees it: what the page holds stays, Latin letters lose their accents,
 // everything else separates words.
 TEST(CodePageTest, FoldsWhatThePageLacks) {
