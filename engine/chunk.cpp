@@ -209,12 +209,12 @@ int TChunk::ChangeFlags(uint32_t start, uint16_t key, uint16_t new_flags) {
 int TChunk::FindValue(uint32_t start, uint16_t flags, std::string& value, bool& found) {
   return WalkChain(start, [&](int64_t offset, const RecordHeader& header) {
     if (found || header.flags != flags) return true;
-    std::string bytes(header.value_length, '\0');
-    if (!bytes.empty() && !window_.Read(File, offset + kRecordHeaderSize + header.attribute_length,
-                                        bytes.data(), bytes.size(), End)) {
+    value.resize(header.value_length);
+    if (!value.empty() && !window_.Read(File, offset + kRecordHeaderSize + header.attribute_length,
+                                        value.data(), value.size(), End)) {
       return false;
     }
-    value = TextUpToZero(bytes);
+    value.resize(std::min(value.size(), value.find('\0')));  // the text up to a zero byte
     found = true;
     return true;
   });
