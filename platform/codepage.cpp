@@ -121,7 +121,27 @@ void AppendUtf8(char32_t cp, std::string& out) {
 unsigned char AnsiUpperChar(unsigned char c) { return kUpper[c]; }
 
 void AnsiUpperCaseInPlace(std::string& text) {
-  for (char& c : text) c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+  // Eight ASCII bytes at a time: the table maps a-z to A-Z and leaves every other byte below 0x80
+  // as it is, which is clearing bit 0x20 of the bytes from 'a' to 'z'. Adding to a byte below 0x80
+  // never carries into the next one.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighBits = 0x80 * kOnes;
+  size_t i = 0;
+  for (uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) {
+      for (size_t k = i; k < i + sizeof word; ++k) {
+        text[k] = static_cast<char>(kUpper[static_cast<unsigned char>(text[k])]);
+      }
+      continue;
+    }
+    const uint64_t from_a = word + (0x80 - 'a') * kOnes;     // high bit: byte >= 'a'
+    const uint64_t past_z = word + (0x80 - 'z' - 1) * kOnes;  // high bit: byte > 'z'
+    const uint64_t lower = from_a & ~past_z & kHighBits;
+    word ^= lower >> 2;
+    std::memcpy(text.data() + i, &word, sizeof word);
+  }
+  for (; i < text.size(); ++i) text[i] = static_cast<char>(kUpper[static_cast<unsigned char>(text[i])]);
 }
 
 std::string AnsiUpperCase(std::string_view text) {

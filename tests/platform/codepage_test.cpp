@@ -29,6 +29,27 @@ TEST(CodePageTest, UpperCasesEveryByteByTheTable) {
     EXPECT_EQ(AnsiUpperChar(static_cast<unsigned char>(c)), expected[c]) << "byte " << c;
 }
 
+// Texts are upper-cased eight bytes at a time where they are ASCII: every byte, wherever it
+// stands in an eight-byte group and beside whatever neighbours, gets the table's upper case.
+TEST(CodePageTest, UpperCasingATextAgreesWithTheTableAtEveryPlace) {
+  const auto expected = ExpectedUpperTable();
+  std::string all;
+  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+  const std::string ascii = "@AZ[`az{~ 09mM";
+  for (size_t shift = 0; shift < 9; ++shift) {
+    for (const std::string& body : {all, ascii + ascii + ascii, ascii + "\xE0" + ascii}) {
+      const std::string text = std::string(shift, 'q') + body;
+      const std::string upper = AnsiUpperCase(text);
+      ASSERT_EQ(upper.size(), text.size());
+      for (size_t i = 0; i < text.size(); ++i) {
+        EXPECT_EQ(static_cast<unsigned char>(upper[i]),
+                  expected[static_cast<unsigned char>(text[i])])
+            << "shift " << shift << " place " << i;
+      }
+    }
+  }
+}
+
 TEST(CodePageTest, UpperCasesTextsAndComparesThemWithoutCase) {
   // "ёлка" and "Ёлка" (1251): the case pair outside the 0xC0..0xFF block.
   EXPECT_EQ(AnsiUpperCase("abc \xB8\xEB\xEA\xE0 123"), "ABC \xA8\xCB\xCA\xC0 123");
