@@ -141,7 +141,9 @@ void AnsiUpperCaseInPlace(std::string& text) {
     word ^= lower >> 2;
     std::memcpy(text.data() + i, &word, sizeof word);
   }
-  for (; i < text.size(); ++i) text[i] = static_cast<char>(kUpper[static_cast<unsigned char>(text[i])]);
+  for (; i < text.size(); ++i) {
+    text[i] = static_cast<char>(kUpper[static_cast<unsigned char>(text[i])]);
+  }
 }
 
 std::string AnsiUpperCase(std::string_view text) {
