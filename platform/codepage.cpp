@@ -263,7 +263,9 @@ std::string Utf16LeToAnsi(std::string_view bytes, FoldedOriginal original) {
 
 std::string Utf8ToAnsi(std::string_view utf8, InvalidUtf8 invalid, FoldedOriginal original) {
   std::string out;
-  out.reserve(utf8.size());
+  // The marks of folded characters can make the text a little longer than its bytes: room for
+  // them spares doubling the buffer of a large text for its last few marks.
+  out.reserve(utf8.size() + utf8.size() / 16);
   for (size_t i = 0; i < utf8.size();) {
     if (const size_t ascii = AsciiRunLength(utf8, i); ascii > 0) {
       out.append(utf8.substr(i, ascii));
