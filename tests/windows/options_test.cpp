@@ -95,6 +95,27 @@ TEST_F(OptionsTest, ANewUserGetsTheMachineSettingsAndAKnownUserKeepsHis) {
   EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), 7) << "copied once, then left alone";
 }
 
+// A new user's copy of the machine settings holds only numbers the dialog offers: a history length
+// of 0 would keep no query at all.
+TEST_F(OptionsTest, ANewUsersCopyOfTheMachineSettingsLiesWithinTheDialogsRanges) {
+  const struct {
+    int32_t machine_history;
+    int32_t machine_docs_on_page;
+    int32_t history;
+    int32_t docs_on_page;
+  } cases[] = {{0, 0, 1, 10}, {500, 99, 100, 20}, {25, 7, 25, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine_history);
+    RegWriteInt(RegRoot::CurrentUser, kCommon, "HistoryLength", 0);  // no settings of his own
+    StoreMachine(0, c.machine_history, c.machine_docs_on_page);
+    ReadUserSettings(program.Settings);
+    EXPECT_EQ(program.Settings.HistoryLength, c.history);
+    EXPECT_EQ(program.Settings.DocsOnPage, c.docs_on_page);
+    EXPECT_EQ(UserInt(kCommon, "HistoryLength"), c.history);
+    EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), c.docs_on_page);
+  }
+}
+
 TEST_F(OptionsTest, OkStoresTheControlsAndApplyIsEnabledByAChange) {
   StoreUser(0, 10);
   TFOptions options(program);
