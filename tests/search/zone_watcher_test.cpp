@@ -187,6 +187,45 @@ TEST_F(ZoneWatcherTest, ABurstIsReportedOnceAfterItsQuietTimeAndAgainAfterANewCh
   EXPECT_EQ(ReportedUntil(watcher, {path}), std::set<std::string>{path});
 }
 
+// A zone folder that is not there at the start (a disk not mounted yet), or that is deleted and
+// made again, is watched once it is there and asks once for a full update; one that stays as it
+// is never does.
+TEST_F(ZoneWatcherTest, AZoneFolderThatComesBackIsWatchedAndAsksOnceForAFullUpdate) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& zone)> before_start;
+    std::function<void(const std::string& zone, ZoneWatcher& watcher)> while_watching;
+  };
+  const Case cases[] = {
+      {"missing at the start", [](auto& z) { fs::remove_all(z); },
+       [](auto& z, auto&) { Write(z + "/a.txt", "back"); }},
+      {"deleted and made again", [](auto&) {},
+       [](auto& z, ZoneWatcher& watcher) {
+         fs::remove_all(z);
+         EXPECT_EQ(ReportedUntil(watcher, {z}).count(z), 1u);
+         watcher.LookAtZoneFolders();
+         Write(z + "/a.txt", "back");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeFolders();
+    c.before_start(zone_);
+    const auto started = StartWatcher();
+    ZoneWatcher& watcher = *started;
+    watcher.LookAtZoneFolders();
+    EXPECT_FALSE(watcher.Take().FolderReturned);
+    c.while_watching(zone_, watcher);
+    watcher.LookAtZoneFolders();
+    EXPECT_TRUE(watcher.Take().FolderReturned);
+    watcher.LookAtZoneFolders();
+    EXPECT_FALSE(watcher.Take().FolderReturned);
+    // Watched again: a file written now is heard of.
+    Write(zone_ + "/later/l.txt", "written after the folder came back");
+    EXPECT_EQ(ReportedUntil(watcher, {zone_ + "/later/l.txt"}).count(zone_ + "/later/l.txt"), 1u);
+  }
+}
+
 TEST_F(ZoneWatcherTest, AnOverflowingQueueAsksOnceForAFullUpdate) {
   int queue_length = 16384;
   std::string limit;
