@@ -4,10 +4,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -224,6 +228,34 @@ TEST_F(ZoneWatcherTest, AZoneFolderThatComesBackIsWatchedAndAsksOnceForAFullUpda
     Write(zone_ + "/later/l.txt", "written after the folder came back");
     EXPECT_EQ(ReportedUntil(watcher, {zone_ + "/later/l.txt"}).count(zone_ + "/later/l.txt"), 1u);
   }
+}
+
+// A zone folder that is a mount point: unmounting leaves an empty folder there, which is not taken
+// for the zone coming back (its update would find nothing and take every document out); mounting
+// again is. Mounts need root: the test runs in a mount namespace of its own.
+TEST_F(ZoneWatcherTest, AZoneFolderOnADiskIsWatchedAgainWhenTheDiskIsMountedAgain) {
+  if (unshare(CLONE_NEWNS) != 0 ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    GTEST_SKIP() << "mounting needs root: " << std::strerror(errno);
+  }
+  fs::remove_all(zone_);
+  fs::create_directories(zone_);
+  const auto mount_disk = [this] {
+    ASSERT_EQ(mount("disk", zone_.c_str(), "tmpfs", 0, nullptr), 0) << std::strerror(errno);
+    Write(zone_ + "/on-disk.txt", "on the disk");
+  };
+  mount_disk();
+  const auto started = StartWatcher();
+  ZoneWatcher& watcher = *started;
+  ASSERT_EQ(umount(zone_.c_str()), 0) << std::strerror(errno);
+  watcher.Wait(milliseconds(200));
+  watcher.LookAtZoneFolders();
+  EXPECT_FALSE(watcher.Take().FolderReturned);
+  mount_disk();
+  watcher.LookAtZoneFolders();
+  EXPECT_TRUE(watcher.Take().FolderReturned);
+  Write(zone_ + "/later.txt", "written after the disk came back");
+  EXPECT_EQ(ReportedUntil(watcher, {zone_ + "/later.txt"}).count(zone_ + "/later.txt"), 1u);
 }
 
 TEST_F(ZoneWatcherTest, AnOverflowingQueueAsksOnceForAFullUpdate) {
