@@ -3,7 +3,8 @@
 // of zone jobs and the scheduled updates. It fills the program folder of its Program from the
 // machine settings and makes the program's search interface in the constructor, after the user's
 // first-run setup (when the machine settings name a program folder); it destroys the interface
-// when the window closes. It reads the program's live settings (app/settings.h).
+// when the window closes. It reads the program's live settings (app/settings.h). Its zone part
+// (the panel's commands, the status display, the scheduled updates) is app/main_window_zones.cpp.
 //
 // The windows it works with are made after it, so it reaches them by signals, which the Program
 // connects: the options dialog, the about box, the schedule dialog and the zone wizard are asked
@@ -187,7 +188,6 @@ class TFMain : public QWidget {
   // Updates the zone, or with `reindex` reads every document again into a new index that takes
   // the old one's place.
   void UpdateZone(const std::string& name, bool show_progress, bool reindex = false);
-  void ShowStatusTexts(const QString& name, const QString& status);
   bool TrayAvailable() const;
 
   QWidget* sbFind;

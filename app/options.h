@@ -3,9 +3,8 @@
 //
 // One dialog exists for the life of the program. It shows the live settings when it is made; Apply
 // or Ok stores the dialog's state into them and into the user hive, Cancel shows the stored
-// settings again and Defaults the machine hive's installation defaults (both also become the live
-// settings, as loading them always did; nothing is stored until Apply or Ok). User-interface
-// thread only.
+// settings again and Defaults the machine hive's installation defaults (both become the live
+// settings too; nothing is stored until Apply or Ok). User-interface thread only.
 //
 // The dialog: a tree and four pages (General, Index Engine, Results Browser, Plug-Ins), the
 // buttons "&Defaults", "&Ok", "&Cancel" and "&Apply". The controls hold the state being edited:
