@@ -170,7 +170,9 @@ std::string MadeUpText(uint32_t seed, int words) {
   std::string text;
   for (int i = 0; i < words; ++i) {
     seed = seed * 1103515245u + 12345u;
-    text += "w" + std::to_string((seed >> 8) % 20000) + (i % 12 == 11 ? ".\n" : " ");
+    text += 'w';
+    text += std::to_string((seed >> 8) % 20000);
+    text += i % 12 == 11 ? ".\n" : " ";
   }
   return text;
 }

@@ -305,9 +305,10 @@ class Front {
 
   int Zones() {
     for (const auto& zone : si_->TrainList->Trains) {
-      std::string dirs = zone->Dirs;
-      for (size_t at = dirs.find("\r\n"); at != std::string::npos; at = dirs.find("\r\n", at)) {
-        dirs.replace(at, 2, ";");
+      std::string dirs;
+      for (const std::string& dir : SplitLineList(zone->Dirs)) {
+        if (!dirs.empty()) dirs += ';';
+        dirs += dir;
       }
       const char* schedule =
           zone->Status == kZoneUnavailable ? "unavailable" : ScheduleName(zone->Shedule);
