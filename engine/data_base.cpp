@@ -15,8 +15,8 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/ini_list.h"
 #include "platform/messages.h"
-#include "platform/string_list_names.h"
 
 namespace qx {
 namespace {
@@ -77,16 +77,6 @@ bool DeleteOwnedFiles(const std::string& folder, bool keep_lock = false) {
     if (DeleteFiles(folder, mask) != QX_OK) deleted = false;
   }
   return deleted;
-}
-
-std::vector<std::string> ReadIniList(const IniFile& ini, std::string_view section) {
-  const int32_t count = ini.ReadInteger(section, kListCountName, 0);
-  std::vector<std::string> list;
-  for (const std::string& key : ListEntryNamesBelow(ini.ReadSectionKeys(section), count)) {
-    std::string entry = ini.ReadString(section, key);
-    if (!entry.empty()) list.push_back(std::move(entry));
-  }
-  return list;
 }
 
 }  // namespace
@@ -369,14 +359,9 @@ ResultCode TDataBase::CopyOtherSettings(const std::string& folder) const {
 
 ResultCode TDataBase::AddDataSource(std::string_view name) {
   if (std::find(DataSources.begin(), DataSources.end(), name) != DataSources.end()) return QX_OK;
-  const bool written = EditIniFile(IniPath, [&](IniFile& ini) {
-    // The file's own count places the entry: skipped empty entries still hold their numbers.
-    const int32_t count = std::max(ini.ReadInteger(kDataSourcesSection, kListCountName, 0), 0);
-    if (count == INT32_MAX) return false;
-    ini.WriteInteger(kDataSourcesSection, kListCountName, count + 1);
-    ini.WriteString(kDataSourcesSection, ListEntryName(static_cast<size_t>(count)), name);
-    return true;
-  });
+  // The file's own count places the entry: skipped empty entries still hold their numbers.
+  const bool written = EditIniFile(
+      IniPath, [&](IniFile& ini) { return AppendToIniList(ini, kDataSourcesSection, name); });
   if (!written) return QX_FAILED;
   DataSources.emplace_back(name);
   return QX_OK;
