@@ -463,7 +463,8 @@ void TFMain::LoadHistory() {
 void TFMain::SaveHistory() const {
   std::vector<std::string> queries;
   for (int i = 0; i + 1 < cbQuest->count(); ++i) queries.push_back(ToAnsi(cbQuest->itemText(i)));
-  RegWriteList(RegRoot::CurrentUser, kHistoryKey, queries);
+  // A hive that cannot be written has shown its message; the list stays in the window.
+  IgnoreResult(RegWriteList(RegRoot::CurrentUser, kHistoryKey, queries));
 }
 
 // A new query goes first; one already listed (compared without case) keeps its place. The list

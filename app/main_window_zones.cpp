@@ -142,7 +142,7 @@ void TFMain::ToolButtonDeleteClick() {
     return;
   }
   if (!Confirm(*this, "Are you sure you want to delete Search Zone?")) return;
-  program_.si_qx->DeleteZone(name);
+  IgnoreResult(program_.si_qx->DeleteZone(name));  // the list shown next tells whether it went
   RefreshZoneList();
   ShowZoneStatus(ToAnsi(sbArea->SelectedZone()), "");
 }

@@ -105,8 +105,7 @@ std::string DataSourceSettingsFile(const std::string& program_path) {
 enum class UnplugResult { kRemoved, kNotListed, kNotWritten };
 
 // Removes the first entry of the data source's "Converters" list that contains the converter's
-// name. The list is read back after writing: an empty list writes as Count 0, so the count written
-// cannot tell a failed write from a successful one.
+// name.
 UnplugResult RemoveConverterEntry(const std::string& file, const std::string& converter) {
   if (file.empty()) return UnplugResult::kNotListed;
   std::vector<std::string> entries;
@@ -116,10 +115,8 @@ UnplugResult RemoveConverterEntry(const std::string& file, const std::string& co
   });
   if (entry == entries.end()) return UnplugResult::kNotListed;
   entries.erase(entry);
-  IniWriteList(file, "Converters", entries);
-  std::vector<std::string> stored;
-  IniReadList(file, "Converters", stored);
-  return stored == entries ? UnplugResult::kRemoved : UnplugResult::kNotWritten;
+  return IniWriteList(file, "Converters", entries) == QX_OK ? UnplugResult::kRemoved
+                                                            : UnplugResult::kNotWritten;
 }
 
 // The icon column of a Plug-Ins row: the type's icon at 2, 2 on white.
@@ -510,7 +507,8 @@ void TFOptions::RefreshPlugins() {
   bbPlug->setEnabled(false);
   bbUnPlug->setEnabled(true);
   TSI_QX* si = program_.si_qx.get();
-  if (si != nullptr) si->ReloadConverters();
+  // Refused only while a job runs, when the grid shows the converters as they were.
+  if (si != nullptr) IgnoreResult(si->ReloadConverters());
   ShowPlugins(si != nullptr ? si->Converters : std::vector<std::string>{});
 }
 
@@ -566,7 +564,8 @@ void TFOptions::UnPlug() {
       return;
     case UnplugResult::kRemoved:
       emit EngineAboutToBeRecreated();
-      if (si != nullptr) si->RecreateKernel();
+      // A kernel that does not start answers every later request with its own code.
+      if (si != nullptr) IgnoreResult(si->RecreateKernel());
       RefreshPlugins();
       return;
   }

@@ -150,8 +150,9 @@ void TFWstat::RunAnalysis() {
   setCursor(Qt::WaitCursor);
   if (TSI_QX* si = wizard.SearchInterface) {
     analysing_page = this;
-    si->CountDocuments(wizard.ZoneName, wizard.FileTypes, wizard.Dirs, wizard.DirsExclude,
-                       AnalysisCallback);
+    // The figures shown next tell what the count found; a failed count found nothing.
+    IgnoreResult(si->CountDocuments(wizard.ZoneName, wizard.FileTypes, wizard.Dirs,
+                                    wizard.DirsExclude, AnalysisCallback));
     analysing_page = nullptr;
   }
   ShowStatistics(wizard.DocCount, wizard.TotalSize, true);

@@ -62,7 +62,8 @@ TFWType::TFWType(Program& program)
 
 void TFWType::OnShow() {
   TSI_QX* si = program_.ZoneWizard.SearchInterface;
-  if (si != nullptr) si->ReloadConverters();
+  // Refused only while a job runs, when the rows show the converters as they were.
+  if (si != nullptr) IgnoreResult(si->ReloadConverters());
   FillRows(si != nullptr ? si->Converters : std::vector<std::string>());
   clbTypes->setFocus();
 }

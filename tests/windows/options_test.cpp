@@ -280,7 +280,9 @@ class PluginsTest : public OptionsTest {
  protected:
   PluginsTest() {
     program.Path = env.Path("program");
-    RegWriteList(RegRoot::LocalMachine, std::string(SettingsKey) + "\\DataSources", {"DS_QX"});
+    EXPECT_EQ(
+        RegWriteList(RegRoot::LocalMachine, std::string(SettingsKey) + "\\DataSources", {"DS_QX"}),
+        QX_OK);
     ini = env.WriteFile("program/DS_QX.ini",
                         "[Converters]\nCount=3\nData0=QXConv.TTxtConv\nData1=QXConv.TMSWordConv\n"
                         "Data2=QXConv.TMSWordConv copy\n");
@@ -346,6 +348,16 @@ TEST_F(PluginsTest, UnplugAsksAboutEveryRowOfTheConverterAndRemovesItsFirstEntry
   Click(options, "bbUnPlug");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"QXConv.TTxtConv", "QXConv.TMSWordConv copy"}));
   EXPECT_EQ(Grid(options).rowCount(), 1) << "refreshed from the search interface (none here)";
+}
+
+TEST_F(PluginsTest, UnplugOfTheLastListedConverterLeavesAnEmptyList) {
+  env.WriteFile("program/DS_QX.ini", "[Converters]\nCount=1\nData0=QXConv.TTxtConv\n");
+  TFOptions options(program);
+  options.ShowPlugins({"TxtConv|.TXT"});
+  Click(options, "bbUnPlug");
+  ASSERT_EQ(shown.size(), 1u) << "the confirmation only: an empty list written is no failure";
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_EQ(IniReadString(ini, "Converters", "Count"), "0");
 }
 
 TEST_F(PluginsTest, AListThatCannotBeWrittenIsReportedAndLeftAsItWas) {
@@ -414,7 +426,8 @@ TEST_F(PluginsTest, UnplugOfAConverterNotListedOrWithoutDataSourceChangesNothing
   EXPECT_EQ(Entries().size(), 3u);
   EXPECT_EQ(Grid(options).rowCount(), 1) << "list unchanged";
 
-  RegWriteList(RegRoot::LocalMachine, std::string(SettingsKey) + "\\DataSources", {});
+  ASSERT_EQ(RegWriteList(RegRoot::LocalMachine, std::string(SettingsKey) + "\\DataSources", {}),
+            QX_OK);
   options.ShowPlugins(converters);
   Click(options, "bbUnPlug");
   EXPECT_EQ(Entries().size(), 3u);

@@ -29,8 +29,10 @@ QX_SCREENSHOTS(main) {
     env.WriteFile(std::string("db/") + name + "/database.ini",
                   std::string("[DataBase]\r\nName=") + name + "\r\nShedule=1\r\n");
   }
-  RegWriteList(RegRoot::CurrentUser, key + "\\DataBases", zones);
-  RegWriteList(RegRoot::CurrentUser, key + "\\Config\\History", {"lighthouse", "keeper NOT storm"});
+  // Like the writes above, unchecked: a scene without its zones or history shows it.
+  IgnoreResult(RegWriteList(RegRoot::CurrentUser, key + "\\DataBases", zones));
+  IgnoreResult(RegWriteList(RegRoot::CurrentUser, key + "\\Config\\History",
+                            {"lighthouse", "keeper NOT storm"}));
 
   Program program;
   ReadUserSettings(program.Settings);
