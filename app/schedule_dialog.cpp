@@ -61,6 +61,11 @@ void TFShedule::SetSchedule(int32_t schedule) {
   if (QAbstractButton* item = rgShedule->button(schedule)) item->setChecked(true);
 }
 
+void TFShedule::Edit(int32_t schedule) {
+  SetSchedule(schedule);
+  show();
+}
+
 int32_t TFShedule::Schedule() const { return rgShedule->checkedId(); }
 
 void TFShedule::OkClick() {

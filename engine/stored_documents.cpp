@@ -12,7 +12,7 @@ StoredDocuments::StoredDocuments(TDataBase& database) {
   std::string descriptor;
   for (uint32_t id = 1; id <= count; ++id) {
     // A removed document's descriptor carries RF_DELETED and no longer matches the flag word.
-    if (database.ReadDescriptor(id, descriptor) != 1) continue;
+    if (database.ReadDescriptor(id, descriptor) != QX_OK) continue;
     by_descriptor_[descriptor] = id;
     live_.push_back({id, std::move(descriptor)});
   }

@@ -17,7 +17,8 @@ bool TSI_QXDocuments::SourceAvailable() {
 }
 
 void TSI_QXDocuments::BeginPage() {
-  if (si_.Kernel != nullptr) si_.Kernel->HoldDataSource(si_.SearchZone);
+  // Without a held source each hit makes its own, and a failure shows in the hit's state.
+  if (si_.Kernel != nullptr) IgnoreResult(si_.Kernel->HoldDataSource(si_.SearchZone));
 }
 
 void TSI_QXDocuments::EndPage() {

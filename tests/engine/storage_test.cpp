@@ -201,7 +201,7 @@ TEST_F(StorageTest, ReadDescriptorAgreesWithReadingTheWholeDocument) {
   for (TRecBlock* block : {&plain, &crossing, &removed, &none}) {
     ASSERT_NE(storage->StoreDocument(*block), 0u);
   }
-  ASSERT_EQ(storage->MarkRemoved(3), 1);
+  ASSERT_EQ(storage->MarkRemoved(3), QX_OK);
   EXPECT_GE(storage->ChunkCount, 2);
 
   const std::vector<std::string> expected = {"A1|1|/plain", "A1|2|/crossing", "none", "none",
@@ -209,11 +209,11 @@ TEST_F(StorageTest, ReadDescriptorAgreesWithReadingTheWholeDocument) {
   for (uint32_t id = 1; id <= expected.size(); ++id) {
     TRecBlock whole;
     const TRecString* field =
-        storage->ReadDocument(id, whole) == 1 ? whole.FindByFlags(DESCRIPTOR_FIELD) : nullptr;
+        storage->ReadDocument(id, whole) == QX_OK ? whole.FindByFlags(DESCRIPTOR_FIELD) : nullptr;
     EXPECT_EQ(field ? field->Value : "none", expected[id - 1]) << id;
     std::string descriptor;
-    const int read = storage->ReadDescriptor(id, descriptor);
-    EXPECT_EQ(read == 1 ? descriptor : "none", expected[id - 1]) << id;
+    const bool read = storage->ReadDescriptor(id, descriptor) == QX_OK;
+    EXPECT_EQ(read ? descriptor : "none", expected[id - 1]) << id;
   }
 }
 
@@ -238,7 +238,7 @@ TEST_F(StorageTest, RefusesBlocksWithoutStoredFieldsAndUnknownIdentifiers) {
 }
 
 TEST_F(StorageTest, CreateRefusesAnExistingStorageUnlessRecreating) {
-  MakeStorage()->Close();
+  EXPECT_EQ(MakeStorage()->Close(), QX_OK);
   TStorage again(env.Dir());
   EXPECT_EQ(again.Create(0), 0);
   EXPECT_EQ(again.Status, QX_STORAGE_EXISTS);

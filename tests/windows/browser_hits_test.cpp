@@ -46,9 +46,10 @@ class BrowserHitsTest : public test::WindowTest {
     program.Path = test::SourceDataDir();
     env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
     adapter = std::make_unique<TWordsAdapter>(env.Path("Dict"));
+    ReadUserSettings(program.Settings);
     options = std::make_unique<TFOptions>(program);
-    program.FOptions = options.get();
     browser = std::make_unique<TFBrows>(program);
+    ConnectWindows(*browser, *options);
     browser->UseDocuments(&documents, adapter.get());
   }
   ~BrowserHitsTest() override {
@@ -193,7 +194,7 @@ TEST_F(BrowserHitsTest, StepsThroughExtractsAndPreviewMarksInOrder) {
   EXPECT_FALSE(Item(browser->pmEdit, "miCopy")->isEnabled());
   Item(browser->pmEdit, "miPreview")->trigger();
   EXPECT_FALSE(browser->ListMode);
-  EXPECT_FALSE(browser->Working);
+  EXPECT_FALSE(browser->Working());
   EXPECT_FALSE(Block(1).Box->isVisible());
   EXPECT_EQ(Image(block.PreviewButton), "list.bmp");
   EXPECT_EQ(block.PreviewButton->toolTip(), "List");
@@ -288,7 +289,7 @@ TEST_F(BrowserHitsTest, SaveAsCopiesAfterConfirmingAnOverwriteAndRemembersTheFol
   EXPECT_EQ(test::TestEnvironment::ReadFile(target), "older content");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, MessageKind::kConfirmation);
-  EXPECT_EQ(options->SaveFolder.toStdString(), env.Path("out"));
+  EXPECT_EQ(program.Settings.SaveFolder.toStdString(), env.Path("out"));
 
   confirm_answer = true;
   save_to(target);

@@ -10,6 +10,7 @@
 #include "app/about.h"
 #include "app/program.h"
 #include "app/schedule_dialog.h"
+#include "app/settings.h"
 #include "app/window_placement.h"
 #include "engine/registry_list.h"
 #include "platform/registry.h"
@@ -89,7 +90,8 @@ TEST_F(ScheduleTest, WithoutACurrentZoneOrSearchInterfaceOkStoresNothing) {
 
 TEST_F(WindowTest, AboutShowsTheVersionAndTheInstallationsTexts) {
   RegWriteStr(RegRoot::LocalMachine, kCommon, "QX_HOMEPAGE", "file:///opt/quarrix/help/index.html");
-  const Program program;
+  Program program;
+  ReadSettings(RegRoot::CurrentUser, program.Settings);
   {
     TFAbout about(program);
     about.show();
