@@ -23,6 +23,7 @@
 #include "app/link_label.h"
 #include "app/live_watch.h"
 #include "app/options.h"
+#include "app/owned_dialog.h"
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
@@ -406,7 +407,7 @@ void TFMain::ApplyStayOnTop(int32_t flags) { SetStayOnTop(*this, (flags & kOptio
 
 void TFMain::ShowOptionsDialog() {
   if (program_.FOptions == nullptr) return;
-  program_.FOptions->exec();
+  ExecOwnedDialog(*program_.FOptions, *this);
   ApplyOptions();
   ApplyStayOnTop(program_.FOptions->Flags);
 }

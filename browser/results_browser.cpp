@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "app/confirm.h"
+#include "app/owned_dialog.h"
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
@@ -502,7 +503,7 @@ void TFBrows::DeleteDocument(TBBlock& block) {
 
 void TFBrows::OpenOptions() {
   if (program_.FOptions == nullptr) return;
-  program_.FOptions->exec();
+  ExecOwnedDialog(*program_.FOptions, *this);
   // Unplugging a converter recreates the engine and with it the words adapter the views hold:
   // views over the old one must not live on.
   TSI_QX* si = program_.si_qx.get();
