@@ -1,6 +1,8 @@
 #include "browser/hit_view_widget.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -178,34 +180,73 @@ void TBBlock::ShowState() {
 
 void TBBlock::ShowText() {
   // The preview text ends its lines with CR; a line feed keeps every position where it was.
-  const TShownText shown(Hit.Shown, Hit.ShownOriginals);
-  QString text = shown.Text();
+  shown_ = std::make_unique<TShownText>(Hit.Shown, Hit.ShownOriginals);
+  QString text = shown_->Text();
   text.replace(QChar('\r'), QChar('\n'));
   Extract->clear();
   Extract->setCurrentCharFormat(QTextCharFormat());
+  if (Hit.Preview) {
+    FillPreview(text);
+    return;
+  }
   Extract->setPlainText(text);
-  QTextCharFormat marked;
-  marked.setForeground(browser_.HighlightColor());
-  marked.setFontWeight(QFont::Bold);
   QTextCursor cursor(Extract->document());
-  const auto select = [&](const TTextBlock& mark) {
-    cursor.setPosition(shown.Position(mark.Pos - 1));
-    cursor.setPosition(shown.Position(mark.Pos - 1 + mark.Len), QTextCursor::KeepAnchor);
-  };
   for (const TTextBlock& mark : Hit.ShownMarks) {
-    select(mark);
-    cursor.mergeCharFormat(marked);
+    SelectMark(cursor, mark);
+    cursor.mergeCharFormat(MarkFormat());
   }
   cursor.setPosition(0);
   Extract->setTextCursor(cursor);
-  if (Hit.Preview) {
-    // The selected mark is shown selected, so the eye finds it in the whole text.
-    if (!Hit.Marks.empty()) {
-      select(Hit.Marks[Hit.MarkIndex]);
-      Extract->setTextCursor(cursor);
+}
+
+// The whole text goes into the extract a slice at a time with the marks that lie in it, and the
+// window gets its events after each slice: the first screen shows at once, the window repaints
+// while a long text fills in, and the stop picture ends the filling (what is in stays).
+void TBBlock::FillPreview(const QString& text) {
+  constexpr qsizetype kSlice = 16 * 1024;
+  const std::vector<TTextBlock>& marks = Hit.ShownMarks;
+  const QTextCharFormat marked = MarkFormat();
+  QTextCursor cursor(Extract->document());
+  size_t next_mark = 0;
+  bool current_shown = false;
+  for (qsizetype at = 0; at < text.size() && browser_.StopText == 0; at += kSlice) {
+    const qsizetype filled = std::min(text.size(), at + kSlice);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text.mid(at, filled - at), QTextCharFormat());
+    for (; next_mark < marks.size() &&
+           shown_->Position(marks[next_mark].Pos - 1 + marks[next_mark].Len) <= filled;
+         ++next_mark) {
+      SelectMark(cursor, marks[next_mark]);
+      cursor.mergeCharFormat(marked);
     }
-    Extract->ensureCursorVisible();
+    if (!current_shown && (Hit.Marks.empty() || next_mark > static_cast<size_t>(Hit.MarkIndex))) {
+      ShowCurrentMark();
+      current_shown = true;
+    }
+    QCoreApplication::processEvents();
   }
+}
+
+// The selected mark is shown selected, so the eye finds it in the whole text.
+void TBBlock::ShowCurrentMark() {
+  QTextCursor cursor(Extract->document());
+  if (!Hit.Marks.empty()) SelectMark(cursor, Hit.Marks[Hit.MarkIndex]);
+  Extract->setTextCursor(cursor);
+  Extract->ensureCursorVisible();
+}
+
+void TBBlock::SelectMark(QTextCursor& cursor, const TTextBlock& mark) const {
+  const int end = Extract->document()->characterCount() - 1;
+  cursor.setPosition(std::min(end, shown_->Position(mark.Pos - 1)));
+  cursor.setPosition(std::min(end, shown_->Position(mark.Pos - 1 + mark.Len)),
+                     QTextCursor::KeepAnchor);
+}
+
+QTextCharFormat TBBlock::MarkFormat() const {
+  QTextCharFormat marked;
+  marked.setForeground(browser_.HighlightColor());
+  marked.setFontWeight(QFont::Bold);
+  return marked;
 }
 
 void TBBlock::RefreshNavigation() {
@@ -218,7 +259,7 @@ void TBBlock::NextEntry() {
   InCommand = true;
   browser_.StopText = 0;
   Hit.NextEntry();
-  ShowText();
+  ShowEntry();
   RefreshNavigation();
   InCommand = false;
 }
@@ -228,14 +269,24 @@ void TBBlock::PrevEntry() {
   InCommand = true;
   browser_.StopText = 0;
   Hit.PrevEntry();
-  ShowText();
+  ShowEntry();
   RefreshNavigation();
   InCommand = false;
+}
+
+// In preview the whole text is already there: a step only moves the selection.
+void TBBlock::ShowEntry() {
+  if (Hit.Preview) {
+    ShowCurrentMark();
+  } else {
+    ShowText();
+  }
 }
 
 void TBBlock::TogglePreview() {
   if (!Hit.Ready || InCommand || browser_.Working) return;
   InCommand = true;
+  browser_.StopText = 0;  // a stop ended the last command, not this one
   if (!Hit.Preview) {
     browser_.EnterWorking();
     for (const std::unique_ptr<TBBlock>& other : browser_.Blocks) {

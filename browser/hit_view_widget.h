@@ -15,11 +15,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "app/qt_text.h"
 #include "search/hits/hit_view.h"
 
 class QFrame;
+class QTextCharFormat;
+class QTextCursor;
 class QLabel;
 class QTextEdit;
 class QWidget;
@@ -82,6 +86,11 @@ class TBBlock : public QObject {
   void ShowState();
   // Puts the model's text into the extract, marks its words and places the caret.
   void ShowText();
+  void FillPreview(const QString& text);
+  void ShowEntry();
+  void ShowCurrentMark();
+  void SelectMark(QTextCursor& cursor, const TTextBlock& mark) const;
+  QTextCharFormat MarkFormat() const;
   void RefreshNavigation();
   void LayoutList();
   void LayoutPreview();
@@ -89,6 +98,7 @@ class TBBlock : public QObject {
   void ShortenFileLabel(int right_edge);
 
   TFBrows& browser_;
+  std::unique_ptr<TShownText> shown_;  // what Extract holds, with its positions
 };
 
 }  // namespace qx

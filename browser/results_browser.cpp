@@ -332,6 +332,22 @@ void TFBrows::BuildPager() {
     link->show();
     PageLinks.push_back(link);
   }
+  FitPagerWidth();
+}
+
+// The page links and "Next>>" run from the left, the sort controls stand at the right edge: the
+// window is never narrower than both need side by side.
+void TFBrows::FitPagerWidth() {
+  const int next_right = NextLeft() + Next->width();
+  const int sort_width = Label4->width() + 6 + cbSort->width() + 6 + imAZ->width() + 2 +
+                         imZA->width() + 8;
+  const int needed = next_right + 12 + sort_width;
+  setMinimumWidth(needed);
+  if (width() < needed) resize(needed, height());
+}
+
+int TFBrows::NextLeft() const {
+  return Prev->x() + Prev->width() + 18 + PageList.WindowSize * page_step_ + 4;
 }
 
 int32_t TFBrows::PositionPager(int32_t page) {
@@ -348,7 +364,7 @@ int32_t TFBrows::PositionPager(int32_t page) {
   }
   Prev->setVisible(PageList.PageCount > 0 && PageList.PrevVisible(shown));
   Next->setVisible(PageList.PageCount > 0 && PageList.NextVisible(shown));
-  Next->move(Prev->x() + Prev->width() + 18 + PageList.WindowSize * page_step_ + 4, Prev->y());
+  Next->move(NextLeft(), Prev->y());
   return shown;
 }
 

@@ -152,6 +152,8 @@ class TFBrows : public QWidget {
   void SortAndShowFirstPage();
   void ShowDirection();
   void BuildPager();
+  void FitPagerWidth();
+  int NextLeft() const;
   void FreePageLinks();
   // Slides the pager onto page p and answers the page to show.
   int32_t PositionPager(int32_t page);

@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,6 +224,39 @@ TEST_F(BrowserHitsTest, StepsThroughExtractsAndPreviewMarksInOrder) {
   EXPECT_TRUE(Block(1).Box->isVisible());
   EXPECT_EQ(Image(block.PreviewButton), "preview.bmp");
   EXPECT_TRUE(block.Extract->toPlainText().startsWith("Quarrix starts here."));
+}
+
+// A long text fills the preview in slices with the window's events between them: the stop picture
+// ends the filling, and the next preview starts afresh, whole and marked.
+TEST_F(BrowserHitsTest, TheStopPictureEndsALongPreviewAndTheNextPreviewIsWholeAndMarked) {
+  std::string text;
+  for (int line = 0; line < 20000; ++line) {
+    text += "Line " + std::to_string(line) + (line % 100 == 0 ? " quarrix" : " filler") + "\r\n";
+  }
+  Show({test::FileDescriptor(env.WriteFile("a/long.txt", text))});
+  TBBlock& block = Block(0);
+  int slices_seen = 0;
+  QTimer clicker;
+  clicker.setInterval(0);
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    if (++slices_seen == 3) QTest::mouseClick(browser->ImageStop, Qt::LeftButton);
+  });
+  clicker.start();
+  QTest::mouseClick(block.PreviewButton, Qt::LeftButton);
+  clicker.stop();
+  EXPECT_GE(slices_seen, 3) << "no events while the preview filled";
+  EXPECT_FALSE(browser->Working);
+  EXPECT_FALSE(browser->ListMode);
+  const qsizetype stopped_at = block.Extract->toPlainText().size();
+  EXPECT_GT(stopped_at, 0);
+  EXPECT_LT(stopped_at, static_cast<qsizetype>(text.size()) / 2);
+  EXPECT_EQ(block.Extract->textCursor().selectedText(), "quarrix");  // the first mark
+
+  QTest::mouseClick(block.PreviewButton, Qt::LeftButton);  // back to the list
+  QTest::mouseClick(block.PreviewButton, Qt::LeftButton);
+  EXPECT_EQ(block.Extract->toPlainText().size(), static_cast<qsizetype>(text.size()));
+  EXPECT_EQ(Marked(*block.Extract).size(), 200u);
+  EXPECT_EQ(block.Hit.Marks.size(), 200u);
 }
 
 TEST_F(BrowserHitsTest, DeleteRemovesTheFileAndTheHitAndRunsTheQueryAgain) {
