@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "app/about.h"
+#include "app/desktop_open.h"
 #include "app/help.h"
 #include "app/link_label.h"
 #include "app/live_watch.h"
@@ -31,7 +32,6 @@
 #include "browser/results_browser.h"
 #include "engine/result_codes.h"
 #include "platform/codepage.h"
-#include "platform/shell.h"
 #include "search/first_run.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
@@ -416,8 +416,8 @@ void TFMain::ShowAboutBox() {
   if (program_.FAbout != nullptr) program_.FAbout->show();
 }
 
-void TFMain::OpenWebPage(const std::string& address) const {
-  if (!address.empty()) ShellOpen(address);
+void TFMain::OpenWebPage(const std::string& address) {
+  if (!address.empty()) OpenOnDesktop(this, address);
 }
 
 bool TFMain::CheckReady(int32_t flags) {

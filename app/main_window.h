@@ -150,7 +150,7 @@ class TFMain : public QWidget {
   void SaveWindowPlacement() const;
   void ShowOptionsDialog();
   void ShowAboutBox();
-  void OpenWebPage(const std::string& address) const;
+  void OpenWebPage(const std::string& address);
   void ToggleZoneManager();
   void ZoneSelected(int index);
   void RefreshTrayHint();

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "app/confirm.h"
+#include "app/desktop_open.h"
 #include "app/owned_dialog.h"
 #include "app/program.h"
 #include "app/qt_text.h"
@@ -29,7 +30,6 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/number.h"
-#include "platform/shell.h"
 #include "search/hits/hit_sort.h"
 #include "search/hits/si_documents.h"
 #include "search/settings_registry.h"
@@ -479,7 +479,7 @@ void TFBrows::PopupEditMenu(TBBlock& block, const QPoint& global) {
 }
 
 void TFBrows::GoToDocument(TBBlock& block) {
-  if (block.Hit.Path.size() > 2) ShellOpen(FileFolderPart(block.Hit.Path));
+  if (block.Hit.Path.size() > 2) OpenOnDesktop(this, FileFolderPart(block.Hit.Path));
 }
 
 void TFBrows::SaveDocumentAs(TBBlock& block) {

@@ -21,11 +21,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/about.h"
+#include "app/desktop_open.h"
+#include "app/help.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "browser/hit_view_widget.h"
@@ -419,6 +423,45 @@ TEST_F(OpenDocumentTest, EveryModeHandsThePathOverAsOneArgument) {
     EXPECT_FALSE(FileExists(env.Path(name))) << name;
     EXPECT_FALSE(FileExists(env.Path("docs/") + name)) << name;
     EXPECT_FALSE(FileExists(name)) << name;
+  }
+}
+
+// Without a program for the target, xdg-open fails: each command that opens something says so,
+// naming what it could not open.
+TEST_F(OpenDocumentTest, EveryOpenCommandSaysWhenTheDesktopHasNoProgramForItsTarget) {
+  env.WriteFile("bin/xdg-open", "#!/bin/sh\nexit 3\n");
+  const std::string path = env.WriteFile("docs/report.txt", "quarrix inside");
+  Show({test::FileDescriptor(path)});
+  options->HomePage = "https://example.org/quarrix";
+  TFAbout about(program);
+  const struct {
+    const char* command;
+    std::function<void()> run;
+    std::string target;
+  } cases[] = {
+      {"open", [&] { QTest::mouseClick(Block(0).HeadLabel, Qt::LeftButton); }, path},
+      {"go to document",
+       [&] {
+         browser->PrepareFileMenu(Block(0));
+         Item(browser->pmFile, "miGoTo")->trigger();
+       },
+       env.Path("docs")},
+      {"help", [&] { ShowHelpTopic(program.Path, 1010); }, HelpPagePath(program.Path, 1010)},
+      {"about's web page",
+       [&] {
+         about.show();
+         emit Find<QLabel>(about, "lbHomePage")->linkActivated("https://example.org/quarrix");
+       },
+       "https://example.org/quarrix"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    shown.clear();
+    c.run();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, MessageKind::kWarning);
+    EXPECT_EQ(shown[0].text, CannotOpenText(FromPath(c.target)));
   }
 }
 
