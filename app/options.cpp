@@ -199,7 +199,10 @@ std::vector<TPluginRow> PluginRows(const std::vector<std::string>& converters) {
   return rows;
 }
 
-TFOptions::TFOptions(Program& program, QWidget* parent) : QDialog(parent), program_(program) {
+TFOptions::TFOptions(Program& program, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      program_(program) {
   setObjectName("FOptions");
   setWindowTitle("Options");
   // 20 pixels taller than the classic 381: the desktop's font needs them for the list settings
@@ -494,9 +497,12 @@ void TFOptions::RemoveFromStartup(const std::string& title) {
   RunStartupMacro("[ShowGroup(\"Startup\",7)]\r\n[DeleteItem(" + title + ")]");
 }
 
+// The autostart entry follows the box whenever it differs from the stored setting, which is what
+// the entry was made from (Defaults changes Flags but not the entry).
 void TFOptions::Apply() {
   const bool run_at_start = flag_boxes_[0]->isChecked();
-  if (run_at_start != ((Flags & kOptionRunAtStart) != 0)) {
+  const int32_t stored = RegReadInt(RegRoot::CurrentUser, kCommonKey, "Options");
+  if (run_at_start != ((stored & kOptionRunAtStart) != 0)) {
     if (run_at_start) {
       AddToStartup(ToPath(QCoreApplication::applicationFilePath()), kStartupTitle);
     } else {

@@ -249,7 +249,7 @@ void TFMain::ToolButtonDeleteClick() {
     ShowWarning(this, "Cannot delete Search Zone during Create or Update actions.");
     return;
   }
-  if (!Confirm(*this, "Are you sure you want to delete Search Zone?")) return;
+  if (!Confirm(*this, "Are you sure you want to delete Search Zone?\n" + FromAnsi(name))) return;
   program_.si_qx->DeleteZone(name);
   RefreshZoneList();
   ShowZoneStatus(ToAnsi(cbTrains->currentText()), "");

@@ -20,6 +20,7 @@
 
 #include "app/confirm.h"
 #include "app/desktop_open.h"
+#include "app/documents_folder.h"
 #include "app/owned_dialog.h"
 #include "app/program.h"
 #include "app/qt_text.h"
@@ -485,11 +486,12 @@ void TFBrows::GoToDocument(TBBlock& block) {
 void TFBrows::SaveDocumentAs(TBBlock& block) {
   const std::string source = block.Hit.Path;
   QString folder = program_.FOptions != nullptr ? program_.FOptions->SaveFolder : QString();
+  if (folder.isEmpty()) folder = FromPath(DocumentsFolder());  // before the first Save As
   QFileDialog dialog(this, "Save As");
   dialog.setObjectName("SaveDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  dialog.setDirectory(folder);
   dialog.selectFile(FromPath(FileNamePart(source)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string target = ToPath(dialog.selectedFiles().first());
@@ -507,7 +509,7 @@ void TFBrows::SaveDocumentAs(TBBlock& block) {
 }
 
 void TFBrows::DeleteDocument(TBBlock& block) {
-  if (!Confirm(*this, "Are you sure you want delete file ?")) return;
+  if (!Confirm(*this, "Are you sure you want delete file ?\n" + FromPath(block.Hit.Path))) return;
   // The view dies when the browser closes: keep what is needed after that.
   const std::string descriptor = block.Hit.Descriptor;
   const std::string path = block.Hit.Path;

@@ -285,7 +285,7 @@ TEST_F(BrowserHitsTest, DeleteRemovesTheFileAndTheHitAndRunsTheQueryAgain) {
   EXPECT_TRUE(FileExists(doomed));
   EXPECT_EQ(searches, 0);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, "Are you sure you want delete file ?");
+  EXPECT_EQ(shown[0].text, "Are you sure you want delete file ?\n" + FromPath(doomed));
 
   confirm_answer = true;
   browser->PrepareFileMenu(Block(0));
@@ -295,6 +295,21 @@ TEST_F(BrowserHitsTest, DeleteRemovesTheFileAndTheHitAndRunsTheQueryAgain) {
   EXPECT_EQ(searches, 1);
   ASSERT_EQ(browser->Blocks.size(), 1u);
   EXPECT_EQ(Block(0).Hit.Descriptor, hits[1]);
+}
+
+TEST_F(BrowserHitsTest, TheFirstSaveAsStartsInTheUsersDocumentsFolder) {
+  test::ScopedEnv config_home("XDG_CONFIG_HOME", env.Path("config").c_str());
+  MakeDirectories(env.Path("My Papers"));
+  env.WriteFile("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + env.Path("My Papers") + "\"\n");
+  Show({test::FileDescriptor(env.WriteFile("a/source.txt", "quarrix"))});
+  QString started_in;
+  test::WhenModalOpens([&](QWidget& modal) {
+    started_in = qobject_cast<QFileDialog*>(&modal)->directory().absolutePath();
+    modal.close();
+  });
+  browser->PrepareFileMenu(Block(0));
+  Item(browser->pmFile, "miSaveAs")->trigger();
+  EXPECT_EQ(started_in.toStdString(), env.Path("My Papers"));
 }
 
 TEST_F(BrowserHitsTest, SaveAsCopiesAfterConfirmingAnOverwriteAndRemembersTheFolder) {

@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, DelAsksFirstAndRemovesTheZoneFromTheSelector) {
   Find<QToolButton>(window, "ToolButtonDelete")->click();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, MessageKind::kConfirmation);
-  EXPECT_EQ(shown[0].text, "Are you sure you want to delete Search Zone?");
+  EXPECT_EQ(shown[0].text, "Are you sure you want to delete Search Zone?\nDocs");
   EXPECT_EQ(zones->count(), 2);
 
   confirm_answer = true;

@@ -231,6 +231,17 @@ TEST_F(OptionsTest, RunAtStartPutsTheProgramIntoAutostartAndTakesItOut) {
   Click(options, "cbRunAtStart");
   Click(options, "bbOk");
   EXPECT_FALSE(FileExists(entry));
+
+  // Defaults (the machine's settings, without autostart) then Ok take the entry out too.
+  options.show();
+  Click(options, "cbRunAtStart");
+  Click(options, "bbOk");
+  ASSERT_TRUE(FileExists(entry));
+  options.show();
+  Click(options, "bbDefaults");
+  Click(options, "bbOk");
+  EXPECT_EQ(options.Flags & kOptionRunAtStart, 0);
+  EXPECT_FALSE(FileExists(entry));
 }
 
 TEST_F(OptionsTest, TreeAndPagesFollowEachOtherAndTheTextItemsMoveBetweenPages) {
