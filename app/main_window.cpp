@@ -306,14 +306,15 @@ void TFMain::LayOutFromToolBar() {
 
   cbTrains->move(w - cbTrains->width() - 10 - kFrameWidth, cbTrains->y());
   pdMain->setGeometry(8, 0, w - 2 * 8 - kFrameWidth, 2);
-  setFixedSize(client_width, sbFind->height() + kBelowSearchArea);
+  form_height_ = sbFind->height() + kBelowSearchArea;
+  setFixedSize(client_width, form_height_);
   PlaceBottomParts();
 }
 
 // The status bar stays at the bottom edge with the gauge on it, the zone panel right above it and
 // the separator in the gap between the search area and the panel.
 void TFMain::PlaceBottomParts() {
-  const int bottom = height() - kStatusBarHeight;
+  const int bottom = form_height_ - kStatusBarHeight;
   StatusBar->setGeometry(0, bottom, width(), kStatusBarHeight);
   StatusPanel0->setGeometry(0, 0, 180, kStatusBarHeight);
   StatusPanel1->setGeometry(182, 0, width() - 182, kStatusBarHeight);
@@ -322,8 +323,11 @@ void TFMain::PlaceBottomParts() {
   pdMain->move(pdMain->x(), sbFind->height() + 12);
 }
 
+// From the height last asked for, not from height(): a window manager answers a resize later, and
+// steps that build on a height not yet applied would lose pixels.
 void TFMain::GrowForm(int pixels) {
-  setFixedHeight(height() + pixels);
+  form_height_ += pixels;
+  setFixedHeight(form_height_);
   PlaceBottomParts();
 }
 

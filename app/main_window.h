@@ -199,6 +199,7 @@ class TFMain : public QWidget {
   Program& program_;
   std::string progress_zone_;  // the zone whose job the gauge shows; empty while none runs
 
+  int form_height_ = 0;  // the height asked for, which the window manager may not have applied yet
   int32_t start_options_ = 0;
   bool shown_before_ = false;
   bool closed_ = false;

@@ -58,11 +58,11 @@ TEST_F(MainDesktopTest, TheZoneManagerOpensAndClosesByTheSameAmountEveryTime) {
 }
 
 TEST_F(MainDesktopTest, OpeningTheZoneManagerAtStartGivesTheOpenWindowItsFullHeight) {
+  const int closed_height = ShowWindow().height();  // the shown window, its fonts applied
+  CloseWindow();
   ASSERT_TRUE(RegWriteInt(RegRoot::CurrentUser, kKey + "\\Config\\Common", "Options",
                           kOptionOpenZoneManager));
   options_->LoadSettings(RegRoot::CurrentUser);
-  const int closed_height = OpenWindow().height();
-  CloseWindow();
   TFMain& window = ShowWindow();
   EXPECT_SETTLES(window.height(), closed_height + 127);
   EXPECT_EQ(Find<QWidget>(window, "sbArea")->geometry().bottom(),
