@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "app/about.h"
+#include "app/confirm.h"
 #include "app/desktop_open.h"
 #include "app/help.h"
 #include "app/link_label.h"
@@ -379,9 +380,19 @@ void TFMain::FormShow() {
     const std::string current = program_.si_qx->TrainList->CurrentName();
     if (!program_.si_qx->TrainList->Names.empty()) program_.si_qx->SelectZone(current);
     ShowZoneStatus(current, "");
+    if (program_.si_qx->TrainList->Names.empty()) OfferFirstZone();
   } else if (StartStatus != QX_OK) {
     ShowWarning(nullptr, kCannotStart);
   }
+}
+
+// Without any zone nothing can be searched: the zone manager opens, and once the window is up
+// the wizard is offered.
+void TFMain::OfferFirstZone() {
+  ShowZoneManager();
+  QTimer::singleShot(0, this, [this] {
+    if (Confirm(*this, kNoZoneYet)) ToolButtonNewClick();
+  });
 }
 
 void TFMain::ApplyOptions() {
@@ -588,6 +599,7 @@ void TFMain::ShowQuery() {
 
 void TFMain::ZoneListChanged() {
   RefreshZoneList();
+  if (program_.si_qx != nullptr) ShowZoneStatus(program_.si_qx->TrainList->CurrentName(), "");
   ShowUnreadableFiles();
 }
 

@@ -36,6 +36,9 @@ namespace qx {
 
 inline constexpr const char* kMainTitle = "The Quarrix!";
 inline constexpr const char* kClearHistoryEntry = "--- clear history list ---";
+// The question of the first start, when there is no zone yet.
+inline constexpr const char* kNoZoneYet =
+    "There is no Search Zone yet.\nDo you want to make one with the wizard now?";
 
 class Program;
 class TLinkLabel;
@@ -146,6 +149,7 @@ class TFMain : public QWidget {
   void AddToHistory(const QString& query);
   void ClearHistory();
   void FormShow();
+  void OfferFirstZone();
   void FormClose();
   void SaveWindowPlacement() const;
   void ShowOptionsDialog();

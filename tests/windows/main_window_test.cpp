@@ -16,6 +16,7 @@
 
 #include "app/link_label.h"
 #include "app/schedule_dialog.h"
+#include "app/wizard_select_page.h"
 #include "browser/results_browser.h"
 #include "platform/files.h"
 #include "search/day_number.h"
@@ -324,6 +325,46 @@ TEST_F(MainWindowTest, TheZoneManagerGrowsTheWindowAndShrinksItBackByTheSameAmou
   EXPECT_TRUE(panel->isHidden());
   QTest::mouseClick(link, Qt::LeftButton);
   EXPECT_EQ(window.height(), closed_height + 127);
+}
+
+TEST_F(MainWindowTest, AfterTheWizardMadeAZoneTheStatusBarNamesTheNewCurrentZone) {
+  TFMain& window = OpenWindow();
+  MakeZone("Docs", "/z/a", 3);
+  window.ShowZoneStatus("Docs", "");
+  ASSERT_EQ(window.StatusPanelText(0), "Docs");
+  // What the wizard's last page does: the zone made and current, then the list changed.
+  ASSERT_EQ(program.si_qx->CreateBase("Letters", kTypes, ZoneFolder("/z/b", 2), ""), QX_OK);
+  program.si_qx->SelectZone("Letters");
+  window.ZoneListChanged();
+  EXPECT_EQ(Find<QComboBox>(window, "cbTrains")->currentText(), "Letters");
+  EXPECT_EQ(window.StatusPanelText(0), "Letters");
+}
+
+// The first start without a zone opens the zone manager and offers the wizard; a zone the
+// installation made ("Samples") counts as a zone.
+TEST_F(MainWindowTest, TheFirstStartWithoutAZoneOpensTheZoneManagerAndOffersTheWizard) {
+  TFWSelect first_page(program);
+  program.FWSelect = &first_page;
+  TFMain& window = OpenWindow();
+  window.Start(false);
+  EXPECT_FALSE(Find<QWidget>(window, "sbArea")->isHidden());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+  EXPECT_EQ(shown[0].kind, MessageKind::kConfirmation);
+  EXPECT_EQ(shown[0].text, kNoZoneYet);
+  EXPECT_TRUE(first_page.isVisible());
+  first_page.close();
+  CloseWindow();
+
+  shown.clear();
+  OpenWindow();
+  MakeZone("Samples", "/z/samples", 3);
+  CloseWindow();
+  TFMain& again = OpenWindow();
+  again.Start(false);
+  QTest::qWait(0);
+  EXPECT_TRUE(Find<QWidget>(again, "sbArea")->isHidden());
+  EXPECT_TRUE(shown.empty());
+  program.FWSelect = nullptr;
 }
 
 TEST_F(MainWindowTest, WithoutZonesTheZoneCommandsAskForAZone) {

@@ -28,8 +28,10 @@ Value Settled(const Value& expected, Actual actual) {
 
 class MainDesktopTest : public MainWindowTest {
  protected:
+  // The window with a zone (without one, the first start would offer the wizard).
   TFMain& ShowWindow() {
     TFMain& window = OpenWindow();
+    if (program.si_qx->TrainList->Names.empty()) MakeZone("Docs", "/z/a", 3);
     window.Start(false);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kWindowManagerMs));
     return window;
