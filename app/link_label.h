@@ -1,5 +1,6 @@
 // TLinkLabel: a label that looks and acts like a web link: blue, underlined, a pointing hand, and
-// a `clicked` signal when the left button is released over it.
+// a `clicked` signal when the left button is released over it. It takes the keyboard focus with
+// Tab, shows it with a focus frame, and Enter or Space click it.
 #pragma once
 
 #include <QLabel>
@@ -17,6 +18,8 @@ class TLinkLabel : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace qx

@@ -58,7 +58,10 @@ TFShedule::TFShedule(Program& program, QWidget* parent)
 }
 
 void TFShedule::SetSchedule(int32_t schedule) {
-  if (QAbstractButton* item = rgShedule->button(schedule)) item->setChecked(true);
+  if (QAbstractButton* item = rgShedule->button(schedule)) {
+    item->setChecked(true);
+    item->setFocus();  // the arrow keys choose at once
+  }
 }
 
 int32_t TFShedule::Schedule() const { return rgShedule->checkedId(); }

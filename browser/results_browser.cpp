@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -591,6 +592,15 @@ void TFBrows::resizeEvent(QResizeEvent* event) {
     for (const std::unique_ptr<TBBlock>& block : Blocks) block->Box->show();
   }
   ArrangeHitArea();
+}
+
+// Esc closes the window as its close button does (deferred while a page is built).
+void TFBrows::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TFBrows::showEvent(QShowEvent* event) {

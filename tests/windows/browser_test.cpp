@@ -135,6 +135,14 @@ TEST_F(BrowserTest, ThePagerNeverRunsIntoTheSortControls) {
   }
 }
 
+TEST_F(BrowserTest, EscClosesTheBrowser) {
+  auto browser = MakeBrowser();
+  browser->ShowResults("quarrix", words, WriteHits(3));
+  ASSERT_TRUE(browser->isVisible());
+  QTest::keyClick(browser.get(), Qt::Key_Escape);
+  EXPECT_FALSE(browser->isVisible());
+}
+
 TEST_F(BrowserTest, SortingByDateDescendingPutsTheNewestFirstAndKeepsTies) {
   const std::string a = env.WriteFile("s/a.txt", "quarrix a");
   const std::string b = env.WriteFile("s/b.txt", "quarrix b");

@@ -1,5 +1,6 @@
 // The small dialogs and the window placement: the schedule dialog storing into the zone that is
 // current at OK, the about box's texts, and placements saved and restored through the settings.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,6 +78,15 @@ TEST_F(ScheduleTest, OkStoresIntoTheZoneCurrentAtThatMomentCancelStoresNothing) 
   EXPECT_TRUE(Find<QRadioButton>(dialog, "rbShedule4")->isChecked());
   QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
   EXPECT_EQ(StoredSchedule("Music"), "4");
+}
+
+TEST_F(ScheduleTest, TheArrowKeysChooseTheFrequencyAsSoonAsTheDialogOpens) {
+  TFShedule dialog(program);
+  dialog.SetSchedule(1);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(dialog.Schedule(), 2);
 }
 
 TEST_F(ScheduleTest, WithoutACurrentZoneOrSearchInterfaceOkStoresNothing) {

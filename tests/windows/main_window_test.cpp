@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: searches and their history, the zone manager panel
 // and its commands, the status display during zone jobs, the scheduled updates, and closing while
 // a job runs.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -365,6 +366,25 @@ TEST_F(MainWindowTest, TheFirstStartWithoutAZoneOpensTheZoneManagerAndOffersTheW
   EXPECT_TRUE(Find<QWidget>(again, "sbArea")->isHidden());
   EXPECT_TRUE(shown.empty());
   program.FWSelect = nullptr;
+}
+
+// Tab walks through the four links, and Space on the zone manager link opens the panel.
+TEST_F(MainWindowTest, TheLinksAreReachedWithTabAndClickedWithTheKeyboard) {
+  TFMain& window = OpenWindow();
+  MakeZone("Docs", "/z/a", 3);
+  window.Start(false);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  Find<QWidget>(window, "lbHome")->setFocus();
+  QStringList reached;
+  for (int tab = 0; tab < 4; ++tab) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(reached, QStringList({"lbHelp", "lbArea", "lbOptions", "lbAbout"}));
+  auto* area = Find<TLinkLabel>(window, "lbArea");
+  area->setFocus();
+  QTest::keyClick(area, Qt::Key_Space);
+  EXPECT_FALSE(Find<QWidget>(window, "sbArea")->isHidden());
 }
 
 TEST_F(MainWindowTest, WithoutZonesTheZoneCommandsAskForAZone) {
