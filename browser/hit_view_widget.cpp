@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFontInfo>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -10,7 +9,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -61,6 +62,17 @@ void MakeWhite(QWidget& widget) {
 
 // Half a line more than the font's pixel height, halves dropped.
 int LineHeight(const QFont& font) { return QFontInfo(font).pixelSize() * 3 / 2; }
+
+// The height of that many lines of text in font as a text view stacks them. Its line heights are
+// fractional: a rounded line spacing times the lines would cut the last line or show a part of
+// the next one.
+int LinesHeight(const QFont& font, int lines) {
+  QTextDocument sample;
+  sample.setDefaultFont(font);
+  sample.setDocumentMargin(0);
+  sample.setPlainText(QStringList(lines, QStringLiteral("Xg")).join('\n'));
+  return qCeil(sample.size().height());
+}
 
 }  // namespace
 
@@ -142,15 +154,15 @@ void TBBlock::CreateControls() {
 }
 
 void TBBlock::Measure() {
-  const QFont text_font = Extract->font();
-  ExtractHeight = QFontMetrics(text_font).lineSpacing() * browser_.TextStrings() + 4;
+  ExtractHeight = LinesHeight(Extract->font(), browser_.TextStrings());
   HeadLineHeight = LineHeight(HeadLabel->font());
   FileLineHeight = LineHeight(FileLabel->font());
   ViewHeight = FileLineHeight + HeadLineHeight + ExtractHeight + 6;
 }
 
 void TBBlock::ShowState() {
-  HeadLabel->setText(TShownText(Hit.Header, Hit.HeaderOriginals).Text());
+  header_ = TShownText(Hit.Header, Hit.HeaderOriginals).Text();
+  HeadLabel->setText(header_);
   HeadLabel->adjustSize();
   DateLabel->setText(FromAnsi(Hit.Date));
   DateLabel->adjustSize();
@@ -336,9 +348,9 @@ void TBBlock::LayoutList() {
   Box->setGeometry(0, k * (ViewHeight + FileLineHeight + 4), browser_.width() - 24, ViewHeight);
   const int width = Box->width();
   NumLabel->setGeometry(3, 1, 20, 18);
-  HeadLabel->move(53, 1);
-  PlaceFileLine();
   Tools->setGeometry(width - kToolsWidth, 0, kToolsWidth, ViewHeight);
+  FitHeader(Tools->x() - 8);
+  PlaceFileLine();
   PreviewButton->setGeometry(4, 2, 20, 20);
   browser_.ShowPicture(*PreviewButton, "preview.bmp");
   PreviewButton->setToolTip("Preview");
@@ -357,20 +369,28 @@ void TBBlock::LayoutPreview() {
   browser_.HitArea->resize(area);
   Box->setGeometry(0, 0, area.width(), area.height());
   NumLabel->setGeometry(3, 1, 20, 18);
-  HeadLabel->move(53, 1);
-  PlaceFileLine();
   Tools->setGeometry(area.width() - kPreviewToolsWidth, 1, kPreviewToolsWidth, kPreviewToolsHeight);
+  FitHeader(Tools->x() - 8);
+  PlaceFileLine();
   UpButton->setGeometry(4, 4, 28, 28);
   DownButton->setGeometry(32, 4, 28, 28);
   PreviewButton->setGeometry(64, 6, 20, 20);
   browser_.ShowPicture(*PreviewButton, "list.bmp");
   PreviewButton->setToolTip("List");
-  ShortenFileLabel(area.width() - 8);
+  ShortenFileLabel(Tools->x() - 8);  // the buttons stand beside the header and the file line
   const int top = FileCaption->y() + FileLineHeight + 4;
   Extract->setFrameShape(QFrame::StyledPanel);
   Extract->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   Extract->setGeometry(0, top, area.width(), std::max(0, area.height() - top));
   Tools->raise();
+}
+
+// The header ends before right_edge, with an ellipsis when it is longer.
+void TBBlock::FitHeader(int right_edge) {
+  HeadLabel->move(53, 1);
+  const int room = std::max(0, right_edge - HeadLabel->x());
+  HeadLabel->setText(QFontMetrics(HeadLabel->font()).elidedText(header_, Qt::ElideRight, room));
+  HeadLabel->adjustSize();
 }
 
 void TBBlock::PlaceFileLine() {

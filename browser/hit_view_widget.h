@@ -94,10 +94,12 @@ class TBBlock : public QObject {
   void RefreshNavigation();
   void LayoutList();
   void LayoutPreview();
+  void FitHeader(int right_edge);
   void PlaceFileLine();
   void ShortenFileLabel(int right_edge);
 
   TFBrows& browser_;
+  QString header_;                     // the whole header; HeadLabel may show it elided
   std::unique_ptr<TShownText> shown_;  // what Extract holds, with its positions
 };
 
