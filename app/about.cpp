@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/desktop_open.h"
-#include "app/options.h"
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "platform/registry.h"
@@ -105,10 +104,7 @@ void TFAbout::ShowInstallationTexts() {
   const std::string maker = RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_MAKER");
   lbMaker->setText(maker.empty() ? QString(kDefaultMaker) : FromAnsi(maker));
   lbMaker->adjustSize();
-  const std::string home_page =
-      program_.FOptions != nullptr
-          ? program_.FOptions->HomePage
-          : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE");
+  const std::string& home_page = program_.Settings.HomePage;
   SetLink(*lbHomePage, FromPath(home_page), FromPath(home_page));
   const QString contact = FromPath(RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_CONTACT"));
   SetLink(*lbMail, contact, "mailto:" + contact);

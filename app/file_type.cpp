@@ -1,6 +1,10 @@
 #include "app/file_type.h"
 
+#include <QLabel>
 #include <QMimeDatabase>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
 
 #include <string>
 
@@ -32,6 +36,20 @@ QIcon FileTypeIcon(std::string_view file_name) {
   if (!type.isValid()) return {};
   QIcon icon = QIcon::fromTheme(type.iconName());
   return icon.isNull() ? QIcon::fromTheme(type.genericIconName()) : icon;
+}
+
+void DrawFileTypeIcon(QLabel& image, const QColor& background, const std::string& file_name,
+                      const QString& fallback_file) {
+  const int size = image.style()->pixelMetric(QStyle::PM_SmallIconSize);
+  QIcon icon = FileTypeIcon(file_name);
+  if (icon.isNull()) icon = QIcon(fallback_file);
+  QPixmap bitmap(size, size);
+  bitmap.fill(background);
+  QPainter painter(&bitmap);
+  icon.paint(&painter, 0, 0, size, size);
+  painter.end();
+  image.setPixmap(bitmap);
+  image.resize(size, size);
 }
 
 }  // namespace qx

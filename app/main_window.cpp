@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -25,12 +24,13 @@
 #include "app/link_label.h"
 #include "app/live_watch.h"
 #include "app/options.h"
-#include "app/owned_dialog.h"
 #include "app/program.h"
 #include "app/qt_text.h"
+#include "app/stay_on_top.h"
 #include "app/warning.h"
 #include "app/window_placement.h"
-#include "browser/results_browser.h"
+#include "app/work_scope.h"
+#include "app/zone_panel.h"
 #include "engine/result_codes.h"
 #include "platform/codepage.h"
 #include "search/first_run.h"
@@ -46,7 +46,6 @@ const std::string kHistoryKey = kKey + "\\Config\\History";
 
 constexpr int kHelpMainWindow = 1010;
 constexpr int kHelpQueries = 1015;
-constexpr int kHelpZoneManager = 1020;
 
 // The window is laid out by its outer width, which counts a
 // three-pixel frame on either side of the client area.
@@ -56,17 +55,10 @@ constexpr int kBelowSearchArea = 30;  // status bar and the margin above it
 
 const QString kCannotStart = "Unable to start program. Please reinstall.";
 
-void SetStayOnTop(QWidget& window, bool on_top) {
-  if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on_top) return;
-  const bool visible = window.isVisible();
-  window.setWindowFlag(Qt::WindowStaysOnTopHint, on_top);
-  if (visible) window.show();
-}
-
 }  // namespace
 
 TFMain::TFMain(Program& program, QWidget* parent) : QWidget(parent), program_(program) {
-  FindBusy = true;
+  const WorkScope being_made(find_busy_);
   setObjectName("FMain");
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -93,7 +85,6 @@ TFMain::TFMain(Program& program, QWidget* parent) : QWidget(parent), program_(pr
   StartStatus = 0;
   if (!program_.Path.empty()) StartSearchInterface();
   ApplyStayOnTop(start_options_);
-  FindBusy = false;
 }
 
 TFMain::~TFMain() {
@@ -124,12 +115,7 @@ void TFMain::CreateControls() {
   lbAdvanced = new QLabel(sbFind);
   lbAdvanced->setObjectName("lbAdvanced");
   lbAdvanced->hide();
-  connect(lbHome, &TLinkLabel::clicked, [this] {
-    const TFOptions* options = program_.FOptions;
-    OpenWebPage(options != nullptr
-                    ? options->HomePage
-                    : RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE"));
-  });
+  connect(lbHome, &TLinkLabel::clicked, [this] { OpenWebPage(program_.Settings.HomePage); });
   connect(lbHelp, &TLinkLabel::clicked, [this] { ShowHelpTopic(program_.Path, kHelpQueries); });
   connect(lbArea, &TLinkLabel::clicked, this, &TFMain::ToggleZoneManager);
   connect(lbOptions, &TLinkLabel::clicked, this, &TFMain::ShowOptionsDialog);
@@ -219,12 +205,7 @@ void TFMain::CreateMenu() {
   add("RemoveStartup1", [] { TFOptions::RemoveFromStartup(kMainTitle); });
   RxMenu->addSeparator();
   add("Options1", [this] { ShowOptionsDialog(); });
-  add("FindinInternet1", [this] {
-    const TFOptions* options = program_.FOptions;
-    OpenWebPage(options != nullptr
-                    ? options->SearchPage
-                    : RegReadString(RegRoot::LocalMachine, kCommonKey, "KP_HOMEPAGE"));
-  });
+  add("FindinInternet1", [this] { OpenWebPage(program_.Settings.SearchPage); });
   add("About1", [this] { ShowAboutBox(); });
   RxMenu->addSeparator();
   add("Close1", [this] { MinimizeToTray(); });
@@ -259,27 +240,19 @@ void TFMain::SetCaptions() {
   lbOptions->setText("Options");
   lbAbout->setText("About");
   bbFind->setText("Find It!");
-  lbTrain->setText("Search Zone Manager");
-  lbStatusText->setText("Zone status :");
-  lbCurZone->setText("Current Search Zone");
-  const std::pair<QToolButton*, const char*> buttons[] = {
-      {ToolButtonNew, "New"},       {ToolButtonChange, "Extend"},   {ToolButtonDelete, "Del"},
-      {ToolButtonUpdate, "Update"}, {ToolButtonShedule, "Schedule"}, {ToolButtonStop, "Stop"}};
-  for (const auto& [button, caption] : buttons) button->setText(caption);
 }
 
 // The width comes from the zone toolbar; the links stand in a column at x, right of the picture.
 // The zone manager link takes two lines there; the column is as wide as its longer line or the
 // widest of the other links.
 void TFMain::LayOutFromToolBar() {
-  SizeToolButtons();
   for (QLabel* label : {lbHome, lbHelp, lbOptions, lbAbout}) label->adjustSize();
   const QFontMetrics link_metrics(lbArea->font());
   const int area_width = std::max(link_metrics.horizontalAdvance("Search Zone"),
                                   link_metrics.horizontalAdvance("Manager"));
   const int links_width =
       std::max({lbAbout->width(), lbHelp->width(), lbOptions->width(), area_width});
-  int w = ToolBar1->x() + ToolButtonShedule->x() + ToolButtonShedule->width() + 20;
+  int w = sbArea->ToolBarRight() + 20;
   int x = w - links_width - 14;
   if (x < 192) {
     w += 192 - x;
@@ -287,7 +260,7 @@ void TFMain::LayOutFromToolBar() {
   }
   const int client_width = w - kFrameWidth;
   lbArea->setWordWrap(true);
-  lbArea->setText(lbTrain->text());
+  lbArea->setText(sbArea->Title());
   lbHome->setWordWrap(true);
   lbHome->setGeometry(80, 8, x - 80 - 8, lbHome->heightForWidth(x - 80 - 8));
   int y = 8;
@@ -305,7 +278,6 @@ void TFMain::LayOutFromToolBar() {
                cbQuest->geometry().bottom() + 8);
   sbFind->setGeometry(0, 0, client_width, bbFind->geometry().bottom() + 10);
 
-  cbTrains->move(w - cbTrains->width() - 10 - kFrameWidth, cbTrains->y());
   pdMain->setGeometry(8, 0, w - 2 * 8 - kFrameWidth, 2);
   form_height_ = sbFind->height() + kBelowSearchArea;
   setFixedSize(client_width, form_height_);
@@ -396,17 +368,15 @@ void TFMain::OfferFirstZone() {
 }
 
 void TFMain::ApplyOptions() {
-  if (program_.FOptions != nullptr) {
-    TItemFont font;
-    program_.FOptions->GetItemFont(font, kTextItemNames[0]);
-    cbQuest->setFont(font.ToQFont());
-    program_.FOptions->GetItemFont(font, kTextItemNames[2]);
-    cbTrains->setFont(font.ToQFont());
-  }
+  const TSettings& settings = program_.Settings;
+  TItemFont font;
+  settings.GetItemFont(font, kTextItemNames[0]);
+  cbQuest->setFont(font.ToQFont());
+  settings.GetItemFont(font, kTextItemNames[2]);
+  sbArea->SetSelectorFont(font.ToQFont());
   FitSearchAreaToFont();
-  const int32_t flags = program_.FOptions != nullptr ? program_.FOptions->Flags : start_options_;
-  if ((flags & kOptionOpenZoneManager) != 0 && sbArea->isHidden()) ShowZoneManager();
-  if (program_.FBrows != nullptr) SetStayOnTop(*program_.FBrows, (flags & kOptionStayOnTop) != 0);
+  if ((settings.Flags & kOptionOpenZoneManager) != 0 && sbArea->isHidden()) ShowZoneManager();
+  emit OptionsApplied();
 }
 
 // The search field takes the height its font needs; the button and the window follow it.
@@ -420,16 +390,14 @@ void TFMain::FitSearchAreaToFont() {
 
 void TFMain::ApplyStayOnTop(int32_t flags) { SetStayOnTop(*this, (flags & kOptionStayOnTop) != 0); }
 
+// The options dialog is modal: it has closed when the request returns.
 void TFMain::ShowOptionsDialog() {
-  if (program_.FOptions == nullptr) return;
-  ExecOwnedDialog(*program_.FOptions, *this);
+  emit OptionsRequested();
   ApplyOptions();
-  ApplyStayOnTop(program_.FOptions->Flags);
+  ApplyStayOnTop(program_.Settings.Flags);
 }
 
-void TFMain::ShowAboutBox() {
-  if (program_.FAbout != nullptr) program_.FAbout->show();
-}
+void TFMain::ShowAboutBox() { emit AboutRequested(); }
 
 void TFMain::OpenWebPage(const std::string& address) {
   if (!address.empty()) OpenOnDesktop(this, address);
@@ -462,26 +430,26 @@ bool TFMain::CheckReady(int32_t flags) {
 }
 
 void TFMain::bbFindClick() {
-  if (FindBusy || (program_.FBrows != nullptr && program_.FBrows->Working)) return;
+  if (FindBusy() || program_.PagesBeingBuilt != 0) return;
   RefreshZoneList();
   if (!CheckReady(7)) return;
-  FindBusy = true;
+  const WorkScope searching(find_busy_);
   std::vector<std::string> words;
   std::vector<std::string> hits;
   const QString query = cbQuest->currentText();
   if (!query.isEmpty()) {
-    if (program_.FBrows != nullptr) program_.FBrows->close();
+    emit SearchStarting();
     AddToHistory(query);
     SaveHistory();
     const int32_t code =
-        program_.si_qx->Search(ToAnsi(cbTrains->currentText()), ToAnsi(query), words, hits);
+        program_.si_qx->Search(ToAnsi(sbArea->SelectedZone()), ToAnsi(query), words, hits);
     switch (code) {
       case QX_FAILED: ShowWarning(this, "Cannot open database."); break;
       case QX_OK:
         if (hits.empty()) {
           ShowInformation(this, "Documents not found!");
-        } else if (program_.FBrows != nullptr) {
-          program_.FBrows->ShowResults(query, words, hits);
+        } else {
+          emit ResultsFound(query, words, hits);
         }
         break;
       case QX_UNKNOWN_FIELD:
@@ -496,7 +464,6 @@ void TFMain::bbFindClick() {
       default: break;
     }
   }
-  FindBusy = false;
 }
 
 void TFMain::LoadHistory() {
@@ -511,7 +478,8 @@ void TFMain::LoadHistory() {
 void TFMain::SaveHistory() const {
   std::vector<std::string> queries;
   for (int i = 0; i + 1 < cbQuest->count(); ++i) queries.push_back(ToAnsi(cbQuest->itemText(i)));
-  RegWriteList(RegRoot::CurrentUser, kHistoryKey, queries);
+  // A hive that cannot be written has shown its message; the list stays in the window.
+  IgnoreResult(RegWriteList(RegRoot::CurrentUser, kHistoryKey, queries));
 }
 
 // A new query goes first; one already listed (compared without case) keeps its place. The list
@@ -522,9 +490,7 @@ void TFMain::AddToHistory(const QString& query) {
     if (AnsiSameText(ToAnsi(cbQuest->itemText(i)), ansi)) return;
   }
   cbQuest->insertItem(0, query);
-  const int32_t length = program_.FOptions != nullptr
-                             ? program_.FOptions->HistoryLength
-                             : RegReadInt(RegRoot::CurrentUser, kCommonKey, "HistoryLength");
+  const int32_t length = program_.Settings.HistoryLength;
   if (cbQuest->count() > std::max(length, 0)) {
     while (cbQuest->count() > std::max(length, 0)) cbQuest->removeItem(cbQuest->count() - 1);
     cbQuest->addItem(kClearHistoryEntry);
@@ -550,10 +516,10 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// F1 in the zone manager panel opens the panel's own page (app/zone_panel.h).
 void TFMain::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {
-    const bool in_panel = !sbArea->isHidden() && sbArea->isAncestorOf(focusWidget());
-    ShowHelpTopic(program_.Path, in_panel ? kHelpZoneManager : kHelpMainWindow);
+    ShowHelpTopic(program_.Path, kHelpMainWindow);
     return;
   }
   QWidget::keyPressEvent(event);
@@ -620,8 +586,8 @@ QString TFMain::StatusPanelText(int panel) const {
 void TFMain::closeEvent(QCloseEvent* event) {
   if (closed_) return event->accept();
   ToolButtonStopClick();
-  const bool working = (program_.si_qx != nullptr && program_.si_qx->Busy != 0) || FindBusy ||
-                       (program_.FBrows != nullptr && program_.FBrows->Working);
+  const bool working = (program_.si_qx != nullptr && program_.si_qx->Busy != 0) || FindBusy() ||
+                       program_.PagesBeingBuilt != 0;
   if (working) {
     event->ignore();
     TimerClose->start();

@@ -1,18 +1,26 @@
 // TFMain: the main window: the search field with its history, the links, the program menu and
-// tray icon, the zone manager panel with the zone commands, the status display of zone jobs and
-// the scheduled updates. It fills the program folder of its Program from the machine settings and
-// makes the program's search interface in the constructor, after the user's first-run setup (when
-// the machine settings name a program folder); it destroys the interface when the window closes.
+// tray icon, the zone manager panel (app/zone_panel.h) with the zone commands, the status display
+// of zone jobs and the scheduled updates. It fills the program folder of its Program from the
+// machine settings and makes the program's search interface in the constructor, after the user's
+// first-run setup (when the machine settings name a program folder); it destroys the interface
+// when the window closes. It reads the program's live settings (app/settings.h). Its zone part
+// (the panel's commands, the status display, the scheduled updates) is app/main_window_zones.cpp.
+//
+// The windows it works with are made after it, so it reaches them by signals, which the Program
+// connects: the options dialog, the about box, the schedule dialog and the zone wizard are asked
+// for, the results browser is closed before each search and given its results, and the wizard's
+// statistics page hears of every document its job processes. The options dialog runs modally, so
+// when OptionsRequested returns it has closed and the window applies the settings again.
 //
 // While a zone is live, a watch of the live zones runs beside the window (app/live_watch.h) and its
 // lines show in the status bar. Closing stops a running zone job and waits for it (a one-second
-// timer retries the close until the search interface is no longer busy), then saves the query
-// history, the zone list and the window placement, and emits Closed. The history is also saved
-// after every search.
+// timer retries the close until the search interface is no longer busy and no search or results
+// page is in the works), then saves the query history, the zone list and the window placement,
+// and emits Closed. The history is also saved after every search.
 //
-// Other windows call the operations below; all run on the user-interface thread. Zone jobs pump
-// events, so the handlers may be entered again while a job runs: FindBusy guards the search,
-// CheckReady and the zone statuses guard the zone commands.
+// All runs on the user-interface thread. Zone jobs pump events, so the handlers may be entered
+// again while a job runs: FindBusy guards the search, CheckReady and the zone statuses guard the
+// zone commands.
 #pragma once
 
 #include <QString>
@@ -21,6 +29,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -30,7 +39,6 @@ class QProgressBar;
 class QPushButton;
 class QSystemTrayIcon;
 class QTimer;
-class QToolButton;
 
 namespace qx {
 
@@ -43,6 +51,7 @@ inline constexpr const char* kNoZoneYet =
 class Program;
 class TLinkLabel;
 class TLiveWatch;
+class TZonePanel;
 
 class TFMain : public QWidget {
   Q_OBJECT
@@ -58,7 +67,8 @@ class TFMain : public QWidget {
   // The gate of every command: shows the first failing condition's warning and returns false.
   // Bits: 1 a current zone, 2 no zone job running, 4 the current zone ready.
   bool CheckReady(int32_t flags);
-  // Re-applies fonts, the panel option and stay-on-top after the options dialog closed.
+  // Re-applies fonts and the panel option of the settings (and has the results browser follow the
+  // stay-on-top option), as at the first show and after the options dialog closed.
   void ApplyOptions();
   void ApplyStayOnTop(int32_t flags);
   // Runs the search in the search field.
@@ -115,15 +125,37 @@ class TFMain : public QWidget {
   // shows its progress there.
   void ShowLiveLine(const QString& line);
 
+  // Runs the watch of the live zones when a zone is live (app/live_watch.h); after the zone list
+  // was read, and after the schedule dialog stored a zone's schedule.
+  void FollowLiveZones();
+
   // The text of status bar panel 0 (zone name) or 1 (zone status).
   QString StatusPanelText(int panel) const;
 
+  // A search runs (or the window is being made): a new one waits.
+  bool FindBusy() const { return find_busy_ != 0; }
+
   int32_t StartStatus = 0;
-  bool FindBusy = false;
 
  signals:
   // The window has closed for good: the program ends.
   void Closed();
+  // The user asked for the options dialog (modal: it has closed when the signal returns), the
+  // about box, the schedule dialog of the current zone (with its schedule) or the zone wizard.
+  void OptionsRequested();
+  void AboutRequested();
+  void ScheduleRequested(int32_t schedule);
+  void ZoneWizardRequested(bool create_new);
+  // A search starts: the results of the last one are out of date.
+  void SearchStarting();
+  // A search found hits (descriptors); words are the query's terms as the engine kept them.
+  void ResultsFound(const QString& query, const std::vector<std::string>& words,
+                    const std::vector<std::string>& hits);
+  // ApplyOptions ran: the windows that follow the stay-on-top option apply it.
+  void OptionsApplied();
+  // One document of the running zone job was processed while the gauge shows its progress (the
+  // wizard's statistics page shows it too).
+  void WizardProgress(std::string_view text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -138,7 +170,6 @@ class TFMain : public QWidget {
   void CreateZonePanel();
   void CreateMenu();
   void SetCaptions();
-  void SizeToolButtons();
   void LayOutFromToolBar();
   void PlaceBottomParts();
   void FitSearchAreaToFont();
@@ -156,15 +187,12 @@ class TFMain : public QWidget {
   void ShowAboutBox();
   void OpenWebPage(const std::string& address);
   void ToggleZoneManager();
-  void ZoneSelected(int index);
+  void ZoneSelected(const QString& name);
   void RefreshTrayHint();
   // Updates the zone, or with `reindex` reads every document again into a new index that takes
   // the old one's place.
   void UpdateZone(const std::string& name, bool show_progress, bool reindex = false);
-  void ShowStatusTexts(const QString& name, const QString& status);
   bool TrayAvailable() const;
-  // Runs the watch of the live zones when a zone is live (app/live_watch.h).
-  void FollowLiveZones();
 
   QWidget* sbFind;
   QLabel* qxImage;
@@ -181,18 +209,7 @@ class TFMain : public QWidget {
   QLabel* StatusPanel1;
   QProgressBar* CGauge;
   QFrame* pdMain;
-  QWidget* sbArea;
-  QLabel* lbTrain;
-  QLabel* lbCurZone;
-  QComboBox* cbTrains;
-  QWidget* ToolBar1;
-  QToolButton* ToolButtonNew;
-  QToolButton* ToolButtonChange;
-  QToolButton* ToolButtonStop;
-  QToolButton* ToolButtonDelete;
-  QToolButton* ToolButtonUpdate;
-  QToolButton* ToolButtonShedule;
-  QLabel* lbStatusText;
+  TZonePanel* sbArea;
   QMenu* RxMenu;
   QSystemTrayIcon* RxTrayIcon;
   QTimer* MainTimer;
@@ -205,6 +222,7 @@ class TFMain : public QWidget {
 
   int form_height_ = 0;  // the height asked for, which the window manager may not have applied yet
   int32_t start_options_ = 0;
+  int find_busy_ = 0;  // WorkScope (app/work_scope.h)
   bool shown_before_ = false;
   bool closed_ = false;
   bool sliding_ = false;

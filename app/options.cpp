@@ -7,15 +7,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -33,7 +29,6 @@
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "browser/results_browser.h"
 #include "platform/files.h"
 #include "platform/startup_group.h"
 #include "search/settings_ini.h"
@@ -44,11 +39,7 @@
 namespace qx {
 namespace {
 
-const std::string kCommonKey = std::string(SettingsKey) + "\\Config\\Common";
-const std::string kBrowserKey = std::string(SettingsKey) + "\\Config\\Browser";
 const std::string kDataSourcesKey = std::string(SettingsKey) + "\\DataSources";
-constexpr std::array<const char*, kTextItemCount> kFontPrefixes = {"EditFont", "HeaderFont",
-                                                                   "CommonFont", "TextFont"};
 constexpr std::string_view kUniversalConverter = "UniConv";
 constexpr int kWidth = 537;
 constexpr int kHeight = 401;
@@ -74,28 +65,6 @@ constexpr std::array<FlagBox, 4> kFlagBoxes = {{
 const QString kExtractSample = QStringLiteral("Some text \nSome text \nSome text ");
 constexpr int kHighlightStart = 10;
 constexpr int kHighlightLength = 20;
-
-const std::string& FontKey(int item) { return item == 0 ? kCommonKey : kBrowserKey; }
-
-TItemFont ReadFont(RegRoot root, const std::string& key, std::string_view prefix) {
-  const std::string p(prefix);
-  TItemFont font;
-  if (std::string name = RegReadString(root, key, p + "Name"); !name.empty()) font.Name = name;
-  if (int32_t charset = RegReadInt(root, key, p + "Charset"); charset != 0) font.Charset = charset;
-  if (int32_t size = RegReadInt(root, key, p + "Size"); size != 0) font.Size = size;
-  font.Color = static_cast<uint32_t>(RegReadInt(root, key, p + "Color"));
-  return font;
-}
-
-void WriteFont(const std::string& key, std::string_view prefix, const TItemFont& font) {
-  const std::string p(prefix);
-  RegWriteStr(RegRoot::CurrentUser, key, p + "Name", font.Name);
-  RegWriteInt(RegRoot::CurrentUser, key, p + "Charset", font.Charset);
-  RegWriteInt(RegRoot::CurrentUser, key, p + "Size", font.Size);
-  RegWriteInt(RegRoot::CurrentUser, key, p + "Color", static_cast<int32_t>(font.Color));
-}
-
-int32_t OrDefault(int32_t value, int32_t fallback) { return value == 0 ? fallback : value; }
 
 // Gives a sample control the font and its colour.
 void Wear(QWidget& sample, const TItemFont& font) {
@@ -134,8 +103,7 @@ std::string DataSourceSettingsFile(const std::string& program_path) {
 enum class UnplugResult { kRemoved, kNotListed, kNotWritten };
 
 // Removes the first entry of the data source's "Converters" list that contains the converter's
-// name. The list is read back after writing: an empty list writes as Count 0, so the count written
-// cannot tell a failed write from a successful one.
+// name.
 UnplugResult RemoveConverterEntry(const std::string& file, const std::string& converter) {
   if (file.empty()) return UnplugResult::kNotListed;
   std::vector<std::string> entries;
@@ -145,14 +113,12 @@ UnplugResult RemoveConverterEntry(const std::string& file, const std::string& co
   });
   if (entry == entries.end()) return UnplugResult::kNotListed;
   entries.erase(entry);
-  IniWriteList(file, "Converters", entries);
-  std::vector<std::string> stored;
-  IniReadList(file, "Converters", stored);
-  return stored == entries ? UnplugResult::kRemoved : UnplugResult::kNotWritten;
+  return IniWriteList(file, "Converters", entries) == QX_OK ? UnplugResult::kRemoved
+                                                            : UnplugResult::kNotWritten;
 }
 
 // The icon column of a Plug-Ins row: the type's icon at 2, 2 on white.
-QWidget* MakeIconCell(const TFOptions& options, const std::string& extension) {
+QWidget* MakeIconCell(const Program& program, const std::string& extension) {
   auto* cell = new QWidget;
   cell->setAutoFillBackground(true);
   QPalette palette = cell->palette();
@@ -160,24 +126,13 @@ QWidget* MakeIconCell(const TFOptions& options, const std::string& extension) {
   cell->setPalette(palette);
   auto* image = new QLabel(cell);
   image->setObjectName("imFileType");
-  options.DrawFileTypeIcon(*image, Qt::white, "1" + extension);
+  DrawFileTypeIcon(*image, Qt::white, "1" + extension, program.ImageFile("notype.ico"));
   image->setGeometry(2, 2, 16, 16);
   image->setScaledContents(true);
   return cell;
 }
 
 }  // namespace
-
-QFont TItemFont::ToQFont() const {
-  QFont font(FromAnsi(Name));
-  font.setPointSize(std::max(1, Size));
-  return font;
-}
-
-QColor TItemFont::ToQColor() const {
-  return QColor(static_cast<int>(Color & 0xFF), static_cast<int>((Color >> 8) & 0xFF),
-                static_cast<int>((Color >> 16) & 0xFF));
-}
 
 std::vector<TPluginRow> PluginRows(const std::vector<std::string>& converters) {
   std::vector<TPluginRow> rows;
@@ -252,11 +207,7 @@ TFOptions::TFOptions(Program& program, QWidget* parent)
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
           [this] { ShowHelpTopic(program_.Path, kHelpContext); });
 
-  LoadSettings(RegRoot::CurrentUser);
-  if (HistoryLength == 0) {
-    LoadSettings(RegRoot::LocalMachine);
-    SaveSettings();
-  }
+  ShowSettingsInControls();
   ShowPage(kGeneralPage);
 }
 
@@ -283,7 +234,7 @@ void TFOptions::BuildGeneralPage(QWidget& page) {
   QLabel* history_label = MakeLabel(*history, "History Length:");
   history_label->setWordWrap(true);
   history_layout->addWidget(history_label);
-  seHistory = MakeSpin(*history, "seHistory", 1, 100);
+  seHistory = MakeSpin(*history, "seHistory", kHistoryLengthRange);
   history_layout->addWidget(seHistory);
   history_layout->addStretch();
 
@@ -341,13 +292,13 @@ void TFOptions::BuildResultsBrowserPage(QWidget& page) {
   grid->setContentsMargins(8, 2, 8, 4);
   grid->setVerticalSpacing(0);
   grid->addWidget(MakeLabel(*documents, "Documents per page:"), 0, 0);
-  seDocsOnPage = MakeSpin(*documents, "seDocsOnPage", 1, 20);
+  seDocsOnPage = MakeSpin(*documents, "seDocsOnPage", kDocsOnPageRange);
   grid->addWidget(seDocsOnPage, 0, 1);
   grid->addWidget(MakeLabel(*documents, "Lines per extract: "), 1, 0);
-  seTextStrings = MakeSpin(*documents, "seTextStrings", 2, 10);
+  seTextStrings = MakeSpin(*documents, "seTextStrings", kTextStringsRange);
   grid->addWidget(seTextStrings, 1, 1);
   grid->addWidget(MakeLabel(*documents, "Number of links to pages:"), 2, 0);
-  sePagesInList = MakeSpin(*documents, "sePagesInList", 2, 20);
+  sePagesInList = MakeSpin(*documents, "sePagesInList", kPagesInListRange);
   grid->addWidget(sePagesInList, 2, 1);
   grid->setColumnStretch(2, 1);
   // The text-items group stands below the list group, as high as the desktop's font needs it.
@@ -413,10 +364,10 @@ void TFOptions::BuildPluginsPage(QWidget& page) {
   connect(bbUnPlug, &QPushButton::clicked, this, &TFOptions::UnPlug);
 }
 
-QSpinBox* TFOptions::MakeSpin(QWidget& parent, const char* name, int minimum, int maximum) {
+QSpinBox* TFOptions::MakeSpin(QWidget& parent, const char* name, TSettingRange range) {
   auto* spin = new QSpinBox(&parent);
   spin->setObjectName(name);
-  spin->setRange(minimum, maximum);
+  spin->setRange(range.Min, range.Max);
   spin->setFixedWidth(56);
   // Only the arrows change the value: the text cannot be typed into.
   if (auto* text = spin->findChild<QLineEdit*>()) text->setReadOnly(true);
@@ -424,71 +375,36 @@ QSpinBox* TFOptions::MakeSpin(QWidget& parent, const char* name, int minimum, in
   return spin;
 }
 
-void TFOptions::GetItemFont(TItemFont& font, const QString& item_name) const {
-  for (int item = 0; item < kTextItemCount; ++item) {
-    if (item_name == QLatin1String(kTextItemNames[item])) font = Fonts[item];
-  }
-}
-
-void TFOptions::DrawFileTypeIcon(QLabel& image, const QColor& background,
-                                 const std::string& file_name) const {
-  const int size = image.style()->pixelMetric(QStyle::PM_SmallIconSize);
-  QIcon icon = FileTypeIcon(file_name);
-  if (icon.isNull()) icon = QIcon(program_.ImageFile("notype.ico"));
-  QPixmap bitmap(size, size);
-  bitmap.fill(background);
-  QPainter painter(&bitmap);
-  icon.paint(&painter, 0, 0, size, size);
-  painter.end();
-  image.setPixmap(bitmap);
-  image.resize(size, size);
-}
-
 void TFOptions::LoadSettings(RegRoot root) {
-  for (int item = 0; item < kTextItemCount; ++item) {
-    Fonts[item] = ReadFont(root, FontKey(item), kFontPrefixes[item]);
-  }
-  Flags = RegReadInt(root, kCommonKey, "Options");
-  HistoryLength = RegReadInt(root, kCommonKey, "HistoryLength");
-  DocsOnPage = OrDefault(RegReadInt(root, kBrowserKey, "DocsOnPage"), 10);
-  PagesInList = OrDefault(RegReadInt(root, kBrowserKey, "PagesInList"), 5);
-  TextStrings = OrDefault(RegReadInt(root, kBrowserKey, "TextStrings"), 5);
-  DBPath = RegReadString(RegRoot::CurrentUser, SettingsKey, "DBPath");
-  HomePage = RegReadString(RegRoot::LocalMachine, kCommonKey, "QX_HOMEPAGE");
-  SearchPage = RegReadString(RegRoot::LocalMachine, kCommonKey, "KP_HOMEPAGE");
+  ReadSettings(root, program_.Settings);
   ShowSettingsInControls();
 }
 
 void TFOptions::ShowSettingsInControls() {
-  samples_ = Fonts;
+  const TSettings& settings = program_.Settings;
+  samples_ = settings.Fonts;
   Wear(*edTest, samples_[0]);
   Wear(*lbHeader, samples_[1]);
   Wear(*lbCommon, samples_[2]);
   for (size_t i = 0; i < kFlagBoxes.size(); ++i) {
-    flag_boxes_[i]->setChecked((Flags & kFlagBoxes[i].bit) != 0);
+    flag_boxes_[i]->setChecked((settings.Flags & kFlagBoxes[i].bit) != 0);
   }
-  seHistory->setValue(HistoryLength);
-  seDocsOnPage->setValue(DocsOnPage);
-  sePagesInList->setValue(PagesInList);
-  seTextStrings->setValue(TextStrings);
-  edDBPath->setText(FromPath(DBPath));
+  seHistory->setValue(settings.HistoryLength);
+  seDocsOnPage->setValue(settings.DocsOnPage);
+  sePagesInList->setValue(settings.PagesInList);
+  seTextStrings->setValue(settings.TextStrings);
+  edDBPath->setText(FromPath(settings.DBPath));
   SelectItem(cbItem->currentIndex());
 }
 
 void TFOptions::SaveSettings() {
-  Fonts = samples_;
-  HistoryLength = seHistory->value();
-  DocsOnPage = seDocsOnPage->value();
-  PagesInList = sePagesInList->value();
-  TextStrings = seTextStrings->value();
-  for (int item = 0; item < kTextItemCount; ++item) {
-    WriteFont(FontKey(item), kFontPrefixes[item], Fonts[item]);
-  }
-  RegWriteInt(RegRoot::CurrentUser, kCommonKey, "HistoryLength", HistoryLength);
-  RegWriteInt(RegRoot::CurrentUser, kCommonKey, "Options", Flags);
-  RegWriteInt(RegRoot::CurrentUser, kBrowserKey, "DocsOnPage", DocsOnPage);
-  RegWriteInt(RegRoot::CurrentUser, kBrowserKey, "PagesInList", PagesInList);
-  RegWriteInt(RegRoot::CurrentUser, kBrowserKey, "TextStrings", TextStrings);
+  TSettings& settings = program_.Settings;
+  settings.Fonts = samples_;
+  settings.HistoryLength = seHistory->value();
+  settings.DocsOnPage = seDocsOnPage->value();
+  settings.PagesInList = sePagesInList->value();
+  settings.TextStrings = seTextStrings->value();
+  WriteSettings(settings);
 }
 
 void TFOptions::AddToStartup(const std::string& exe_name, const std::string& title) {
@@ -503,18 +419,20 @@ void TFOptions::RemoveFromStartup(const std::string& title) {
 // The autostart entry follows the box whenever it differs from the stored setting, which is what
 // the entry was made from (Defaults changes Flags but not the entry).
 void TFOptions::Apply() {
+  int32_t& flags = program_.Settings.Flags;
   const bool run_at_start = flag_boxes_[0]->isChecked();
-  const int32_t stored = RegReadInt(RegRoot::CurrentUser, kCommonKey, "Options");
-  if (run_at_start != ((stored & kOptionRunAtStart) != 0)) {
+  TSettings stored;
+  ReadSettings(RegRoot::CurrentUser, stored);
+  if (run_at_start != ((stored.Flags & kOptionRunAtStart) != 0)) {
     if (run_at_start) {
       AddToStartup(ToPath(QCoreApplication::applicationFilePath()), kStartupTitle);
     } else {
       RemoveFromStartup(kStartupTitle);
     }
   }
-  Flags = 0;
+  flags = 0;
   for (size_t i = 0; i < kFlagBoxes.size(); ++i) {
-    if (flag_boxes_[i]->isChecked()) Flags |= kFlagBoxes[i].bit;
+    if (flag_boxes_[i]->isChecked()) flags |= kFlagBoxes[i].bit;
   }
   SaveSettings();
   bbApply->setEnabled(false);
@@ -571,7 +489,7 @@ void TFOptions::PreviewFont(const TItemFont& font) {
   cursor.setPosition(kHighlightStart);
   cursor.setPosition(kHighlightStart + kHighlightLength, QTextCursor::KeepAnchor);
   QTextCharFormat marked;
-  marked.setForeground(HighlightColor);
+  marked.setForeground(program_.Settings.HighlightColor);
   cursor.mergeCharFormat(marked);
   reTest->setTextCursor(QTextCursor(reTest->document()));
 }
@@ -597,7 +515,8 @@ void TFOptions::RefreshPlugins() {
   bbPlug->setEnabled(false);
   bbUnPlug->setEnabled(true);
   TSI_QX* si = program_.si_qx.get();
-  if (si != nullptr) si->ReloadConverters();
+  // Refused only while a job runs, when the grid shows the converters as they were.
+  if (si != nullptr) IgnoreResult(si->ReloadConverters());
   ShowPlugins(si != nullptr ? si->Converters : std::vector<std::string>{});
 }
 
@@ -608,7 +527,7 @@ void TFOptions::ShowPlugins(const std::vector<std::string>& converters) {
   for (int row = 0; row < static_cast<int>(plugin_rows_.size()); ++row) {
     const TPluginRow& plugin = plugin_rows_[row];
     if (plugin.Converter != kUniversalConverter) {
-      sgPlugins->setCellWidget(row, 0, MakeIconCell(*this, plugin.Extension));
+      sgPlugins->setCellWidget(row, 0, MakeIconCell(program_, plugin.Extension));
     }
     auto* description = new QTableWidgetItem(plugin.Description);
     description->setToolTip(plugin.Description);
@@ -634,7 +553,7 @@ void TFOptions::UnPlug() {
     return;
   }
   // Recreating the engine frees the words adapter that the results browser's views hold.
-  if (program_.FBrows != nullptr && program_.FBrows->Working) {
+  if (program_.PagesBeingBuilt != 0) {
     ShowWarning(this, "Cannot proceed.\nThe Results Browser is building its page now.");
     return;
   }
@@ -652,8 +571,9 @@ void TFOptions::UnPlug() {
       ShowWarning(this, "The plug-in list cannot be written:\n" + FromPath(settings_file));
       return;
     case UnplugResult::kRemoved:
-      if (program_.FBrows != nullptr) program_.FBrows->close();
-      if (si != nullptr) si->RecreateKernel();
+      emit EngineAboutToBeRecreated();
+      // A kernel that does not start answers every later request with its own code.
+      if (si != nullptr) IgnoreResult(si->RecreateKernel());
       RefreshPlugins();
       return;
   }

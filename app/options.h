@@ -1,24 +1,23 @@
-// TFOptions: the options dialog, and the holder of the user-interface settings that every window
-// reads (the option flags, history length, paging of the results browser, the fonts of the four
-// text items, the index folder and the two web pages).
+// TFOptions: the options dialog: it edits the program's settings (app/settings.h), the live ones
+// that every window reads in its Program.
 //
-// One dialog exists for the life of the program (FOptions). Its fields are the live settings: they
-// change when Apply or Ok stores the dialog's state and when Cancel or Defaults reloads it.
-// Settings live under SettingsKey in the user hive; LoadSettings can read the machine hive's
-// installation defaults instead (a new user's first start copies them). User-interface thread only.
+// One dialog exists for the life of the program. It shows the live settings when it is made; Apply
+// or Ok stores the dialog's state into them and into the user hive, Cancel shows the stored
+// settings again and Defaults the machine hive's installation defaults (both become the live
+// settings too; nothing is stored until Apply or Ok). User-interface thread only.
 //
 // The dialog: a tree and four pages (General, Index Engine, Results Browser, Plug-Ins), the
 // buttons "&Defaults", "&Ok", "&Cancel" and "&Apply". The controls hold the state being edited:
 // SaveSettings takes the numbers from the spin edits and the fonts from the samples, Apply takes
 // the flags from the check boxes. The Plug-Ins page lists the converters of the zone data source
 // (through the program's search interface) and can remove one from the data source's converter
-// list; it refuses while a zone job runs. AddToStartup/RemoveFromStartup put the program into the
-// desktop's autostart.
+// list; it refuses while a zone job runs or a results page is being built, and announces
+// EngineAboutToBeRecreated before the engine is made again, so that views over the old engine's
+// words adapter can close. AddToStartup/RemoveFromStartup put the program into the desktop's
+// autostart.
 #pragma once
 
-#include <QColor>
 #include <QDialog>
-#include <QFont>
 #include <QString>
 
 #include <array>
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "platform/registry.h"
 
 class QCheckBox;
@@ -44,29 +44,6 @@ class QTreeWidgetItem;
 namespace qx {
 
 class Program;
-
-// Bits of TFOptions::Flags (the "Options" value).
-inline constexpr int32_t kOptionOpenZoneManager = 1;
-inline constexpr int32_t kOptionRunAtStart = 2;
-inline constexpr int32_t kOptionStayOnTop = 4;
-inline constexpr int32_t kOptionStartMinimized = 8;
-
-// A stored font: family, character set, point size and colour (0x00BBGGRR).
-struct TItemFont {
-  std::string Name = "Arial";
-  int32_t Charset = 1;
-  int32_t Size = 10;
-  uint32_t Color = 0;
-
-  QFont ToQFont() const;
-  QColor ToQColor() const;
-};
-
-// The four text items, in selector order.
-inline constexpr int kTextItemCount = 4;
-inline constexpr std::array<const char*, kTextItemCount> kTextItemNames = {
-    "Search Field", "Header of document in the Results Browser",
-    "Document information in the Results Browser", "Document extract in Results Browser"};
 
 // The title of the program's autostart entry.
 inline constexpr const char* kStartupTitle = "The Quarrix!";
@@ -87,33 +64,16 @@ class TFOptions : public QDialog {
   Q_OBJECT
 
  public:
-  // The program gives the program folder and the search interface (the Plug-Ins page).
+  // The program gives the live settings, the program folder and the search interface (the
+  // Plug-Ins page).
   explicit TFOptions(Program& program, QWidget* parent = nullptr);
   ~TFOptions() override;
 
-  int32_t Flags = 0;
-  int32_t HistoryLength = 0;
-  int32_t DocsOnPage = 10;
-  int32_t PagesInList = 5;
-  int32_t TextStrings = 5;
-  std::string DBPath;
-  std::string HomePage;
-  std::string SearchPage;
-  QString SaveFolder;
-  QColor HighlightColor = Qt::red;
-  std::array<TItemFont, kTextItemCount> Fonts;
-
-  // Copies the font of the item with that selector text into font; any other text leaves it.
-  void GetItemFont(TItemFont& font, const QString& item_name) const;
-  // Puts the small icon of file_name's type on image, drawn on background; the program's
-  // images/notype.ico when the type has no icon.
-  void DrawFileTypeIcon(QLabel& image, const QColor& background, const std::string& file_name) const;
-
-  // Reads the settings of that hive into the fields and the controls (DBPath always from the
-  // user hive, the web pages always from the machine hive).
+  // Makes the settings of that hive the live settings (DBPath always from the user hive, the web
+  // pages always from the machine hive) and shows them in the controls.
   void LoadSettings(RegRoot root);
-  // Takes the numbers from the spin edits and the fonts from the samples into the fields and
-  // writes them and Flags to the user hive.
+  // Takes the numbers from the spin edits and the fonts from the samples into the live settings
+  // and writes them and the flags to the user hive.
   void SaveSettings();
 
   // Adds the program (started with "/s") to the desktop's autostart as title, or removes it;
@@ -131,6 +91,11 @@ class TFOptions : public QDialog {
   void ShowPlugins(const std::vector<std::string>& converters);
   void UnPlug();
 
+ signals:
+  // An unplugged converter is gone from the data source's list: the engine is made again next,
+  // and with it the words adapter.
+  void EngineAboutToBeRecreated();
+
  public slots:
   void reject() override;  // Cancel and Esc: the controls show the stored settings again
 
@@ -142,7 +107,7 @@ class TFOptions : public QDialog {
   void BuildIndexEnginePage(QWidget& page);
   void BuildResultsBrowserPage(QWidget& page);
   void BuildPluginsPage(QWidget& page);
-  QSpinBox* MakeSpin(QWidget& parent, const char* name, int minimum, int maximum);
+  QSpinBox* MakeSpin(QWidget& parent, const char* name, TSettingRange range);
   void ShowPage(int index);
   void SelectItem(int item);
   void PreviewFont(const TItemFont& font);

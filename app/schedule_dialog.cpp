@@ -64,6 +64,11 @@ void TFShedule::SetSchedule(int32_t schedule) {
   }
 }
 
+void TFShedule::Edit(int32_t schedule) {
+  SetSchedule(schedule);
+  show();
+}
+
 int32_t TFShedule::Schedule() const { return rgShedule->checkedId(); }
 
 void TFShedule::OkClick() {

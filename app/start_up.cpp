@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
@@ -13,9 +14,9 @@
 #include <cstdio>
 
 #include "app/main_window.h"
-#include "app/options.h"
 #include "app/program.h"
 #include "app/qt_text.h"
+#include "app/settings.h"
 #include "app/single_instance.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
@@ -49,16 +50,20 @@ int InstallPluginAndEnd(const std::string& file) {
   return result == TQXFilePack::InstallResult::Registered ? 0 : 1;
 }
 
-void InstallWindowHooks(const Program& program) {
+void InstallWindowHooks() {
   SetMessageBoxHook([](std::string_view text, std::string_view title) {
     QMessageBox box(QMessageBox::Warning, FromAnsi(title), FromAnsi(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
   });
   SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
-  SetZoneStatusHook([&program](std::string_view name, std::string_view mode) {
-    if (program.FMain != nullptr) program.FMain->ShowZoneStatus(name, mode);
-  });
+}
+
+void RouteZoneStatusToMainWindow(TFMain& main) {
+  SetZoneStatusHook(
+      [window = QPointer<TFMain>(&main)](std::string_view name, std::string_view mode) {
+        if (window != nullptr) window->ShowZoneStatus(name, mode);
+      });
 }
 
 namespace {
@@ -108,10 +113,10 @@ int RunProgram(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("quarrix");
   QApplication::setQuitOnLastWindowClosed(false);
   Program program;
-  InstallWindowHooks(program);
+  InstallWindowHooks();
   CatchTerminationSignals();
-  program.MakeWindows();
-  TFMain& main = *program.FMain;
+  TFMain& main = program.MakeWindows();
+  RouteZoneStatusToMainWindow(main);
   QObject::connect(&main, &TFMain::Closed, &application, &QCoreApplication::quit);
   main.Start(command.mode == StartMode::kTray);
   RouteTerminationToMainWindow(main);

@@ -15,7 +15,6 @@
 
 namespace qx {
 
-class Program;
 class TFMain;
 
 // What the command line asks for. The first argument is compared without regard to case: "/S"
@@ -39,9 +38,11 @@ int32_t ReadStartOptions();
 // 0 when it was registered, 1 otherwise.
 int InstallPluginAndEnd(const std::string& file);
 
-// Engine messages as message boxes with the engine's title, event processing for long jobs, and the
-// status display of zone jobs in the program's main window (while it exists).
-void InstallWindowHooks(const Program& program);
+// Engine messages as message boxes with the engine's title and event processing for long jobs
+// (before any window is made).
+void InstallWindowHooks();
+// The status display of zone jobs in the main window, while it exists.
+void RouteZoneStatusToMainWindow(TFMain& main);
 
 // SIGTERM, SIGHUP and SIGINT close the main window the way its Exit command does: the running job
 // is stopped and waited for, then the settings are saved and the message loop ends. The signal

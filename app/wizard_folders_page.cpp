@@ -18,8 +18,7 @@
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wizard_statistics_page.h"
-#include "app/wizard_types_page.h"
+#include "app/work_scope.h"
 #include "app/zone_wizard.h"
 #include "platform/files.h"
 #include "platform/line_list.h"
@@ -95,18 +94,6 @@ bool Remove(std::vector<std::string>& list, const std::string& path) {
   list.erase(found);
   return true;
 }
-
-// Marks the tree busy while it loads or marks: expansions it makes itself are not user events.
-class BusyScope {
- public:
-  explicit BusyScope(int& busy) : busy_(busy) { ++busy_; }
-  ~BusyScope() { --busy_; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  int& busy_;
-};
 
 class WaitCursor {
  public:
@@ -199,7 +186,7 @@ QTreeWidgetItem* TFWDir::AddFolderNode(QTreeWidgetItem* parent, const std::strin
 
 void TFWDir::LoadSubfolders(const std::string& path, QTreeWidgetItem* node, int depth) {
   if (depth >= 2) return;
-  const BusyScope busy(busy_);
+  const WorkScope busy(busy_);
   for (const std::string& name : ListSubfolders(path)) {
     QTreeWidgetItem* child = AddFolderNode(node, name, State(node));
     LoadSubfolders(JoinPath(path, name), child, depth + 1);
@@ -227,7 +214,7 @@ void TFWDir::MarkSubtree(QTreeWidgetItem* node, bool checked) {
 bool TFWDir::MarkPath(const std::string& path, bool checked) {
   QTreeWidgetItem* root = tvDir->topLevelItem(0);
   if (root == nullptr) return false;
-  const BusyScope busy(busy_);
+  const WorkScope busy(busy_);
   // The drive node of the longest root that holds the path.
   QTreeWidgetItem* drive = nullptr;
   for (int i = 0; i < root->childCount(); ++i) {
@@ -269,7 +256,7 @@ bool TFWDir::MarkPath(const std::string& path, bool checked) {
 
 void TFWDir::ToggleNode(QTreeWidgetItem* node) {
   if (busy_ > 0 || (Kind(node) != kDriveNode && Kind(node) != kFolderNode)) return;
-  const BusyScope busy(busy_);
+  const WorkScope busy(busy_);
   const std::string path = NodePath(node);
   const bool check = State(node) != kChecked;
   MarkSubtree(node, check);
@@ -309,7 +296,7 @@ void TFWDir::RefreshLook() {
 }
 
 void TFWDir::BuildTree() {
-  auto* root = new QTreeWidgetItem(tvDir, QStringList(FromAnsi(ZoneWizard.ZoneName)));
+  auto* root = new QTreeWidgetItem(tvDir, QStringList(FromAnsi(program_.ZoneWizard.ZoneName)));
   root->setIcon(0, style()->standardIcon(QStyle::SP_ComputerIcon));
   root->setData(0, kKindRole, kRootNode);
   root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -341,12 +328,13 @@ void TFWDir::MarkStoredPaths(std::vector<std::string>& paths, bool checked) {
 }
 
 void TFWDir::OnShow() {
-  Included = SplitLineList(ZoneWizard.Dirs);
-  Excluded = SplitLineList(ZoneWizard.DirsExclude);
+  const TZoneWizard& wizard = program_.ZoneWizard;
+  Included = SplitLineList(wizard.Dirs);
+  Excluded = SplitLineList(wizard.DirsExclude);
   if (QTreeWidgetItem* root = tvDir->topLevelItem(0)) {
     tvDir->setCurrentItem(root);
     tvDir->collapseAll();
-    root->setText(0, FromAnsi(ZoneWizard.ZoneName));
+    root->setText(0, FromAnsi(wizard.ZoneName));
     for (int i = 0; i < root->childCount(); ++i) MarkSubtree(root->child(i), false);
   } else {
     BuildTree();
@@ -358,7 +346,7 @@ void TFWDir::OnShow() {
     RefreshLook();
   }
   {
-    const BusyScope busy(busy_);
+    const WorkScope busy(busy_);
     tvDir->topLevelItem(0)->setExpanded(true);
   }
   tvDir->setFocus();
@@ -366,7 +354,7 @@ void TFWDir::OnShow() {
 
 void TFWDir::BackClick() {
   ClosePage();
-  program_.FWType->ShowPage();
+  emit BackChosen();
 }
 
 void TFWDir::NextClick() {
@@ -374,14 +362,10 @@ void TFWDir::NextClick() {
     ShowWarning(this, "Please select a folder which contains documents.");
     return;
   }
-  ZoneWizard.Dirs = JoinLines(Included);
-  ZoneWizard.DirsExclude = JoinLines(Excluded);
+  program_.ZoneWizard.Dirs = JoinLines(Included);
+  program_.ZoneWizard.DirsExclude = JoinLines(Excluded);
   ClosePage();
-  TFWstat& statistics = *program_.FWstat;
-  statistics.ShowPage();
-  statistics.repaint();
-  ProcessMessages();
-  statistics.RunAnalysis();
+  emit NextChosen();
 }
 
 }  // namespace qx

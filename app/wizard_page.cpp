@@ -11,7 +11,6 @@
 #include "app/help.h"
 #include "app/message_box_layout.h"
 #include "app/program.h"
-#include "app/zone_wizard.h"
 
 namespace qx {
 namespace {
@@ -76,7 +75,7 @@ void TWizardPage::BackClick() { CancelClick(); }
 
 void TWizardPage::CancelClick() {
   ClosePage();
-  EndZoneWizard(program_);
+  emit WizardEnded();
 }
 
 void TWizardPage::WatchKeys(QWidget* control) { control->installEventFilter(this); }
@@ -130,6 +129,5 @@ void TWizardPage::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (isVisible()) CancelClick();
 }
-
 
 }  // namespace qx

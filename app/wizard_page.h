@@ -5,9 +5,11 @@
 // ShowPage loads the picture, shows the page and runs OnShow; ClosePage hides it and releases the
 // picture. Esc anywhere on the page acts as Cancel, Enter presses the focused or default button,
 // F1 opens the page's help context. The picture and the help pages come from the program folder of
-// the Program given to the constructor; the pages reach each other through it. Cancel closes the
-// page and ends the wizard (EndZoneWizard); closing the window from the window manager is a Cancel
-// too. User-interface thread only.
+// the Program given to the constructor, the wizard's description (app/zone_wizard.h) from the
+// Program too. A page that the user leaves by Back or Next signals BackChosen or NextChosen, and
+// the wizard shows the page before or after it (ConnectZoneWizard). Cancel closes the page and
+// ends the wizard (WizardEnded); closing the window from the window manager is a Cancel too.
+// User-interface thread only.
 #pragma once
 
 #include <QLabel>
@@ -42,6 +44,13 @@ class TWizardPage : public QWidget {
   QPushButton* bbNext;
   QPushButton* bbCancel;
 
+ signals:
+  // The user left the page by Back or Next (the page has checked and stored what it collects).
+  void BackChosen();
+  void NextChosen();
+  // The wizard's run has ended: cancelled on this page, or its zone made.
+  void WizardEnded();
+
  protected:
   virtual void OnShow() {}
   virtual void BackClick();
@@ -57,7 +66,7 @@ class TWizardPage : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
-  Program& program_;  // the other pages, the main window, the program folder
+  Program& program_;  // the wizard's description, the search interface, the program folder
 
  private:
   // Esc, F1 and Enter, wherever they were pressed; false for other keys.

@@ -12,7 +12,6 @@
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wizard_types_page.h"
 #include "app/zone_wizard.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
@@ -26,8 +25,8 @@ const std::vector<std::string> kNoZones;
 constexpr std::string_view kOuterBlanksMessage =
     "A Search Zone name cannot begin or end with a blank. Enter another name.";
 
-const std::vector<std::string>& ZoneNames() {
-  const TSI_QX* si = ZoneWizard.SearchInterface;
+const std::vector<std::string>& ZoneNames(const TZoneWizard& wizard) {
+  const TSI_QX* si = wizard.SearchInterface;
   return si != nullptr && si->TrainList ? si->TrainList->Names : kNoZones;
 }
 
@@ -74,18 +73,24 @@ TFWSelect::TFWSelect(Program& program)
   cbTrains->setInsertPolicy(QComboBox::NoInsert);
   WatchKeys(cbTrains);
   connect(rbCreate, &QRadioButton::clicked, this, [this] {
-    ZoneWizard.CreateNew = true;
+    program_.ZoneWizard.CreateNew = true;
     SyncWithMode();
   });
   connect(rbExtend, &QRadioButton::clicked, this, [this] {
-    ZoneWizard.CreateNew = false;
+    program_.ZoneWizard.CreateNew = false;
     SyncWithMode();
   });
 }
 
+void TFWSelect::StartZoneWizard(bool create_new) {
+  program_.ZoneWizard.Start(program_.si_qx.get(), create_new);
+  emit WizardStarted();
+  ShowPage();
+}
+
 void TFWSelect::OnShow() {
   SyncWithMode();
-  if (ZoneWizard.CreateNew) {
+  if (program_.ZoneWizard.CreateNew) {
     cbTrains->setFocus();
   } else {
     bbNext->setFocus();
@@ -93,28 +98,30 @@ void TFWSelect::OnShow() {
 }
 
 void TFWSelect::SyncWithMode() {
-  const bool create = ZoneWizard.CreateNew;
+  TZoneWizard& wizard = program_.ZoneWizard;
+  const bool create = wizard.CreateNew;
   (create ? rbCreate : rbExtend)->setChecked(true);
   cbTrains->setEditable(create);
   cbTrains->clear();
-  for (const std::string& name : ZoneNames()) cbTrains->addItem(FromAnsi(name));
+  for (const std::string& name : ZoneNames(wizard)) cbTrains->addItem(FromAnsi(name));
   if (create) {
     // A new name is typed, not picked: completing it to an existing zone's name would only lead to
     // the warning that the name is taken.
     cbTrains->setCompleter(nullptr);
-    ZoneWizard.ZoneName = ProposeZoneName(ZoneWizard.ZoneName, ZoneNames());
-    cbTrains->setEditText(FromAnsi(ZoneWizard.ZoneName));
+    wizard.ZoneName = ProposeZoneName(wizard.ZoneName, ZoneNames(wizard));
+    cbTrains->setEditText(FromAnsi(wizard.ZoneName));
     if (cbTrains->lineEdit() != nullptr) WatchKeys(cbTrains->lineEdit());
   } else {
-    const TSI_QX* si = ZoneWizard.SearchInterface;
+    const TSI_QX* si = wizard.SearchInterface;
     const std::string current = si != nullptr && si->TrainList ? si->TrainList->CurrentName() : "";
     cbTrains->setCurrentIndex(cbTrains->findText(FromAnsi(current), Qt::MatchExactly));
   }
 }
 
 void TFWSelect::NextClick() {
+  TZoneWizard& wizard = program_.ZoneWizard;
   const std::string name = ToAnsi(cbTrains->currentText());
-  if (HasOuterBlanks(name) && ZoneWizard.CreateNew) {
+  if (HasOuterBlanks(name) && wizard.CreateNew) {
     ShowMessageBox(std::string(kOuterBlanksMessage));
     return;
   }
@@ -122,21 +129,21 @@ void TFWSelect::NextClick() {
     ShowMessageBox("Bad Search Zone name. Enter another name.");
     return;
   }
-  if (ZoneWizard.CreateNew) {
-    if (IsUsed(name, ZoneNames())) {
+  if (wizard.CreateNew) {
+    if (IsUsed(name, ZoneNames(wizard))) {
       ShowWarning(this, "This name already used by another Search Zone.");
       return;
     }
-    ZoneWizard.DirsExclude.clear();
-  } else if (const TSI_QX* si = ZoneWizard.SearchInterface; si != nullptr && si->TrainList) {
+    wizard.DirsExclude.clear();
+  } else if (const TSI_QX* si = wizard.SearchInterface; si != nullptr && si->TrainList) {
     if (const TTrain* zone = si->TrainList->Find(name)) {
-      ZoneWizard.FileTypes = zone->FileTypes;
-      ZoneWizard.Dirs = zone->Dirs;
-      ZoneWizard.DirsExclude = zone->DirsExclude;
+      wizard.FileTypes = zone->FileTypes;
+      wizard.Dirs = zone->Dirs;
+      wizard.DirsExclude = zone->DirsExclude;
     }
   }
-  ZoneWizard.ZoneName = name;
-  program_.FWType->ShowPage();
+  wizard.ZoneName = name;
+  emit NextChosen();
   ClosePage();
 }
 

@@ -9,11 +9,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/main_window.h"
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wizard_folders_page.h"
 #include "app/zone_wizard.h"
 #include "engine/result_codes.h"
 #include "platform/line_list.h"
@@ -23,7 +21,9 @@
 namespace qx {
 namespace {
 
-// The page whose analysis runs: the count's callback has no room for it.
+// The page whose analysis runs. The count's callback is a plain function of the data source
+// contract (common/data_source_interface.h), with no argument that could carry the page, so it
+// finds the page here while the count runs.
 TFWstat* analysing_page = nullptr;
 
 int32_t AnalysisCallback(int64_t count, int64_t size, const char* /*text*/) {
@@ -73,8 +73,9 @@ int64_t DiskEstimateKb(int64_t count, int64_t size) {
   return (size < 1000000 ? 800 : 400) + (size / 8 + count * 256) / 1000;
 }
 
-TFWstat::TFWstat(Program& program)
-    : TWizardPage(program, "FWstat", "Search Zone statistics", 1080, "&Create") {
+TFWstat::TFWstat(Program& program, QWidget* main_window)
+    : TWizardPage(program, "FWstat", "Search Zone statistics", 1080, "&Create"),
+      main_window_(main_window) {
   bbCreate = bbNext;
   bbCreate->setObjectName("bbCreate");
   MakeLabel("Preview of Search Zone", 8, 16, true)->setObjectName("lbPreview");
@@ -130,9 +131,16 @@ void TFWstat::OnShow() {
   cbHide->setChecked(false);
 }
 
+void TFWstat::ShowAndAnalyse() {
+  ShowPage();
+  repaint();
+  ProcessMessages();
+  RunAnalysis();
+}
+
 void TFWstat::RunAnalysis() {
-  const TZoneWizard& wizard = ZoneWizard;
-  SetWizardStop(0);
+  const TZoneWizard& wizard = program_.ZoneWizard;
+  wizard.SetStop(0);
   Gauge->setRange(0, 1);
   Gauge->setValue(0);
   lbFile->setText("Search Zone analyse ...");
@@ -142,15 +150,14 @@ void TFWstat::RunAnalysis() {
   setCursor(Qt::WaitCursor);
   if (TSI_QX* si = wizard.SearchInterface) {
     analysing_page = this;
-    si->CountDocuments(wizard.ZoneName, wizard.FileTypes, wizard.Dirs, wizard.DirsExclude,
-                       AnalysisCallback);
+    // The figures shown next tell what the count found; a failed count found nothing.
+    IgnoreResult(si->CountDocuments(wizard.ZoneName, wizard.FileTypes, wizard.Dirs,
+                                    wizard.DirsExclude, AnalysisCallback));
     analysing_page = nullptr;
   }
-  ShowStatistics(ZoneWizard.DocCount, ZoneWizard.TotalSize, true);
-  if (TSI_QX* si = ZoneWizard.SearchInterface) {
-    si->TotalDocs = static_cast<uint32_t>(ZoneWizard.DocCount);
-  }
-  Gauge->setRange(0, std::max(ZoneWizard.DocCount, 1));
+  ShowStatistics(wizard.DocCount, wizard.TotalSize, true);
+  if (TSI_QX* si = wizard.SearchInterface) si->TotalDocs = static_cast<uint32_t>(wizard.DocCount);
+  Gauge->setRange(0, std::max(wizard.DocCount, 1));
   Gauge->setValue(0);
   bbBack->setDefault(false);
   bbCreate->setEnabled(true);
@@ -161,9 +168,10 @@ void TFWstat::RunAnalysis() {
 }
 
 void TFWstat::ShowStatistics(int64_t count, int64_t size, bool forced) {
-  ZoneWizard.DocCount = static_cast<int32_t>(
+  TZoneWizard& wizard = program_.ZoneWizard;
+  wizard.DocCount = static_cast<int32_t>(
       std::clamp<int64_t>(count, 0, std::numeric_limits<int32_t>::max()));
-  ZoneWizard.TotalSize = size;
+  wizard.TotalSize = size;
   if (!forced && count % 10 != 0) return;
   lbDocCount->setText(QString::number(count));
   lbFullSize->setText(KbText(size / 1000));
@@ -184,7 +192,7 @@ void TFWstat::ShowFile(const QString& path) {
 }
 
 void TFWstat::NextClick() {
-  const TZoneWizard& wizard = ZoneWizard;
+  const TZoneWizard& wizard = program_.ZoneWizard;
   if (wizard.DocCount == 0) {
     ShowWarning(this, "No documents in the Search Zone!");
     return;
@@ -193,10 +201,10 @@ void TFWstat::NextClick() {
   bbBack->setEnabled(false);
   bbCreate->setEnabled(false);
   ProcessMessages();
-  SetWizardStop(0);
+  wizard.SetStop(0);
   // The description may change while the job pumps events: the job works on its own copy.
   const TZoneWizard job = wizard;
-  if (program_.FMain != nullptr) program_.FMain->ShowZoneStatus(job.ZoneName, "on");
+  emit ZoneJobStarting(job.ZoneName);
   int32_t result = QX_FAILED;
   if (job.SearchInterface != nullptr) {
     result = job.CreateNew ? job.SearchInterface->CreateBase(job.ZoneName, job.FileTypes,
@@ -204,33 +212,32 @@ void TFWstat::NextClick() {
                            : job.SearchInterface->AppendBase(job.ZoneName, job.FileTypes,
                                                              job.Dirs, job.DirsExclude);
   }
-  if (program_.FMain != nullptr) program_.FMain->ShowZoneStatus(job.ZoneName, "off");
+  emit ZoneJobEnded(job.ZoneName);
   if (result != QX_OK) {
     const bool staying = isVisible();
-    ShowWarning(staying ? static_cast<QWidget*>(this) : static_cast<QWidget*>(program_.FMain),
-                JobFailureText(result));
+    ShowWarning(staying ? this : main_window_, JobFailureText(result));
     if (staying) {
       bbBack->setEnabled(true);
       bbCreate->setEnabled(true);
     } else {
-      EndZoneWizard(program_);
+      emit WizardEnded();
     }
     return;
   }
   job.SearchInterface->SelectZone(job.ZoneName);
   emit ZoneListChanged();
   ClosePage();
-  EndZoneWizard(program_);
+  emit WizardEnded();
 }
 
 void TFWstat::BackClick() {
-  SetWizardStop(1);
+  program_.ZoneWizard.SetStop(1);
   ClosePage();
-  program_.FWDir->ShowPage();
+  emit BackChosen();
 }
 
 void TFWstat::CancelClick() {
-  SetWizardStop(1);
+  program_.ZoneWizard.SetStop(1);
   TWizardPage::CancelClick();
 }
 

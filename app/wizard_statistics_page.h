@@ -1,9 +1,12 @@
 // TFWstat: the statistics page of the Search Zone wizard. RunAnalysis counts the documents of the
 // wizard's description through the search interface, showing the count, the full size and the
 // disk space the index will need (refreshed every tenth document); Create then creates or extends
-// the zone with the same description. A zone without documents is refused; a job that does not
+// the zone with the same description, announcing the job's start and end (ZoneJobStarting,
+// ZoneJobEnded: the main window's status display follows the job, and passes each processed
+// document back to ShowProgress). A zone without documents is refused; a job that does not
 // succeed is reported with its reason and the page stays. "Hide this screen during process" closes
-// the page while the job goes on. Back and Cancel stop a running analysis (SetWizardStop).
+// the page while the job goes on; a failure is then reported over the main window. Back and Cancel
+// stop a running analysis (TZoneWizard::SetStop).
 #pragma once
 
 #include <cstdint>
@@ -29,8 +32,11 @@ class TFWstat : public TWizardPage {
   Q_OBJECT
 
  public:
-  explicit TFWstat(Program& program);
+  // main_window: the window that owns the job's messages while the page is hidden (may be null).
+  explicit TFWstat(Program& program, QWidget* main_window = nullptr);
 
+  // Shows the page and, once it is drawn, runs the analysis (the folders page's Next).
+  void ShowAndAnalyse();
   void RunAnalysis();
   void ShowStatistics(int64_t count, int64_t size, bool forced);
   // The progress of one document of the running job (the main window passes it on).
@@ -49,6 +55,9 @@ class TFWstat : public TWizardPage {
   QCheckBox* cbHide;
 
  signals:
+  // Create runs the job on the zone, and it has ended.
+  void ZoneJobStarting(const std::string& zone);
+  void ZoneJobEnded(const std::string& zone);
   // A zone was created or extended: the main window shows it.
   void ZoneListChanged();
 
@@ -57,6 +66,9 @@ class TFWstat : public TWizardPage {
   void BackClick() override;
   void NextClick() override;
   void CancelClick() override;
+
+ private:
+  QWidget* main_window_;
 };
 
 }  // namespace qx

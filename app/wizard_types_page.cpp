@@ -9,8 +9,6 @@
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/warning.h"
-#include "app/wizard_folders_page.h"
-#include "app/wizard_select_page.h"
 #include "app/zone_wizard.h"
 #include "platform/codepage.h"
 #include "platform/line_list.h"
@@ -63,15 +61,16 @@ TFWType::TFWType(Program& program)
 }
 
 void TFWType::OnShow() {
-  TSI_QX* si = ZoneWizard.SearchInterface;
-  if (si != nullptr) si->ReloadConverters();
+  TSI_QX* si = program_.ZoneWizard.SearchInterface;
+  // Refused only while a job runs, when the rows show the converters as they were.
+  if (si != nullptr) IgnoreResult(si->ReloadConverters());
   FillRows(si != nullptr ? si->Converters : std::vector<std::string>());
   clbTypes->setFocus();
 }
 
 void TFWType::FillRows(const std::vector<std::string>& converters) {
   rows_ = ConverterTypeRows(converters);
-  const std::vector<std::string> wanted = SplitLineList(ZoneWizard.FileTypes);
+  const std::vector<std::string> wanted = SplitLineList(program_.ZoneWizard.FileTypes);
   clbTypes->clear();
   for (const TConverterTypeRow& row : rows_) {
     const QString name = row.Extension == kAnyOtherExtension ? QStringLiteral("Any other file")
@@ -86,7 +85,7 @@ void TFWType::FillRows(const std::vector<std::string>& converters) {
 }
 
 void TFWType::BackClick() {
-  program_.FWSelect->ShowPage();
+  emit BackChosen();
   ClosePage();
 }
 
@@ -99,9 +98,9 @@ void TFWType::NextClick() {
     ShowWarning(this, "Please select a document type.");
     return;
   }
-  ZoneWizard.FileTypes = JoinLines(checked);
+  program_.ZoneWizard.FileTypes = JoinLines(checked);
   ClosePage();
-  program_.FWDir->ShowPage();
+  emit NextChosen();
 }
 
 }  // namespace qx

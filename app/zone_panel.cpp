@@ -1,42 +1,29 @@
-// The zone manager panel of the main window, the status display of zone jobs and the scheduled
-// updates (the part of TFMain below its search area).
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
-#include <QFrame>
-#include <QIcon>
-#include <QLabel>
-#include <QProgressBar>
-#include <QSignalBlocker>
-#include <QStringList>
-#include <QSystemTrayIcon>
-#include <QTimer>
-#include <QToolButton>
-#include <functional>
+#include "app/zone_panel.h"
 
-#include "app/confirm.h"
-#include "app/live_watch.h"
-#include "app/main_window.h"
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "app/help.h"
 #include "app/program.h"
-#include "app/qt_text.h"
-#include "app/schedule_dialog.h"
-#include "app/warning.h"
-#include "app/wizard_statistics_page.h"
-#include "app/zone_wizard.h"
-#include "engine/result_codes.h"
-#include "search/si_qx.h"
-#include "search/zone_status_hook.h"
 
 namespace qx {
 namespace {
 
-constexpr int kPanelHeight = 108;
-constexpr int kSlideStep = 3;
-constexpr int kScheduleInterval = 1800000;
+constexpr int kHelpZoneManager = 1020;
 constexpr int kButtonWidth = 39;
 constexpr int kButtonHeight = 51;
+constexpr int kSelectorRightMargin = 10;
 
-// The zone selector: the zone list is brought up to date each time its drop-down opens.
+// The zone selector: it asks for the zone list each time its drop-down opens.
 class TZoneComboBox : public QComboBox {
  public:
   using QComboBox::QComboBox;
@@ -55,39 +42,43 @@ QIcon ToolIcon(const Program& program, const std::string& name) {
   return icon;
 }
 
-void ProcessPendingEvents() { QCoreApplication::processEvents(); }
-
 }  // namespace
 
-void TFMain::CreateZonePanel() {
-  sbArea = new QWidget(this);
-  sbArea->setObjectName("sbArea");
-  sbArea->resize(sbArea->width(), kPanelHeight);
-  lbTrain = new QLabel(sbArea);
+TZonePanel::TZonePanel(const Program& program, QWidget* parent)
+    : QWidget(parent), program_(program) {
+  setObjectName("sbArea");
+  resize(width(), kDesignHeight);
+  lbTrain = new QLabel(this);
   lbTrain->setObjectName("lbTrain");
   QFont bold = lbTrain->font();
   bold.setBold(true);
   lbTrain->setFont(bold);
   lbTrain->move(8, 6);
-  lbCurZone = new QLabel(sbArea);
+  lbCurZone = new QLabel(this);
   lbCurZone->setObjectName("lbCurZone");
   lbCurZone->move(8, 30);
-  auto* zones = new TZoneComboBox(sbArea);
-  zones->BeforeDropDown = [this] { RefreshZoneList(); };
+  auto* zones = new TZoneComboBox(this);
+  zones->BeforeDropDown = [this] { emit ZoneListWanted(); };
   cbTrains = zones;
   cbTrains->setObjectName("cbTrains");
   cbTrains->setGeometry(0, 25, 150, cbTrains->sizeHint().height());
-  connect(cbTrains, &QComboBox::activated, this, &TFMain::ZoneSelected);
-  lbStatusText = new QLabel(sbArea);
+  connect(cbTrains, &QComboBox::activated, this,
+          [this](int index) { emit ZoneChosen(cbTrains->itemText(index)); });
+  lbStatusText = new QLabel(this);
   lbStatusText->setObjectName("lbStatusText");
   lbStatusText->hide();
+  CreateToolBar();
+  SetCaptions();
+  SizeToolButtons();
+}
 
-  ToolBar1 = new QWidget(sbArea);
+void TZonePanel::CreateToolBar() {
+  ToolBar1 = new QWidget(this);
   ToolBar1->setObjectName("ToolBar1");
   ToolBar1->move(8, 54);
   QFont small = font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
-  auto add_button = [&](const char* name, const char* picture, void (TFMain::*click)()) {
+  auto add_button = [&](const char* name, const char* picture, void (TZonePanel::*clicked)()) {
     auto* button = new QToolButton(ToolBar1);
     button->setObjectName(name);
     button->setAutoRaise(true);
@@ -95,22 +86,30 @@ void TFMain::CreateZonePanel() {
     button->setIcon(ToolIcon(program_, picture));
     button->setIconSize({24, 24});
     button->setFont(small);
-    connect(button, &QToolButton::clicked, this, click);
+    connect(button, &QToolButton::clicked, this, clicked);
     return button;
   };
-  ToolButtonNew = add_button("ToolButtonNew", "new", &TFMain::ToolButtonNewClick);
-  ToolButtonChange = add_button("ToolButtonChange", "extend", &TFMain::ToolButtonChangeClick);
-  ToolButtonStop = add_button("ToolButtonStop", "stop", &TFMain::ToolButtonStopClick);
-  ToolButtonDelete = add_button("ToolButtonDelete", "delete", &TFMain::ToolButtonDeleteClick);
-  ToolButtonUpdate = add_button("ToolButtonUpdate", "update", &TFMain::ToolButtonUpdateClick);
-  ToolButtonShedule = add_button("ToolButtonShedule", "schedule", &TFMain::ToolButtonScheduleClick);
+  ToolButtonNew = add_button("ToolButtonNew", "new", &TZonePanel::NewClicked);
+  ToolButtonChange = add_button("ToolButtonChange", "extend", &TZonePanel::ExtendClicked);
+  ToolButtonStop = add_button("ToolButtonStop", "stop", &TZonePanel::StopClicked);
+  ToolButtonDelete = add_button("ToolButtonDelete", "delete", &TZonePanel::DeleteClicked);
+  ToolButtonUpdate = add_button("ToolButtonUpdate", "update", &TZonePanel::UpdateClicked);
+  ToolButtonShedule = add_button("ToolButtonShedule", "schedule", &TZonePanel::ScheduleClicked);
 }
 
-// The buttons are 39 x 51 pixels, or as wide as the longest caption needs in the desktop's font;
-// all of them equally wide, in their toolbar order.
-void TFMain::SizeToolButtons() {
+void TZonePanel::SetCaptions() {
+  lbTrain->setText("Search Zone Manager");
+  lbStatusText->setText("Zone status :");
+  lbCurZone->setText("Current Search Zone");
+  const std::pair<QToolButton*, const char*> buttons[] = {
+      {ToolButtonNew, "New"},       {ToolButtonChange, "Extend"},    {ToolButtonDelete, "Del"},
+      {ToolButtonUpdate, "Update"}, {ToolButtonShedule, "Schedule"}, {ToolButtonStop, "Stop"}};
+  for (const auto& [button, caption] : buttons) button->setText(caption);
+}
+
+void TZonePanel::SizeToolButtons() {
   QToolButton* const order[] = {ToolButtonNew,    ToolButtonChange, ToolButtonStop,
-                                      ToolButtonDelete, ToolButtonUpdate, ToolButtonShedule};
+                                ToolButtonDelete, ToolButtonUpdate, ToolButtonShedule};
   int width = kButtonWidth;
   for (const QToolButton* button : order) {
     width = std::max(width, button->fontMetrics().horizontalAdvance(button->text()) + 10);
@@ -123,56 +122,16 @@ void TFMain::SizeToolButtons() {
   ToolBar1->resize(left, kButtonHeight);
 }
 
-void TFMain::ToggleZoneManager() {
-  if (StartStatus != QX_OK || sliding_) return;
-  if (sbArea->isHidden()) {
-    ShowZoneManager();
-  } else {
-    HideZoneManager();
-  }
-}
+QString TZonePanel::Title() const { return lbTrain->text(); }
 
-// The panel slides open in steps of three pixels, the window growing with it.
-void TFMain::ShowZoneManager() {
-  if (!sbArea->isHidden() || sliding_) return;
-  sliding_ = true;
-  const TSI_QX* si = program_.si_qx.get();
-  lbStatusText->setText(si != nullptr ? FromAnsi(si->StatusText()) : QString());
-  const int h = sbArea->height();
-  sbArea->resize(sbArea->width(), 0);
-  GrowForm(16);
-  sbArea->show();
-  pdMain->show();
-  for (int v = 0; v <= h; v += kSlideStep) {
-    sbArea->hide();
-    sbArea->resize(sbArea->width(), v);
-    GrowForm(kSlideStep);
-    ProcessPendingEvents();
-    sbArea->show();
-  }
-  sliding_ = false;
-}
+int TZonePanel::ToolBarRight() const { return ToolBar1->x() + ToolBar1->width(); }
 
-void TFMain::HideZoneManager() {
-  const int h = sbArea->height();
-  sbArea->hide();
-  pdMain->hide();
-  GrowForm(-(h + 19));
-}
-
-// Zones that another program created or deleted meanwhile show here: the list is read again when
-// the stored zones changed.
-void TFMain::RefreshZoneList() {
-  if (program_.si_qx == nullptr) return;
-  program_.si_qx->RefreshZones();
-  const TTrainList& zones = *program_.si_qx->TrainList;
-  if (zones.Names.empty()) {
+void TZonePanel::ShowZones(const QStringList& names, const QString& current) {
+  if (names.isEmpty()) {
     cbTrains->clear();
     cbTrains->setCurrentIndex(-1);
     return;
   }
-  QStringList names;
-  for (const std::string& name : zones.Names) names.append(FromAnsi(name));
   QStringList shown;
   for (int i = 0; i < cbTrains->count(); ++i) shown.append(cbTrains->itemText(i));
   if (names != shown) {
@@ -180,210 +139,38 @@ void TFMain::RefreshZoneList() {
     cbTrains->clear();
     cbTrains->addItems(names);
   }
-  if (!cbTrains->view()->isVisible()) {
-    cbTrains->setCurrentIndex(cbTrains->findText(FromAnsi(zones.CurrentName())));
-  }
-  FollowLiveZones();
+  if (!cbTrains->view()->isVisible()) ShowCurrentZone(current);
 }
 
-void TFMain::FollowLiveZones() {
-  if (LiveWatch != nullptr && program_.si_qx != nullptr) {
-    LiveWatch->Follow(!program_.si_qx->TrainList->LiveZoneNames().empty());
-  }
+void TZonePanel::ShowCurrentZone(const QString& name) {
+  cbTrains->setCurrentIndex(cbTrains->findText(name));
 }
 
-void TFMain::ShowLiveLine(const QString& line) {
-  if (!CGauge->isHidden()) return;
-  const qsizetype colon = line.indexOf(": ");
-  StatusPanel0->setText(colon < 0 ? QString() : line.left(colon));
-  // A long path loses its middle: the action and the file's name stay readable.
-  const QString text = colon < 0 ? line : line.mid(colon + 2);
-  StatusPanel1->setText(
-      StatusPanel1->fontMetrics().elidedText(text, Qt::ElideMiddle, StatusPanel1->width() - 4));
-  StatusPanel1->setToolTip(line);
-}
+QString TZonePanel::SelectedZone() const { return cbTrains->currentText(); }
 
-// A failed selection reverts the box to the zone that stays current.
-void TFMain::ZoneSelected(int index) {
-  if (program_.si_qx == nullptr) return;
-  const std::string name = ToAnsi(cbTrains->itemText(index));
-  program_.si_qx->SelectZone(name);
-  cbTrains->setCurrentIndex(cbTrains->findText(FromAnsi(program_.si_qx->TrainList->CurrentName())));
-  ShowZoneStatus(name, "");
-}
+void TZonePanel::SetSelectorFont(const QFont& font) { cbTrains->setFont(font); }
 
-void TFMain::DisableZoneButtons() {
+void TZonePanel::SetZoneButtonsEnabled(bool enabled) {
   for (QToolButton* button :
        {ToolButtonNew, ToolButtonChange, ToolButtonDelete, ToolButtonUpdate, ToolButtonShedule}) {
-    button->setEnabled(false);
+    button->setEnabled(enabled);
   }
   ToolBar1->update();
 }
 
-void TFMain::EnableZoneButtons() {
-  for (QToolButton* button :
-       {ToolButtonNew, ToolButtonChange, ToolButtonDelete, ToolButtonUpdate, ToolButtonShedule}) {
-    button->setEnabled(true);
-  }
-  ToolBar1->update();
+void TZonePanel::SetStatusText(const QString& text) { lbStatusText->setText(text); }
+
+void TZonePanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  cbTrains->move(width() - cbTrains->width() - kSelectorRightMargin, cbTrains->y());
 }
 
-void TFMain::ToolButtonNewClick() {
-  if (CheckReady(2)) StartZoneWizard(program_, program_.si_qx.get(), true);
-}
-
-void TFMain::ToolButtonChangeClick() {
-  if (CheckReady(3)) StartZoneWizard(program_, program_.si_qx.get(), false);
-}
-
-void TFMain::ToolButtonStopClick() {
-  program_.StopRequested = 1;
-  ProcessPendingEvents();
-  EnableZoneButtons();
-}
-
-void TFMain::ToolButtonDeleteClick() {
-  if (!CheckReady(1)) return;
-  const std::string name = ToAnsi(cbTrains->currentText());
-  if (program_.si_qx->TrainList->GetStatus(name) != kZoneReady) {
-    ShowWarning(this, "Cannot delete Search Zone during Create or Update actions.");
+void TZonePanel::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    ShowHelpTopic(program_.Path, kHelpZoneManager);
     return;
   }
-  if (!Confirm(*this, "Are you sure you want to delete Search Zone?\n" + FromAnsi(name))) return;
-  program_.si_qx->DeleteZone(name);
-  RefreshZoneList();
-  ShowZoneStatus(ToAnsi(cbTrains->currentText()), "");
-  cbTrains->update();
-}
-
-// With Shift held, the zone is re-indexed from scratch (after new converters, or to read again
-// what an older version read differently).
-void TFMain::ToolButtonUpdateClick() {
-  const TSI_QX* si = program_.si_qx.get();
-  const std::string name = si != nullptr ? si->TrainList->CurrentName() : std::string();
-  const bool reindex = QApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-  if (CheckReady(3)) UpdateZone(name, false, reindex);
-}
-
-void TFMain::ToolButtonScheduleClick() {
-  RefreshZoneList();
-  TFShedule* dialog = program_.FShedule;
-  if (!CheckReady(1) || dialog == nullptr) return;
-  dialog->SetSchedule(program_.si_qx->TrainList->Current->Shedule);
-  connect(dialog, &QDialog::accepted, this, &TFMain::FollowLiveZones, Qt::UniqueConnection);
-  dialog->show();
-}
-
-// One update job, with the progress display switched on and off around it when asked. The zone
-// counts as updated only when the job ran to its end: not when it was stopped, and not when the
-// search interface refused it (busy with another operation).
-void TFMain::UpdateZone(const std::string& name, bool show_progress, bool reindex) {
-  program_.StopRequested = 0;
-  DisableZoneButtons();
-  if (show_progress) ShowZoneStatus(name, kZoneStatusOn);
-  TSI_QX& si = *program_.si_qx;
-  const int32_t result = reindex ? si.CompactZone(name) : si.UpdateZone(name);
-  if (show_progress) ShowZoneStatus(name, kZoneStatusOff);
-  EnableZoneButtons();
-  if (result == QX_OK && program_.StopRequested == 0 && program_.si_qx != nullptr) {
-    program_.si_qx->TrainList->MarkUpdated(name);
-    ShowUnreadableFiles();
-  }
-}
-
-void TFMain::ShowUnreadableFiles() {
-  constexpr size_t kNamedFiles = 20;
-  const std::vector<std::string>& unreadable = program_.si_qx->LastRun.Unreadable;
-  StatusPanel1->setToolTip(QString());
-  if (unreadable.empty()) return;
-  StatusPanel1->setText(QString("%1 file(s) could not be read").arg(unreadable.size()));
-  QStringList named;
-  for (size_t i = 0; i < unreadable.size() && i < kNamedFiles; ++i) {
-    named.append(FromPath(unreadable[i]));
-  }
-  if (unreadable.size() > kNamedFiles) named.append("...");
-  StatusPanel1->setToolTip(named.join('\n'));
-}
-
-void TFMain::ShowProgress(std::string_view name, std::string_view mode) {
-  if (mode == kZoneStatusOn) {
-    CGauge->setMaximum(1000);
-    CGauge->setValue(0);
-    CGauge->show();
-    progress_zone_ = std::string(name);
-    StatusPanel0->setText(FromAnsi(name));
-    StatusPanel1->clear();
-  } else if (mode == kZoneStatusOff) {
-    progress_zone_.clear();
-    CGauge->hide();
-    StatusPanel0->clear();
-  } else {
-    const TSI_QX* si = program_.si_qx.get();
-    const int total = si != nullptr ? static_cast<int>(si->TotalCount()) : 0;
-    const int position = CGauge->value() + 1;
-    CGauge->setMaximum(std::max(total, position));
-    CGauge->setValue(position);
-    StatusPanel0->setText(FromAnsi(progress_zone_));
-    StatusPanel1->clear();
-    if (RxTrayIcon->isVisible()) RefreshTrayHint();  // the tray's hint follows the job
-  }
-}
-
-void TFMain::ShowZoneStatus(std::string_view name, std::string_view mode) {
-  if (mode == kZoneStatusOn) {
-    ShowProgress(name, mode);
-    return;
-  }
-  if (mode == kZoneStatusOff) {
-    ShowProgress(name, mode);
-    RefreshZoneList();
-  }
-  const QString zone = FromAnsi(name);
-  if (!CGauge->isHidden() && (name.empty() || zone == StatusPanel0->text())) {
-    if (program_.FWstat != nullptr) program_.FWstat->ShowProgress(mode);
-    ShowProgress(name, mode);
-    return;
-  }
-  if (!CGauge->isHidden() && mode != "stateonly") {
-    StatusTimer->start();
-    CGauge->hide();
-  }
-  if (!name.empty() && program_.si_qx != nullptr) {
-    const QString status = FromAnsi(program_.si_qx->StatusText());
-    RxTrayIcon->setToolTip(QString(kMainTitle) + " - " + status);
-    lbStatusText->setText(status);
-    StatusPanel0->setText(FromAnsi(program_.si_qx->TrainList->CurrentName()));
-    StatusPanel1->setText(status);
-  } else {
-    RxTrayIcon->setToolTip(kMainTitle);
-    lbStatusText->clear();
-    StatusPanel0->clear();
-    StatusPanel1->clear();
-  }
-  ProcessPendingEvents();
-}
-
-// Brings the progress display back after another zone's status was shown during a job.
-void TFMain::StatusTimerTimer() {
-  if (progress_zone_.empty()) return;
-  CGauge->show();
-  StatusPanel0->setText(FromAnsi(progress_zone_));
-}
-
-// Every half hour: the first due zone is updated, unless a zone job or a document count runs (the
-// zone is then taken at a later tick). A program whose engine did not start ends here.
-void TFMain::MainTimerTimer() {
-  const TSI_QX* si = program_.si_qx.get();
-  // A zone that another program deleted is gone from the list, and its schedule with it.
-  if (si != nullptr && si->Busy == 0) RefreshZoneList();
-  const std::string due = si != nullptr ? si->TrainList->DueZone() : std::string();
-  MainTimer->start(kScheduleInterval);
-  if (!CheckReady(0)) {
-    close();
-    return;
-  }
-  if (due.empty() || !si->TrainList->VerifyStatus() || si->Busy != 0) return;
-  UpdateZone(due, true);
+  QWidget::keyPressEvent(event);
 }
 
 }  // namespace qx

@@ -1,14 +1,12 @@
 // The Search Zone wizard: four pages that collect a zone's name, document types and folders, count
 // its documents and create or extend the zone.
 //
-// StartZoneWizard stores the search interface and the mode, proposes a description (the name "My
-// Search Zone", Word and text documents, the user's documents folder), disables the main window's
-// zone buttons and shows the name page; the pages then follow each other, name -> types ->
-// folders -> statistics, with Back to the previous one. EndZoneWizard enables the zone buttons
-// again (Cancel on any page, the end of Create). SetWizardStop sets the stop flag of the wizard's
-// search interface: 1 stops its running job, 0 comes before each job. The description
-// (`ZoneWizard`) survives between runs. The pages are the program's FWSelect, FWType, FWDir and
-// FWstat, made before the wizard starts. User-interface thread only.
+// TZoneWizard is the description the pages fill, kept between runs of the wizard; the Program holds
+// it (app/program.h) and the pages reach it through their Program. The name page starts a run
+// (TFWSelect::StartZoneWizard, with Start below) and shows itself; the pages then follow each
+// other, name -> types -> folders -> statistics, with Back to the previous one, as
+// ConnectZoneWizard connects them. A page that ends the run (Cancel on any page, the end of Create)
+// signals WizardEnded. User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +16,10 @@
 
 namespace qx {
 
-class Program;
+class TFWDir;
+class TFWSelect;
+class TFWType;
+class TFWstat;
 class TSI_QX;
 
 struct TZoneWizard {
@@ -30,16 +31,29 @@ struct TZoneWizard {
   std::string DirsExclude;  // folders inside those that are left out, likewise
   int32_t DocCount = 0;     // documents found by the last analysis
   int64_t TotalSize = 0;    // their size in bytes
-};
 
-extern TZoneWizard ZoneWizard;
+  // A new run: the search interface and the mode stored, the stop flag cleared, and the proposed
+  // description (the name "My Search Zone", Word and text documents, the user's documents folder).
+  void Start(TSI_QX* si, bool create_new);
+  // Sets the stop flag of the wizard's search interface: 1 stops its running job, 0 comes before
+  // each job.
+  void SetStop(int32_t stop) const;
+};
 
 inline constexpr std::string_view kProposedZoneName = "My Search Zone";
 inline constexpr std::string_view kProposedFileTypes = "MSWordConv.DOC\r\nTxtConv.TXT";
 
-void StartZoneWizard(Program& program, TSI_QX* si, bool create_new);
-void EndZoneWizard(Program& program);
-void SetWizardStop(int32_t stop);
+// The wizard's pages, in their order.
+struct TZoneWizardPages {
+  TFWSelect& Name;
+  TFWType& Types;
+  TFWDir& Folders;
+  TFWstat& Statistics;
+};
+
+// Connects each page's Back and Next to the page before and after it; the folders page's Next
+// starts the analysis on the statistics page.
+void ConnectZoneWizard(const TZoneWizardPages& pages);
 
 std::string JoinLines(const std::vector<std::string>& lines);
 

@@ -100,7 +100,7 @@ void BM_CreateZone(benchmark::State& state) {
     const std::string name = "Created" + std::to_string(zone++);
     Space().CreateZone(name, kCreatedDocuments);
     state.PauseTiming();
-    Space().Interface().DeleteZone(name);
+    if (Space().Interface().DeleteZone(name) != qx::QX_OK) std::abort();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kCreatedDocuments);
@@ -111,7 +111,7 @@ void BM_UpdateIndexedZone(benchmark::State& state) {
   const std::string& zone = SearchedZone();
   for (auto _ : state) {
     Space().Interface().StopRequested = 0;
-    Space().Interface().UpdateZone(zone);
+    if (Space().Interface().UpdateZone(zone) != qx::QX_OK) std::abort();
   }
   state.SetItemsProcessed(state.iterations() * kSearchedDocuments);
 }

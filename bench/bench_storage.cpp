@@ -20,6 +20,11 @@ std::string Descriptor(int64_t i) {
          std::to_string(i % 97) + "/report number " + std::to_string(i) + ".txt";
 }
 
+// Makes the storage's files and opens it, as a database's first opening does.
+bool CreateAndOpen(qx::TStorage& storage) {
+  return storage.Open(qx::TStorage::kOpenCreate) == qx::QX_OK && storage.Open(0) == qx::QX_OK;
+}
+
 std::string FreshFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quarrix-bench-XXXXXX").string();
   return mkdtemp(pattern.data()) ? pattern : "";
@@ -32,8 +37,7 @@ void BM_StoreAndReadDescriptors(benchmark::State& state) {
     state.PauseTiming();
     const std::string folder = FreshFolder();
     qx::TStorage storage(folder);
-    storage.Open(qx::TStorage::kOpenCreate);
-    storage.Open(0);
+    if (!CreateAndOpen(storage)) state.SkipWithError("open failed");
     state.ResumeTiming();
     for (int64_t i = 0; i < documents; ++i) {
       qx::TRecBlock block;
@@ -42,11 +46,11 @@ void BM_StoreAndReadDescriptors(benchmark::State& state) {
     }
     for (uint32_t id = 1; id <= documents; ++id) {
       qx::TRecBlock block;
-      if (!storage.ReadDocument(id, block)) state.SkipWithError("read failed");
+      if (storage.ReadDocument(id, block) != qx::QX_OK) state.SkipWithError("read failed");
       benchmark::DoNotOptimize(block);
     }
     state.PauseTiming();
-    storage.Close();
+    if (storage.Close() != qx::QX_OK) state.SkipWithError("close failed");
     const int64_t on_disk = qx::FileSize64(qx::JoinPath(folder, "index")) +
                             qx::FileSize64(qx::JoinPath(folder, "Stor_0.CNK"));
     bytes_per_document = static_cast<double>(on_disk) / static_cast<double>(documents);
@@ -61,8 +65,7 @@ BENCHMARK(BM_StoreAndReadDescriptors)->Arg(100000)->Unit(benchmark::kMillisecond
 void BM_Store(benchmark::State& state) {
   const std::string folder = FreshFolder();
   qx::TStorage storage(folder);
-  storage.Open(qx::TStorage::kOpenCreate);
-  storage.Open(0);
+  if (!CreateAndOpen(storage)) state.SkipWithError("open failed");
   int64_t i = 0;
   for (auto _ : state) {
     qx::TRecBlock block;
@@ -70,7 +73,7 @@ void BM_Store(benchmark::State& state) {
     benchmark::DoNotOptimize(storage.StoreDocument(block));
   }
   state.SetItemsProcessed(state.iterations());
-  storage.Close();
+  if (storage.Close() != qx::QX_OK) state.SkipWithError("close failed");
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_Store);
@@ -86,8 +89,7 @@ void BM_RemoveOutOfDate(benchmark::State& state) {
     state.PauseTiming();
     const std::string root = FreshFolder();
     auto database = std::make_unique<qx::TDataBase>(root, "Zone", "Zone", "QXDataServer");
-    database->Storage->Open(qx::TStorage::kOpenCreate);
-    database->Storage->Open(0);
+    if (!CreateAndOpen(*database->Storage)) state.SkipWithError("open failed");
     for (int64_t i = 0; i < documents; ++i) {
       qx::TRecBlock block;
       block.Add(std::make_unique<qx::TRecString>(1, qx::DESCRIPTOR_FIELD, "", Descriptor(i)));
@@ -101,10 +103,13 @@ void BM_RemoveOutOfDate(benchmark::State& state) {
       stored.Delivered(changed ? "A1|1|" + qx::ParseDescriptor(descriptor).Path : descriptor,
                        changed ? 0 : stored.Find(descriptor));
     }
-    const uint32_t removed = database->RemoveDocuments(stored.OutOfDate({}));
-    if (removed != static_cast<uint32_t>(documents / 10)) state.SkipWithError("wrong count");
+    uint32_t removed = 0;
+    if (database->RemoveDocuments(stored.OutOfDate({}), removed) != qx::QX_OK ||
+        removed != static_cast<uint32_t>(documents / 10)) {
+      state.SkipWithError("wrong count");
+    }
     state.PauseTiming();
-    database->Storage->Close();
+    if (database->Storage->Close() != qx::QX_OK) state.SkipWithError("close failed");
     database.reset();
     std::filesystem::remove_all(root);
     state.ResumeTiming();

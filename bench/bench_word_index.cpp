@@ -84,19 +84,19 @@ qx::TRecBlock Document(uint32_t number) {
 void IndexDocuments(const std::string& database, uint32_t count, benchmark::State* state,
                     double* quarter_seconds) {
   auto server = Space().Server();
-  server->Open(database, qx::kOpenCreate | qx::kOpenIndex);
+  if (server->Open(database, qx::kOpenCreate | qx::kOpenIndex) != qx::QX_OK) std::abort();
   for (uint32_t number = 0; number < count; ++number) {
     if (state != nullptr) state->PauseTiming();
     const qx::TRecBlock block = Document(number);
     if (state != nullptr) state->ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    server->AddDocument(block, static_cast<int32_t>(number + 1));
+    if (server->AddDocument(block, static_cast<int32_t>(number + 1)) != qx::QX_OK) std::abort();
     if (quarter_seconds != nullptr) {
       quarter_seconds[number * 4 / count] +=
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
   }
-  server->Close();
+  if (server->Close() != qx::QX_OK) std::abort();
 }
 
 void BM_IndexCorpus(benchmark::State& state) {
@@ -152,12 +152,12 @@ const LookupIndex& Lookup() {
 
 void RunLookup(benchmark::State& state, const std::string& query) {
   auto server = Space().Server();
-  server->Open(Lookup().database, qx::kOpenSearch);
+  if (server->Open(Lookup().database, qx::kOpenSearch) != qx::QX_OK) std::abort();
   qx::TRecString field(1, qx::RF_INDEXED, "", query);
   size_t found = 0;
   for (auto _ : state) {
     qx::TIDList list;
-    server->Search(field, list);
+    if (server->Search(field, list) != qx::QX_OK) state.SkipWithError("word rejected");
     found = list.Count();
     benchmark::DoNotOptimize(list);
   }

@@ -125,7 +125,7 @@ class Installation {
       if (file.path().filename().string().starts_with("Block_")) bytes += file.file_size();
     }
     const uint32_t documents = si_->DoneDocs;
-    si_->DeleteZone(zone);
+    if (si_->DeleteZone(zone) != qx::QX_OK) std::abort();
     return {documents, bytes};
   }
 
@@ -170,7 +170,9 @@ std::string MadeUpText(uint32_t seed, int words) {
   std::string text;
   for (int i = 0; i < words; ++i) {
     seed = seed * 1103515245u + 12345u;
-    text += "w" + std::to_string((seed >> 8) % 20000) + (i % 12 == 11 ? ".\n" : " ");
+    text += 'w';
+    text += std::to_string((seed >> 8) % 20000);
+    text += i % 12 == 11 ? ".\n" : " ";
   }
   return text;
 }
@@ -206,7 +208,7 @@ void BM_IndexGrowthUnderEdits(benchmark::State& state) {
     state.counters["bytes_after_rounds"] = static_cast<double>(installation.IndexBytes("Churn"));
     state.counters["compactions"] = compactions;
     state.counters["live_documents"] = si.LastRun.Live;
-    si.DeleteZone("Churn");
+    if (si.DeleteZone("Churn") != qx::QX_OK) std::abort();
   }
 }
 BENCHMARK(BM_IndexGrowthUnderEdits)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -233,7 +235,7 @@ double QueryMicroseconds(qx::TSI_QX& si, const std::string& zone, const std::str
     std::vector<std::string> words;
     std::vector<std::string> hits;
     const auto start = std::chrono::steady_clock::now();
-    si.Search(zone, query, words, hits);
+    if (si.Search(zone, query, words, hits) != qx::QX_OK) std::abort();
     samples.push_back(std::chrono::duration<double, std::micro>(
                           std::chrono::steady_clock::now() - start).count());
   }
@@ -264,7 +266,7 @@ void BM_GrowthCurve(benchmark::State& state) {
   state.counters["query_rare_us"] = QueryMicroseconds(si, "Growth", corpus.Word(20000));
   state.counters["query_and_us"] =
       QueryMicroseconds(si, "Growth", corpus.Word(30) + " AND " + corpus.Word(300));
-  si.DeleteZone("Growth");
+  if (si.DeleteZone("Growth") != qx::QX_OK) std::abort();
 }
 BENCHMARK(BM_GrowthCurve)
     ->ArgName("documents")

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-#include "app/options.h"
+#include "app/settings.h"
 #include "app/qt_text.h"
 #include "browser/open_document.h"
 #include "browser/path_shortening.h"
@@ -167,11 +167,7 @@ void TBBlock::ShowState() {
   DateLabel->setText(FromAnsi(Hit.Date));
   DateLabel->adjustSize();
   FileLabel->setToolTip(FromPath(Hit.Path));
-  if (const TFOptions* options = browser_.OptionsDialog()) {
-    options->DrawFileTypeIcon(*TypeIcon, Qt::white, Hit.Path);
-  } else {
-    browser_.ShowPicture(*TypeIcon, "notype.ico");
-  }
+  browser_.ShowFileTypeIcon(*TypeIcon, Hit.Path);
   TypeIcon->setGeometry(30, 0, 18, 18);
   if (Hit.Ready && browser_.StopText == 0) {
     for (QWidget* link : {static_cast<QWidget*>(HeadLabel), static_cast<QWidget*>(FileLabel)}) {
@@ -296,7 +292,7 @@ void TBBlock::ShowEntry() {
 }
 
 void TBBlock::TogglePreview() {
-  if (!Hit.Ready || InCommand || browser_.Working) return;
+  if (!Hit.Ready || InCommand || browser_.Working()) return;
   InCommand = true;
   browser_.StopText = 0;  // a stop ended the last command, not this one
   if (!Hit.Preview) {

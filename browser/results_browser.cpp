@@ -22,9 +22,10 @@
 #include "app/confirm.h"
 #include "app/desktop_open.h"
 #include "app/documents_folder.h"
-#include "app/owned_dialog.h"
+#include "app/file_type.h"
 #include "app/program.h"
 #include "app/qt_text.h"
+#include "app/stay_on_top.h"
 #include "app/warning.h"
 #include "app/window_placement.h"
 #include "browser/hit_view_widget.h"
@@ -66,11 +67,13 @@ QLabel* MakeLink(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-const TFOptions* TFBrows::OptionsDialog() const { return program_.FOptions; }
-
 void TFBrows::ShowPicture(QLabel& label, const char* file) const {
   label.setPixmap(QPixmap(program_.ImageFile(file)));
   label.setProperty("image", QString::fromLatin1(file));
+}
+
+void TFBrows::ShowFileTypeIcon(QLabel& label, const std::string& path) const {
+  DrawFileTypeIcon(label, Qt::white, path, program_.ImageFile("notype.ico"));
 }
 
 TFBrows::TFBrows(Program& program, QWidget* parent, SortSettings sort_settings)
@@ -238,21 +241,18 @@ THitDocuments* TFBrows::Documents() const {
 
 TItemFont TFBrows::ItemFont(int item) const {
   TItemFont font;
-  if (program_.FOptions != nullptr)
-    program_.FOptions->GetItemFont(font, QLatin1String(kTextItemNames[item]));
+  program_.Settings.GetItemFont(font, QLatin1String(kTextItemNames[item]));
   return font;
 }
 
-QColor TFBrows::HighlightColor() const {
-  return program_.FOptions != nullptr ? program_.FOptions->HighlightColor : QColor(Qt::red);
-}
+QColor TFBrows::HighlightColor() const { return program_.Settings.HighlightColor; }
 
-int32_t TFBrows::DocsOnPage() const {
-  return program_.FOptions != nullptr ? std::max(1, program_.FOptions->DocsOnPage) : 10;
-}
+int32_t TFBrows::DocsOnPage() const { return std::max(1, program_.Settings.DocsOnPage); }
 
-int32_t TFBrows::TextStrings() const {
-  return program_.FOptions != nullptr ? std::max(1, program_.FOptions->TextStrings) : 5;
+int32_t TFBrows::TextStrings() const { return std::max(1, program_.Settings.TextStrings); }
+
+void TFBrows::FollowStayOnTop() {
+  SetStayOnTop(*this, (program_.Settings.Flags & kOptionStayOnTop) != 0);
 }
 
 void TFBrows::ShowResults(const QString& query, const std::vector<std::string>& words,
@@ -293,12 +293,12 @@ void TFBrows::ShowDirection() {
 }
 
 void TFBrows::SortChange() {
-  if (Working) return;
+  if (Working()) return;
   SortAndShowFirstPage();
 }
 
 void TFBrows::DirectionClick() {
-  if (Working) return;
+  if (Working()) return;
   SortDirection = SortDirection == kSortDescending ? 0 : kSortDescending;
   ShowDirection();
   SortAndShowFirstPage();
@@ -319,8 +319,7 @@ void TFBrows::FreePageLinks() {
 
 void TFBrows::BuildPager() {
   FreePageLinks();
-  PageList.Build(static_cast<int32_t>(Hits.size()), DocsOnPage(),
-                 program_.FOptions != nullptr ? program_.FOptions->PagesInList : 5);
+  PageList.Build(static_cast<int32_t>(Hits.size()), DocsOnPage(), program_.Settings.PagesInList);
   QFont font("MS Sans Serif", 10);
   const int widest = QFontMetrics(font).horizontalAdvance(QString::number(PageList.PageCount));
   page_step_ = std::max(18, widest + 4);
@@ -371,7 +370,7 @@ int32_t TFBrows::PositionPager(int32_t page) {
 }
 
 void TFBrows::PageClick(QLabel& link) {
-  if (Working) return;
+  if (Working()) return;
   int32_t page = 0;
   if (&link == Next) {
     page = CurrentPage + 1;
@@ -416,7 +415,7 @@ void TFBrows::FreeBlocks() {
 }
 
 void TFBrows::EnterWorking() {
-  Working = true;
+  if (!working_) working_.emplace(program_.PagesBeingBuilt);
   cbSort->setEnabled(false);
   imAZ->setEnabled(false);
   imZA->setEnabled(false);
@@ -435,7 +434,7 @@ void TFBrows::LeaveWorking() {
   imZA->setEnabled(true);
   sbBrows->unsetCursor();
   sbPages->unsetCursor();
-  Working = false;
+  working_.reset();
 }
 
 void TFBrows::OnProcessTimer() {
@@ -486,18 +485,17 @@ void TFBrows::GoToDocument(TBBlock& block) {
 
 void TFBrows::SaveDocumentAs(TBBlock& block) {
   const std::string source = block.Hit.Path;
-  QString folder = program_.FOptions != nullptr ? program_.FOptions->SaveFolder : QString();
-  if (folder.isEmpty()) folder = FromPath(DocumentsFolder());  // before the first Save As
+  QString& folder = program_.Settings.SaveFolder;
   QFileDialog dialog(this, "Save As");
   dialog.setObjectName("SaveDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-  dialog.setDirectory(folder);
+  // The first Save As starts in the documents folder, every later one where the last one saved.
+  dialog.setDirectory(folder.isEmpty() ? FromPath(DocumentsFolder()) : folder);
   dialog.selectFile(FromPath(FileNamePart(source)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string target = ToPath(dialog.selectedFiles().first());
-  if (program_.FOptions != nullptr)
-    program_.FOptions->SaveFolder = FromPath(FileFolderPart(target));
+  folder = FromPath(FileFolderPart(target));
   if (target == source) return;
   if (FileExists(target) &&
       !Confirm(*this, FromPath(target) + " already exists.\nDo you want to replace it?")) {
@@ -520,14 +518,7 @@ void TFBrows::DeleteDocument(TBBlock& block) {
   emit FindAgainRequested();
 }
 
-void TFBrows::OpenOptions() {
-  if (program_.FOptions == nullptr) return;
-  ExecOwnedDialog(*program_.FOptions, *this);
-  // Unplugging a converter recreates the engine and with it the words adapter the views hold:
-  // views over the old one must not live on.
-  TSI_QX* si = program_.si_qx.get();
-  if (documents_ == nullptr && si != nullptr && si->WordsAdapter() != Adapter) close();
-}
+void TFBrows::OpenOptions() { emit OptionsRequested(); }
 
 void TFBrows::ArrangeHitArea() {
   int bottom = 0;
@@ -565,7 +556,7 @@ void TFBrows::ArrangeControls() {
 }
 
 void TFBrows::closeEvent(QCloseEvent* event) {
-  if (Working) {
+  if (Working()) {
     CloseRequested = true;
     ProcessTimer->start();
     event->ignore();
@@ -605,10 +596,7 @@ void TFBrows::keyPressEvent(QKeyEvent* event) {
 
 void TFBrows::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  TItemFont font;
-  if (program_.FOptions != nullptr)
-    program_.FOptions->GetItemFont(font, QLatin1String(kTextItemNames[0]));
-  QFont query_font = font.ToQFont();
+  QFont query_font = ItemFont(0).ToQFont();
   query_font.setBold(true);
   lbQuery->setFont(query_font);
   ArrangeControls();

@@ -1,12 +1,15 @@
 // TFBrows: the results browser, the window that lists the hits of a query page by page.
 //
-// The main window calls ShowResults after a successful search (the browser keeps its own copies of
-// the lists) and Close before each new search. `Working` is set while a page is being built; the
-// browser then ignores its own commands and defers closing until the page is done. It signals
-// FindAgainRequested to have the current query run again (after it deleted a document) and
-// QueryRequested to take the user back to the query (the "Find again!" picture); the program
-// connects both to the main window. The settings it shows the hits with come from the program's
-// options dialog (defaults while there is none). User-interface thread only.
+// ShowResults runs after each successful search of the main window (the browser keeps its own
+// copies of the lists), and the browser is closed before each new search and before the engine is
+// made again (its views hold the engine's words adapter). `Working` holds while a page is being
+// built, counted in the program's PagesBeingBuilt; the browser then ignores its own commands and
+// defers closing until the page is done. It signals FindAgainRequested to have the current query
+// run again (after it deleted a document), QueryRequested to take the user back to the query (the
+// "Find again!" picture) and OptionsRequested for the options dialog (modal); the program connects
+// them. The settings it shows the hits with are the program's live settings (app/settings.h); it
+// follows the stay-on-top option when the main window applies the settings (FollowStayOnTop).
+// User-interface thread only.
 //
 // The hits are sorted with search/hits/hit_sort.h, paged with search/hits/page_list.h and each hit
 // of the current page is drawn by a TBBlock (browser/hit_view_widget.h). The documents come from
@@ -22,10 +25,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "app/settings.h"
+#include "app/work_scope.h"
 #include "search/hits/page_list.h"
 
 class QAction;
@@ -40,6 +45,7 @@ class QTimer;
 
 namespace qx {
 
+class Program;
 class TBBlock;
 class THitDocuments;
 class TWordsAdapter;
@@ -54,15 +60,17 @@ class TFBrows : public QWidget {
                    SortSettings sort_settings = SortSettings::Stored);
   ~TFBrows() override;
 
-  // The program's options dialog, null while there is none.
-  const TFOptions* OptionsDialog() const;
   // Shows a picture of the program's images folder on a label and remembers its file name in the
   // label's "image" property (what tests and screenshots check).
   void ShowPicture(QLabel& label, const char* file) const;
+  // Puts the icon of the type of the file at path on a label (app/file_type.h).
+  void ShowFileTypeIcon(QLabel& label, const std::string& path) const;
 
   // Shows the hits (descriptors) of query; words are the query's terms as the engine kept them.
   void ShowResults(const QString& query, const std::vector<std::string>& words,
                    const std::vector<std::string>& hits);
+  // Stays on top of other windows when the settings say so.
+  void FollowStayOnTop();
   // Serves the hit views from documents and adapter instead of the search interface (both
   // borrowed; null returns to the search interface).
   void UseDocuments(THitDocuments* documents, const TWordsAdapter* adapter);
@@ -84,12 +92,13 @@ class TFBrows : public QWidget {
 
   void EnterWorking();
   void LeaveWorking();
+  bool Working() const { return working_.has_value(); }
   // Frees the hit views.
   void FreeBlocks();
   // Sizes the hit area to the views (list mode) or to the visible area (preview).
   void ArrangeHitArea();
 
-  // The fonts of the text items, from the options when they exist.
+  // The fonts of the text items, from the settings.
   TItemFont ItemFont(int item) const;
   QColor HighlightColor() const;
   int32_t DocsOnPage() const;
@@ -101,7 +110,6 @@ class TFBrows : public QWidget {
   std::vector<std::string> Words;
   std::vector<std::string> Hits;
   TPageList PageList;
-  bool Working = false;
   int32_t StopText = 0;
   bool CloseRequested = false;
   int32_t CurrentPage = 0;
@@ -135,6 +143,7 @@ class TFBrows : public QWidget {
  signals:
   void FindAgainRequested();
   void QueryRequested();
+  void OptionsRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -171,6 +180,7 @@ class TFBrows : public QWidget {
   SortSettings sort_settings_;
   THitDocuments* documents_ = nullptr;
   std::unique_ptr<THitDocuments> si_documents_;
+  std::optional<WorkScope> working_;  // on the program's PagesBeingBuilt
   QMovie* busy_movie_ = nullptr;
   TBBlock* menu_block_ = nullptr;
   int page_step_ = 18;

@@ -90,7 +90,8 @@ void PrintHitsJson(std::FILE* out, const HitPage& page) {
           mark.Pos >= 1 && static_cast<size_t>(mark.Pos - 1 + mark.Len) <= view.Shown.size()
               ? ShownPiece(view.Shown, view.ShownOriginals, mark.Pos - 1, mark.Len)
               : AnsiToUtf8(mark.Text);
-      marks += (marks.empty() ? "" : ",") + JsonString(shown);
+      if (!marks.empty()) marks += ',';
+      marks += JsonString(shown);
     }
     std::fprintf(
         out,

@@ -216,7 +216,7 @@ int32_t FileStamp(const struct stat& info) {
 }
 
 // The main window's answer to a search code other than hits.
-std::string SearchMessage(int32_t code) {
+std::string SearchMessage(ResultCode code) {
   switch (code) {
     case QX_FAILED: return "Cannot open database.";
     case QX_OK: return "Documents not found!";
@@ -296,7 +296,7 @@ class Front {
     return zone;
   }
 
-  int Done(int32_t code, const std::string& what) {
+  int Done(ResultCode code, const std::string& what) {
     EndProgressLine();
     if (code == QX_OK) return kExitOk;
     Fail(what + " failed (code " + std::to_string(code) + ")");
@@ -305,9 +305,10 @@ class Front {
 
   int Zones() {
     for (const auto& zone : si_->TrainList->Trains) {
-      std::string dirs = zone->Dirs;
-      for (size_t at = dirs.find("\r\n"); at != std::string::npos; at = dirs.find("\r\n", at)) {
-        dirs.replace(at, 2, ";");
+      std::string dirs;
+      for (const std::string& dir : SplitLineList(zone->Dirs)) {
+        if (!dirs.empty()) dirs += ';';
+        dirs += dir;
       }
       const char* schedule =
           zone->Status == kZoneUnavailable ? "unavailable" : ScheduleName(zone->Shedule);
@@ -317,7 +318,7 @@ class Front {
   }
 
   int Types() {
-    if (si_->ReloadConverters() != QX_OK) return Done(0, "reading the converters");
+    if (si_->ReloadConverters() != QX_OK) return Done(QX_FAILED, "reading the converters");
     for (const std::string& entry : si_->Converters) {
       const size_t bar = entry.find('|');
       std::string extensions = bar == std::string::npos ? "" : entry.substr(bar + 1);
@@ -360,11 +361,10 @@ class Front {
     }
     AddNew(dirs, AbsoluteFolders(args_.Values("dir")));
     AddNew(excluded, AbsoluteFolders(args_.Values("exclude")));
-    const int32_t code =
-        create ? si_->CreateBase(name, JoinLineList(types), JoinLineList(dirs),
-                                 JoinLineList(excluded))
-               : si_->AppendBase(name, JoinLineList(types), JoinLineList(dirs),
-                                 JoinLineList(excluded));
+    const ResultCode code = create ? si_->CreateBase(name, JoinLineList(types), JoinLineList(dirs),
+                                                     JoinLineList(excluded))
+                                   : si_->AppendBase(name, JoinLineList(types), JoinLineList(dirs),
+                                                     JoinLineList(excluded));
     if (code == QX_DATABASE_EXISTS) {
       Fail("a search zone \"" + args_.Words[0] + "\" exists already");
       return kExitError;
@@ -522,7 +522,7 @@ class Front {
   // Brings the changed paths of a watched zone into its index: a line per file indexed or removed.
   bool UpdatePaths(const std::string& name, const std::vector<std::string>& paths) {
     if (paths.empty()) return true;
-    const int32_t code = si_->UpdatePaths(name, paths);
+    const ResultCode code = si_->UpdatePaths(name, paths);
     if (code != QX_OK) {
       Fail("updating " + AnsiToUtf8(name) + " failed (code " + std::to_string(code) + ")");
       return false;
@@ -546,7 +546,7 @@ class Front {
   // Builds the zone of the first word anew beside its index and swaps it in.
   int Rebuild(const std::string& doing, const char* done) {
     const std::string name = Utf8ToAnsi(args_.Words[0]);
-    const int32_t code = si_->CompactZone(name);
+    const ResultCode code = si_->CompactZone(name);
     const std::string what = doing + " " + args_.Words[0];
     if (code == QX_FAILED && !si_->LastRun.Compacted) {
       EndProgressLine();
@@ -581,7 +581,8 @@ class Front {
     if (Zone(args_.Words[0]) == nullptr) return kExitError;
     si_->TrainList->Select(Utf8ToAnsi(args_.Words[0]));
     const bool stored = si_->TrainList->SetCurrentShedule(shedule);
-    return stored && si_->TrainList->SaveCurrentZone() ? kExitOk : Done(0, "saving the schedule");
+    return stored && si_->TrainList->SaveCurrentZone() ? kExitOk
+                                                       : Done(QX_FAILED, "saving the schedule");
   }
 
   int Search() {
@@ -614,7 +615,7 @@ class Front {
     if (Zone(args_.Words[0]) == nullptr) return kExitError;
     std::vector<std::string> words;
     std::vector<std::string> hits;
-    const int32_t code = si_->Search(zone, Utf8ToAnsi(args_.Words[1]), words, hits);
+    const ResultCode code = si_->Search(zone, Utf8ToAnsi(args_.Words[1]), words, hits);
     if (code == QX_OK && hits.empty() && (args_.Has("json") || args_.Has("paths"))) {
       if (args_.Has("json")) {
         HitPage none;
@@ -679,7 +680,7 @@ class Front {
       Fail("no such file: " + path);
       return kExitError;
     }
-    if (si_->ReloadConverters() != QX_OK) return Done(0, "reading the converters");
+    if (si_->ReloadConverters() != QX_OK) return Done(QX_FAILED, "reading the converters");
     std::string converter;
     for (const std::string& entry : si_->Converters) {
       const size_t bar = entry.find('|');

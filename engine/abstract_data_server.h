@@ -7,7 +7,8 @@
 //   Create ()                     `Status`
 //   Close ()                      1 closed, 0 refused (busy)
 //   AddDocument (block, id)       1 indexed; 0 refused
-//   Search (query field, list)    the number of identifiers in the list, or 145
+//   Search (query field, list)    1 with the hits appended to the list (also when there are none),
+//                                 145 when the word is rejected
 //   Commit ()                     1 when everything indexed so far is on disk, 0 when a write failed
 //   UncommittedBytes ()           bytes of index changes that the next Commit writes
 // Open mode bits are shared with storage: kOpenCreate makes the index anew, kOpenIndex opens it for
@@ -21,6 +22,7 @@
 #include "common/id_list.h"
 #include "common/rec_block.h"
 #include "engine/data_server_info.h"
+#include "engine/result_codes.h"
 
 namespace qx {
 
@@ -31,12 +33,12 @@ inline constexpr int32_t kOpenSearch = 0x10;
 
 class TAbstractDataServer : public TDataServerInfo {
  public:
-  virtual int32_t Open(const std::string& database_dir, int32_t mode) { return 0; }
-  virtual int32_t Create() { return 0; }
-  virtual int32_t Close() { return 0; }
-  virtual int32_t AddDocument(const TRecBlock& block, int32_t id) { return 0; }
-  virtual int32_t Search(const TRecString& field, TIDList& list) { return 0; }
-  virtual int32_t Commit() { return 1; }
+  virtual ResultCode Open(const std::string& database_dir, int32_t mode) { return QX_FAILED; }
+  virtual ResultCode Create() { return QX_FAILED; }
+  virtual ResultCode Close() { return QX_FAILED; }
+  virtual ResultCode AddDocument(const TRecBlock& block, int32_t id) { return QX_FAILED; }
+  virtual ResultCode Search(const TRecString& field, TIDList& list) { return QX_FAILED; }
+  virtual ResultCode Commit() { return QX_OK; }
   virtual int64_t UncommittedBytes() const { return 0; }
   virtual ~TAbstractDataServer() = default;
 };

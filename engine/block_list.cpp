@@ -28,7 +28,7 @@ bool ClearBlockList(const std::string& ini_path) {
 
 bool AppendToBlockList(const std::string& ini_path, const std::string& base_path) {
   return EditIniFile(ini_path,
-                     [&](IniFile& ini) { return AppendToIniList(ini, kSection, base_path) != 0; });
+                     [&](IniFile& ini) { return AppendToIniList(ini, kSection, base_path); });
 }
 
 }  // namespace qx

@@ -61,12 +61,12 @@ bool TChunk::OpenFile(int mode) {
 
 bool TChunk::IsFull() const { return DecodeFixed16(Header.data() + kFullMarkOffset) != 0; }
 
-int TChunk::Fail(int32_t status) {
+ResultCode TChunk::Fail(ResultCode status) {
   Status = status;
-  return 0;
+  return QX_FAILED;
 }
 
-int TChunk::WriteBlock(TRecBlock& block) {
+ResultCode TChunk::WriteBlock(TRecBlock& block) {
   const int32_t first_cursor = block.Cursor;
   const int32_t count = static_cast<int32_t>(block.Items.size());
   int32_t last_stored = -1;
@@ -124,7 +124,7 @@ int TChunk::WriteBlock(TRecBlock& block) {
     return Fail(QX_CHUNK_FULL);
   }
   Status = QX_OK;
-  return 1;
+  return QX_OK;
 }
 
 bool TChunk::ReadRecordHeader(int64_t offset, RecordHeader& header) {
@@ -173,8 +173,8 @@ bool TChunk::WriteRecordHeader(int64_t offset, const RecordHeader& header) {
   return File.WriteAt(offset, bytes, sizeof bytes);
 }
 
-int TChunk::WalkChain(uint32_t start, ChainMode mode, TRecBlock* target, uint16_t key,
-                      uint16_t new_flags) {
+ResultCode TChunk::WalkChain(uint32_t start, ChainMode mode, TRecBlock* target, uint16_t key,
+                             uint16_t new_flags) {
   int64_t offset = start;
   for (;;) {
     LastRecord = offset;
@@ -193,14 +193,14 @@ int TChunk::WalkChain(uint32_t start, ChainMode mode, TRecBlock* target, uint16_
     offset = header.next_offset;
   }
   Status = QX_OK;
-  return 1;
+  return QX_OK;
 }
 
-int TChunk::ReadChain(uint32_t start, TRecBlock& target) {
+ResultCode TChunk::ReadChain(uint32_t start, TRecBlock& target) {
   return WalkChain(start, ChainMode::ReadAll, &target, 0, 0);
 }
 
-int TChunk::ChangeFlags(uint32_t start, uint16_t key, uint16_t new_flags) {
+ResultCode TChunk::ChangeFlags(uint32_t start, uint16_t key, uint16_t new_flags) {
   return WalkChain(start, ChainMode::ChangeFlags, nullptr, key, new_flags);
 }
 

@@ -24,6 +24,7 @@
 #include "common/rec_block.h"
 #include "engine/hz_header.h"
 #include "engine/read_window.h"
+#include "engine/result_codes.h"
 #include "platform/file_handle.h"
 
 namespace qx {
@@ -48,15 +49,15 @@ class TChunk {
   // 1 when all are written. 0 when the chunk became full (QX_CHUNK_FULL, `Cursor` at the field that
   // did not fit) or a write failed (QX_CHUNK_IO_ERROR: the file is cut back to where it was and
   // `Cursor` restored).
-  int WriteBlock(TRecBlock& block);
+  ResultCode WriteBlock(TRecBlock& block);
 
   // Walks the chain from start and appends one field per record to target. 1 when the chain
   // ends in this chunk; 0 with QX_CHAIN_CONTINUES when it continues elsewhere (`ReadLink` names
   // where), or with QX_CHUNK_IO_ERROR when a record is damaged.
-  int ReadChain(uint32_t start, TRecBlock& target);
+  ResultCode ReadChain(uint32_t start, TRecBlock& target);
   // Walks the chain from start and replaces the flag word of each record whose word equals key.
   // Results as ReadChain.
-  int ChangeFlags(uint32_t start, uint16_t key, uint16_t new_flags);
+  ResultCode ChangeFlags(uint32_t start, uint16_t key, uint16_t new_flags);
 
   // The continuation (chunk number, offset) of the record at `LastRecord`.
   bool ReadLink(uint16_t& chunk, uint32_t& offset) const;
@@ -67,7 +68,7 @@ class TChunk {
   // Cuts the file back to a length it had before (undoing a failed store).
   bool TruncateTo(int64_t end);
 
-  int32_t Status = 1;
+  ResultCode Status = QX_OK;
   std::string ErrorText;  // set with QX_FILE_ERROR, empty otherwise
   FileHandle File;
   std::string Path;
@@ -88,12 +89,12 @@ class TChunk {
   enum class ChainMode { ReadAll, ChangeFlags };
 
   bool OpenFile(int mode);
-  int WalkChain(uint32_t start, ChainMode mode, TRecBlock* target, uint16_t key,
-                uint16_t new_flags);
+  ResultCode WalkChain(uint32_t start, ChainMode mode, TRecBlock* target, uint16_t key,
+                       uint16_t new_flags);
   bool ReadRecordHeader(int64_t offset, RecordHeader& header);
   bool ReadRecordField(int64_t offset, const RecordHeader& header, TRecBlock& target);
   bool WriteRecordHeader(int64_t offset, const RecordHeader& header);
-  int Fail(int32_t status);
+  ResultCode Fail(ResultCode status);
 
   uint32_t size_limit_;
   // Records are read in file order when every document is read once: through a window.

@@ -15,8 +15,8 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/ini_list.h"
 #include "platform/messages.h"
-#include "platform/string_list_names.h"
 
 namespace qx {
 namespace {
@@ -70,23 +70,13 @@ bool HoldsDatabaseSettings(const std::string& folder) {
 
 // With `keep_lock` the write lock's file stays: a holder's lock must stay on the file that the next
 // writer opens.
-int DeleteOwnedFiles(const std::string& folder, bool keep_lock = false) {
-  int result = 1;
+bool DeleteOwnedFiles(const std::string& folder, bool keep_lock = false) {
+  bool deleted = true;
   for (const std::string_view mask : kOwnedMasks) {
     if (keep_lock && mask == DatabaseLock::kFileName) continue;
-    if (DeleteFiles(folder, mask) != 1) result = 0;
+    if (DeleteFiles(folder, mask) != QX_OK) deleted = false;
   }
-  return result;
-}
-
-std::vector<std::string> ReadIniList(const IniFile& ini, std::string_view section) {
-  const int32_t count = ini.ReadInteger(section, kListCountName, 0);
-  std::vector<std::string> list;
-  for (const std::string& key : ListEntryNamesBelow(ini.ReadSectionKeys(section), count)) {
-    std::string entry = ini.ReadString(section, key);
-    if (!entry.empty()) list.push_back(std::move(entry));
-  }
-  return list;
+  return deleted;
 }
 
 }  // namespace
@@ -127,7 +117,7 @@ bool TDataBase::PrepareFolder() {
   if (FileExists(JoinPath(DatabaseDir, DatabaseLock::kFileName))) {
     const LockOutcome locked = write_lock_.Acquire(DatabaseDir);
     if (locked != LockOutcome::Held) {
-      RefuseWriter(locked);
+      IgnoreResult(RefuseWriter(locked));  // the refusal stays in `Status` for the constructor
       return false;
     }
   }
@@ -136,10 +126,10 @@ bool TDataBase::PrepareFolder() {
   if (!HoldsDatabaseSettings(DatabaseDir) && !FolderIsEmpty(DatabaseDir)) return false;
   const LockOutcome locked = write_lock_.Acquire(DatabaseDir);
   if (locked != LockOutcome::Held) {
-    RefuseWriter(locked);
+    IgnoreResult(RefuseWriter(locked));  // the refusal stays in `Status` for the constructor
     return false;
   }
-  return DeleteOwnedFiles(DatabaseDir, true) == 1;
+  return DeleteOwnedFiles(DatabaseDir, true);
 }
 
 bool TDataBase::WriteSettings(std::string_view title, std::string_view server_name) const {
@@ -150,7 +140,7 @@ bool TDataBase::WriteSettings(std::string_view title, std::string_view server_na
   return ReplaceFileAtomically(IniPath, text);
 }
 
-int32_t TDataBase::Open(int32_t mode) {
+ResultCode TDataBase::Open(int32_t mode) {
   Status = QX_OK;
   removal_refusal_ = LockOutcome::Held;
   if (!Server || !Storage) {
@@ -171,8 +161,8 @@ int32_t TDataBase::Open(int32_t mode) {
   } else if (!write_lock_.Held() && IsDirty() && !RepairAfterCrash()) {
     return Status;
   }
-  const bool server_opened = Server->Open(DatabaseDir, mode) == 1;
-  const bool storage_opened = server_opened && Storage->Open(mode) == 1;
+  const bool server_opened = Server->Open(DatabaseDir, mode) == QX_OK;
+  const bool storage_opened = server_opened && Storage->Open(mode) == QX_OK;
   if (storage_opened) {
     uncommitted_documents_ = 0;
     last_commit_ = std::chrono::steady_clock::now();
@@ -180,14 +170,15 @@ int32_t TDataBase::Open(int32_t mode) {
   }
   Status = QX_DATABASE_NOT_OPENED;
   ShowError("DataServer: can't open database !");
-  // What was open before this call belongs to someone else's operation and stays open.
-  if (server_opened) Server->Close();
+  // What was open before this call belongs to someone else's operation and stays open. The
+  // failure to open is what the caller hears, whatever closing answers.
+  if (server_opened) IgnoreResult(Server->Close());
   // "Dirty" stays: whatever this call changed is checked again by the next opening.
   write_lock_.Release();
   return Status;
 }
 
-int32_t TDataBase::RefuseWriter(LockOutcome outcome, bool told_already) {
+ResultCode TDataBase::RefuseWriter(LockOutcome outcome, bool told_already) {
   Status = outcome == LockOutcome::InUse ? QX_BUSY : QX_DATABASE_NOT_OPENED;
   if (told_already) return Status;
   switch (outcome) {
@@ -224,8 +215,8 @@ bool TDataBase::RepairAfterCrash() {
   // Another program writing the database holds the lock, and its files hold its last commit.
   if (write_lock_.Acquire(DatabaseDir) != LockOutcome::Held) return true;
   // Opening the word index for indexing finishes or discards the commit the crash interrupted.
-  bool repaired = Server->Open(DatabaseDir, kOpenIndex) == 1;
-  if (repaired) repaired = Server->Close() == 1 && Server->Status == QX_OK;
+  bool repaired = Server->Open(DatabaseDir, kOpenIndex) == QX_OK;
+  if (repaired) repaired = Server->Close() == QX_OK && Server->Status == QX_OK;
   repaired = repaired && MarkDirty(false);
   write_lock_.Release();
   if (!repaired) {
@@ -235,11 +226,11 @@ bool TDataBase::RepairAfterCrash() {
   return repaired;
 }
 
-int32_t TDataBase::Close() {
+ResultCode TDataBase::Close() {
   const bool writing = write_lock_.Held();
   const bool committed = !writing || Commit() == QX_OK;
-  const bool server_closed = !Server || Server->Close() == 1;
-  const bool storage_closed = !Storage || Storage->Close() == 1;
+  const bool server_closed = !Server || Server->Close() == QX_OK;
+  const bool storage_closed = !Storage || Storage->Close() == QX_OK;
   if (server_closed && storage_closed) {
     if (writing) {
       // A failed commit leaves "Dirty": the next opening repairs the word index.
@@ -252,11 +243,11 @@ int32_t TDataBase::Close() {
   return Status;
 }
 
-int32_t TDataBase::Commit() {
+ResultCode TDataBase::Commit() {
   uncommitted_documents_ = 0;
   last_commit_ = std::chrono::steady_clock::now();
   // Storage first: the word index must never name a document that is not on disk.
-  if (Storage && Storage->Sync() == 1 && (!Server || Server->Commit() == 1)) return QX_OK;
+  if (Storage && Storage->Sync() == QX_OK && (!Server || Server->Commit() == QX_OK)) return QX_OK;
   Status = QX_CHUNK_IO_ERROR;
   return Status;
 }
@@ -278,11 +269,12 @@ uint32_t TDataBase::AddDocument(const std::string& descriptor, const TRecBlock& 
     Status = Storage->Status != QX_OK ? Storage->Status : QX_FAILED;
     return 0;
   }
-  if (Server && !Server->AddDocument(block, static_cast<int32_t>(id))) {
+  if (Server && Server->AddDocument(block, static_cast<int32_t>(id)) != QX_OK) {
     // A stored but unindexed document could never be found, and every update would take it for
-    // indexed: it is marked removed, so the next update adds it again.
+    // indexed: it is marked removed, so the next update adds it again. The refusal is what the
+    // caller hears; a mark that fails leaves a document that no search finds.
     Status = Server->Status != QX_OK ? Server->Status : QX_BLOCK_NOT_ADDED;
-    Storage->MarkRemoved(id);
+    IgnoreResult(Storage->MarkRemoved(id));
     return 0;
   }
   Status = QX_OK;
@@ -290,47 +282,50 @@ uint32_t TDataBase::AddDocument(const std::string& descriptor, const TRecBlock& 
   return id;
 }
 
-int32_t TDataBase::Search(const TRecString& field, TIDList& list) {
-  return Server ? Server->Search(field, list) : 0;
+ResultCode TDataBase::Search(const TRecString& field, TIDList& list) {
+  return Server ? Server->Search(field, list) : QX_FAILED;
 }
 
-int32_t TDataBase::ReadDocument(uint32_t id, TRecBlock& block) {
-  return Storage ? Storage->ReadDocument(id, block) : 0;
+ResultCode TDataBase::ReadDocument(uint32_t id, TRecBlock& block) {
+  return Storage ? Storage->ReadDocument(id, block) : QX_FAILED;
 }
 
-int32_t TDataBase::RemoveDocument(uint32_t id) { return RemoveDocuments({id}) == 1 ? 1 : 0; }
+ResultCode TDataBase::RemoveDocument(uint32_t id) {
+  uint32_t removed = 0;
+  return RemoveDocuments({id}, removed) == QX_OK && removed == 1 ? QX_OK : QX_FAILED;
+}
 
-uint32_t TDataBase::RemoveDocuments(const std::vector<uint32_t>& ids) {
-  if (!Storage) return 0;
+ResultCode TDataBase::RemoveDocuments(const std::vector<uint32_t>& ids, uint32_t& removed) {
+  removed = 0;
+  if (!Storage) return QX_FAILED;
   const bool held = write_lock_.Held();
   const LockOutcome locked = write_lock_.Acquire(DatabaseDir);
   if (locked != LockOutcome::Held) {
     // Each vanished hit of a page asks for its removal: the user hears the reason once.
-    RefuseWriter(locked, locked == removal_refusal_);
+    const ResultCode refused = RefuseWriter(locked, locked == removal_refusal_);
     removal_refusal_ = locked;
-    return 0;
+    return refused;
   }
   removal_refusal_ = LockOutcome::Held;
-  uint32_t removed = 0;
   for (const uint32_t id : ids) {
-    if (Storage->MarkRemoved(id) == 1) ++removed;
+    if (Storage->MarkRemoved(id) == QX_OK) ++removed;
   }
   Status = QX_OK;
-  if (Storage->Sync() != 1) {
+  if (Storage->Sync() != QX_OK) {
     Status = QX_CHUNK_IO_ERROR;
     removed = 0;
   }
   if (!held) write_lock_.Release();
-  return removed;
+  return Status;
 }
 
-int32_t TDataBase::LockFolder() {
+ResultCode TDataBase::LockFolder() {
   Status = QX_OK;
   const LockOutcome locked = write_lock_.Acquire(DatabaseDir);
   return locked == LockOutcome::Held ? QX_OK : RefuseWriter(locked);
 }
 
-int32_t TDataBase::RelocateSettings(const std::string& folder) const {
+ResultCode TDataBase::RelocateSettings(const std::string& folder) const {
   // The storage and the word index name their folder and files by full path.
   const bool written = EditIniFile(IniPath, [&](IniFile& ini) {
     for (const std::string& section : ini.ReadSectionNames()) {
@@ -343,13 +338,13 @@ int32_t TDataBase::RelocateSettings(const std::string& folder) const {
     }
     return true;
   });
-  return written ? 1 : 0;
+  return written ? QX_OK : QX_FAILED;
 }
 
-int32_t TDataBase::CopyOtherSettings(const std::string& folder) const {
+ResultCode TDataBase::CopyOtherSettings(const std::string& folder) const {
   constexpr std::string_view kOwnKeys[] = {"Name", "Title", "Server", "Storage", kDirtyKey};
   IniFile own(IniPath);
-  if (!own.Load()) return 0;
+  if (!own.Load()) return QX_FAILED;
   const bool written = EditIniFile(JoinPath(folder, kDatabaseIniName), [&](IniFile& ini) {
     for (const std::string& key : own.ReadSectionKeys(kDataBaseSection)) {
       const bool owned =
@@ -359,25 +354,20 @@ int32_t TDataBase::CopyOtherSettings(const std::string& folder) const {
     }
     return true;
   });
-  return written ? 1 : 0;
+  return written ? QX_OK : QX_FAILED;
 }
 
-int32_t TDataBase::AddDataSource(std::string_view name) {
-  if (std::find(DataSources.begin(), DataSources.end(), name) != DataSources.end()) return 1;
-  const bool written = EditIniFile(IniPath, [&](IniFile& ini) {
-    // The file's own count places the entry: skipped empty entries still hold their numbers.
-    const int32_t count = std::max(ini.ReadInteger(kDataSourcesSection, kListCountName, 0), 0);
-    if (count == INT32_MAX) return false;
-    ini.WriteInteger(kDataSourcesSection, kListCountName, count + 1);
-    ini.WriteString(kDataSourcesSection, ListEntryName(static_cast<size_t>(count)), name);
-    return true;
-  });
-  if (!written) return 0;
+ResultCode TDataBase::AddDataSource(std::string_view name) {
+  if (std::find(DataSources.begin(), DataSources.end(), name) != DataSources.end()) return QX_OK;
+  // The file's own count places the entry: skipped empty entries still hold their numbers.
+  const bool written = EditIniFile(
+      IniPath, [&](IniFile& ini) { return AppendToIniList(ini, kDataSourcesSection, name); });
+  if (!written) return QX_FAILED;
   DataSources.emplace_back(name);
-  return 1;
+  return QX_OK;
 }
 
-int32_t TDataBase::Delete() {
+ResultCode TDataBase::Delete() {
   const LockOutcome locked =
       DirectoryExists(DatabaseDir) ? write_lock_.Acquire(DatabaseDir) : LockOutcome::Held;
   if (locked == LockOutcome::NotWritable) return RefuseWriter(locked);
@@ -387,7 +377,8 @@ int32_t TDataBase::Delete() {
     return Status;
   }
   Status = QX_OK;
-  if (Storage) Storage->Close();
+  // Storage is not busy (checked above): closing it succeeds.
+  if (Storage) IgnoreResult(Storage->Close());
   DeleteOwnedFiles(DatabaseDir);
   write_lock_.Release();
   if (rmdir(DatabaseDir.c_str()) != 0 && errno != ENOENT)

@@ -46,6 +46,7 @@
 #include "engine/abstract_data_server.h"
 #include "engine/data_provider_info.h"
 #include "engine/database_lock.h"
+#include "engine/result_codes.h"
 #include "engine/storage.h"
 
 namespace qx {
@@ -74,14 +75,14 @@ class TDataBase : public TDataProviderInfo {
   // kOpenSearch): 1; 264 without a server; 262 when another writer holds the lock (writing
   // modes); 259 after a box when either fails or a crashed database cannot be repaired, having
   // closed again only what this call opened.
-  int32_t Open(int32_t mode);
+  ResultCode Open(int32_t mode);
   // Commits (when open for writing), closes the server, then the storage: 1; 513 when closed but
   // the commit failed (the database keeps its last commit and stays "Dirty"); 262 when either
   // refuses (busy). "Dirty" is removed once everything was committed; the lock is released.
-  int32_t Close();
+  ResultCode Close();
   // Makes everything added so far durable: storage flushed, then the word index committed. 1, or
   // 513 when a write failed (the database keeps its last commit).
-  int32_t Commit();
+  ResultCode Commit();
   // Whether "database.ini" says the database is open for writing or was left so by a crash.
   bool IsDirty() const;
   // Whether this object has the database open or holds its write lock.
@@ -92,43 +93,44 @@ class TDataBase : public TDataProviderInfo {
   // identifier, or 0 when the block has no descriptor field, the store fails, or the word index
   // refuses the document (it is then stored marked removed); `Status` holds the failure's code.
   uint32_t AddDocument(const std::string& descriptor, const TRecBlock& block);
-  // The server's Search: the number of identifiers, 145 for a rejected word, 0 without a server.
-  int32_t Search(const TRecString& field, TIDList& list);
+  // The server's Search: 1 with the hits appended to the list, 145 for a rejected word, 0 without
+  // a server.
+  ResultCode Search(const TRecString& field, TIDList& list);
   // Storage's ReadDocument and MarkRemoved: 1 or 0 (MarkRemoved takes the write lock for its
   // own duration when the database is not open for writing; 0 with `Status` 262 when refused).
-  int32_t ReadDocument(uint32_t id, TRecBlock& block);
-  int32_t RemoveDocument(uint32_t id);
-  // Marks each document removed, then flushes storage once: the number marked (documents that
-  // cannot be marked are passed over), or 0 with `Status` 262 when another writer holds the lock
-  // and 513 when the flush fails. Locks like RemoveDocument.
-  uint32_t RemoveDocuments(const std::vector<uint32_t>& ids);
+  ResultCode ReadDocument(uint32_t id, TRecBlock& block);
+  ResultCode RemoveDocument(uint32_t id);
+  // Marks each document removed, then flushes storage once: 1 with the number marked in `removed`
+  // (documents that cannot be marked are passed over); 262 when another writer holds the lock and
+  // 513 when the flush fails, both with `removed` 0. Locks like RemoveDocument.
+  ResultCode RemoveDocuments(const std::vector<uint32_t>& ids, uint32_t& removed);
 
   // Takes the write lock for work on the closed database's folder as a whole (a rebuild), as
   // opening for writing would: 1, or 262 after the box when another writer holds it. The lock is
   // held until UnlockFolder.
-  int32_t LockFolder();
+  ResultCode LockFolder();
   void UnlockFolder() { write_lock_.Release(); }
 
   // Rewrites every path in "database.ini" that lies in this database's folder (the storage folder
   // and chunks, the word index's blocks) to the same place in `folder`, where the files are about
   // to be moved as a whole. Only for a closed database. 1, or 0 when the file cannot be rewritten.
-  int32_t RelocateSettings(const std::string& folder) const;
+  ResultCode RelocateSettings(const std::string& folder) const;
 
   // Copies the keys of section "DataBase" that the database does not write itself (the zone
   // settings kept beside its own) into the "database.ini" in `folder`, where a rebuild made the
   // database anew. The caller holds this file's write lock (platform/file_write_lock.h), so that no
   // change of them is lost meanwhile. 1, or 0 when either file cannot be read or written.
-  int32_t CopyOtherSettings(const std::string& folder) const;
+  ResultCode CopyOtherSettings(const std::string& folder) const;
 
   // Records a data source name once, in `DataSources` and in the list of "database.ini": 1, also
   // when it was recorded already; 0 when the file cannot be written (nothing recorded then).
-  int32_t AddDataSource(std::string_view name);
+  ResultCode AddDataSource(std::string_view name);
 
   // Deletes the files the database owns, then its folder: 1 (also when the folder stays because it
   // holds other files: box "Can't remove Data Base directory <folder>"); 262 with the box
   // "BASE_IS_BUSY" while the server or storage is busy or another writer holds the lock,
   // deleting nothing.
-  int32_t Delete();
+  ResultCode Delete();
 
   std::string IniPath;
   std::string ServerName;
@@ -144,7 +146,7 @@ class TDataBase : public TDataProviderInfo {
   bool RepairAfterCrash();
   // Status and box for a lock that could not be taken: 262 when another writer holds it, 259 when
   // the folder is missing or cannot be written. No box when the user was told already.
-  int32_t RefuseWriter(LockOutcome outcome, bool told_already = false);
+  ResultCode RefuseWriter(LockOutcome outcome, bool told_already = false);
   bool CommitDue();
 
   DatabaseLock write_lock_;

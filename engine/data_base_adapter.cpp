@@ -55,8 +55,8 @@ TDataBase* TDataBaseAdapter::Find(std::string_view name) const {
   return nullptr;
 }
 
-int32_t TDataBaseAdapter::CreateDatabase(std::string_view name, std::string_view title,
-                                         std::string_view server_name) {
+ResultCode TDataBaseAdapter::CreateDatabase(std::string_view name, std::string_view title,
+                                            std::string_view server_name) {
   // Another program may have made the database since the list was read.
   Refresh();
   // Creating over a listed database would clear it: its name and its folder are taken.
@@ -66,28 +66,29 @@ int32_t TDataBaseAdapter::CreateDatabase(std::string_view name, std::string_view
   auto database = std::make_unique<TDataBase>(DbRoot, name, title, server_name);
   if (database->Status != QX_OK) return database->Status;
   database->Server = server;
-  const int32_t opened = database->Open(kOpenCreate);
+  const ResultCode opened = database->Open(kOpenCreate);
   if (opened != QX_OK) {
-    database->Delete();
+    IgnoreResult(database->Delete());  // what is left of it is no database: the caller hears why
     return opened;
   }
   // Listed while the write lock is still held: a program that creates the same name now finds it
   // either locked or listed, never free to clear.
   if (!AddRegistryListEntry(RegRoot::CurrentUser, ListKey(), database->DatabaseDir)) {
     // A database missing from the stored list would be lost at the next start.
-    database->Delete();
+    IgnoreResult(database->Delete());  // the caller hears that it was not created
     return QX_DATABASE_NOT_CREATED;
   }
-  database->Close();
+  // A new index holds nothing to commit: closing it only releases the write lock.
+  IgnoreResult(database->Close());
   Databases.push_back(std::move(database));
   return QX_OK;
 }
 
-int32_t TDataBaseAdapter::DeleteDatabase(std::string_view name) {
+ResultCode TDataBaseAdapter::DeleteDatabase(std::string_view name) {
   const auto found = std::find_if(Databases.begin(), Databases.end(),
                                   [&](const auto& database) { return database->Name == name; });
   if (found == Databases.end()) return QX_NOT_FOUND;
-  const int32_t deleted = (*found)->Delete();
+  const ResultCode deleted = (*found)->Delete();
   if (deleted != QX_OK) return deleted;
   RemoveRegistryListEntry(RegRoot::CurrentUser, ListKey(), (*found)->DatabaseDir);
   Databases.erase(found);

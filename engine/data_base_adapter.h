@@ -23,6 +23,7 @@
 
 #include "engine/data_base.h"
 #include "engine/data_server_adapter.h"
+#include "engine/result_codes.h"
 
 namespace qx {
 
@@ -40,12 +41,12 @@ class TDataBaseAdapter {
   // taken by a database listed now (by any program); 262 while another program writes the folder;
   // 264 when the server is not installed (nothing is made); 258 or 259 when making, opening or
   // listing fails (what was made is removed again).
-  int32_t CreateDatabase(std::string_view name, std::string_view title,
-                         std::string_view server_name);
+  ResultCode CreateDatabase(std::string_view name, std::string_view title,
+                            std::string_view server_name);
   // Deletes the database's files and folder and removes its entry from the stored list: 1; 256 for
   // a name that is not listed; otherwise the database's `Delete` result (262 busy), keeping it
   // listed.
-  int32_t DeleteDatabase(std::string_view name);
+  ResultCode DeleteDatabase(std::string_view name);
   // Reads the stored list again, so that what another program created or deleted counts here: newly
   // listed folders are loaded, folders that did not load are tried again, and databases no longer
   // listed are dropped unless this object has them open. Pointers to dropped databases become

@@ -13,7 +13,7 @@ namespace qx {
 struct TDataProviderInfo : TConverterInfo {
   bool Opened = false;
   bool Busy = false;
-  int32_t Status = QX_OK;
+  ResultCode Status = QX_OK;
 };
 
 // Sets a provider's `Busy` flag for the life of a scope.

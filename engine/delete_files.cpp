@@ -5,11 +5,11 @@
 
 namespace qx {
 
-int DeleteFiles(const std::string& directory, std::string_view mask) {
+ResultCode DeleteFiles(const std::string& directory, std::string_view mask) {
   std::string failed;
-  if (DeleteFilesByMask(directory, mask, &failed) == DeleteResult::Ok) return 1;
+  if (DeleteFilesByMask(directory, mask, &failed) == DeleteResult::Ok) return QX_OK;
   ShowMessageBox("Can't delete " + failed);
-  return 0;
+  return QX_FAILED;
 }
 
 }  // namespace qx

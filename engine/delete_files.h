@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/result_codes.h"
+
 namespace qx {
 
 // 1 when every matching file is gone (also when none matched or the folder is missing); 0 after
 // showing "Can't delete " + path for the first file that could not be deleted.
-int DeleteFiles(const std::string& directory, std::string_view mask);
+ResultCode DeleteFiles(const std::string& directory, std::string_view mask);
 
 }  // namespace qx

@@ -87,12 +87,12 @@ TqxDataServer::TqxDataServer(std::string_view registry_root, const DataServerSet
 
 TqxDataServer::~TqxDataServer() {
   Busy = false;
-  Close();
+  IgnoreResult(Close());  // nobody is left to hear a failed last commit
 }
 
 std::string TqxDataServer::IniPath() const { return JoinPath(database_dir_, kDatabaseIniName); }
 
-int32_t TqxDataServer::Create() {
+ResultCode TqxDataServer::Create() {
   if (Opened) {
     Status = QX_ALREADY_OPEN;
     return Status;
@@ -103,17 +103,17 @@ int32_t TqxDataServer::Create() {
   return Status;
 }
 
-int32_t TqxDataServer::Open(const std::string& database_dir, int32_t mode) {
+ResultCode TqxDataServer::Open(const std::string& database_dir, int32_t mode) {
   if (Opened) {
     Status = QX_ALREADY_OPEN;
-    return 0;
+    return QX_FAILED;
   }
   BusyScope busy(Busy);
   open_mode_ = mode;
   database_dir_ = database_dir;
   CloseBlock();
   if ((mode & kOpenCreate) != 0) {
-    const int32_t created = Create();
+    const ResultCode created = Create();
     if (created != QX_OK) return created;
   }
   blocks_ = ReadBlockList(IniPath());
@@ -121,46 +121,46 @@ int32_t TqxDataServer::Open(const std::string& database_dir, int32_t mode) {
     for (const std::string& base_path : blocks_) {
       if (!IndexBlock::ReplayJournal(base_path)) {
         Status = QX_FAILED;
-        return 0;
+        return QX_FAILED;
       }
     }
     bool opened = false;
     for (const std::string& base_path : blocks_) {
-      if (OpenBlock(base_path) == 1) {
+      if (OpenBlock(base_path) == OB_OPENED) {
         opened = true;
         break;
       }
     }
     // Full, unreadable or no blocks at all: indexing goes on in a new block.
-    if (!opened && AddBlock() != 1) {
+    if (!opened && AddBlock() != QX_OK) {
       Status = QX_BLOCK_NOT_ADDED;
-      return 0;
+      return QX_FAILED;
     }
   }
   Opened = true;
   Status = QX_OK;
-  return 1;
+  return QX_OK;
 }
 
-int32_t TqxDataServer::Close() {
+ResultCode TqxDataServer::Close() {
   if (Busy) {
     Status = QX_BUSY;
     ShowMessageBox("Can't close BUSY DataServer !", kEngineErrorTitle);
-    return 0;
+    return QX_FAILED;
   }
   messages_ = IndexMessages{};
   const bool committed = CloseBlock();
   Opened = false;
   if (!committed) Status = QX_FAILED;
-  return 1;
+  return QX_OK;
 }
 
-int32_t TqxDataServer::Commit() {
-  if (!block_) return 1;
-  if (!FlushBatch()) return 0;
-  if (block_->Commit()) return 1;
+ResultCode TqxDataServer::Commit() {
+  if (!block_) return QX_OK;
+  if (!FlushBatch()) return QX_FAILED;
+  if (block_->Commit()) return QX_OK;
   Status = QX_FAILED;
-  return 0;
+  return QX_FAILED;
 }
 
 int64_t TqxDataServer::UncommittedBytes() const {
@@ -168,13 +168,13 @@ int64_t TqxDataServer::UncommittedBytes() const {
   return block_ ? block_->UncommittedBytes() + batch_bytes : 0;
 }
 
-int32_t TqxDataServer::OpenBlock(const std::string& base_path) {
-  if (block_) return 1;
+TqxDataServer::OpenBlockResult TqxDataServer::OpenBlock(const std::string& base_path) {
+  if (block_) return OB_OPENED;
   const bool indexing = (open_mode_ & kOpenIndex) != 0;
   auto block = std::make_unique<IndexBlock>(messages_, settings_.OffsetLimit);
   if (!block->Open(base_path, indexing ? IndexBlock::Access::Indexing : IndexBlock::Access::Search,
                    geometry_)) {
-    return 0;
+    return OB_FAILED;
   }
   if (indexing) {
     if ((settings_.Flags & kSkipFullBlocks) != 0 &&
@@ -184,7 +184,7 @@ int32_t TqxDataServer::OpenBlock(const std::string& base_path) {
   }
   block_ = std::move(block);
   caches_loaded_ = false;
-  return 1;
+  return OB_OPENED;
 }
 
 void TqxDataServer::LoadCachesOnce() {
@@ -206,12 +206,12 @@ bool TqxDataServer::CloseBlock() {
 bool TqxDataServer::ReplaceFullBlock() {
   const bool committed = block_->Close();
   block_.reset();
-  if (!committed || AddBlock() != 1) return false;
+  if (!committed || AddBlock() != QX_OK) return false;
   LoadCachesOnce();
   return true;
 }
 
-int32_t TqxDataServer::AddBlock() {
+ResultCode TqxDataServer::AddBlock() {
   // A list with skipped entries may already hold the next number: never reuse a listed block.
   size_t number = blocks_.size();
   std::string base_path = JoinPath(database_dir_, "Block_" + std::to_string(number));
@@ -219,46 +219,46 @@ int32_t TqxDataServer::AddBlock() {
     base_path = JoinPath(database_dir_, "Block_" + std::to_string(++number));
   }
   if (!IndexBlock::CreateFiles(base_path, geometry_) || !AppendToBlockList(IniPath(), base_path)) {
-    return 0;
+    return QX_FAILED;
   }
   blocks_.push_back(base_path);
-  return OpenBlock(base_path) == 1 ? 1 : 0;
+  return OpenBlock(base_path) == OB_OPENED ? QX_OK : QX_FAILED;
 }
 
-int32_t TqxDataServer::AddDocument(const TRecBlock& block, int32_t id) {
+ResultCode TqxDataServer::AddDocument(const TRecBlock& block, int32_t id) {
   BusyScope busy(Busy);
   messages_ = IndexMessages{};
   if (!block_ || (open_mode_ & kOpenIndex) == 0 || id <= 0) {
     Status = QX_FAILED;
-    return 0;
+    return QX_FAILED;
   }
   if ((open_mode_ & kOpenNewBlocks) != 0 &&
       block_->ChunkFileSize() >= settings_.MaxChunkCacheSize - kNewBlockMargin) {
     const bool committed = CloseBlock();
     ShowMessageBox("Add block ! " + std::to_string(blocks_.size()));
-    if (!committed || AddBlock() != 1) {
+    if (!committed || AddBlock() != QX_OK) {
       Status = QX_BLOCK_NOT_ADDED;
       ShowMessageBox("qxDataServer: Can't add BaseBlock !", kEngineErrorTitle);
-      return 0;
+      return QX_FAILED;
     }
   }
   CollectTerms(block);
   if (BatchFits()) {
     AddToBatch(id);
     Status = QX_OK;
-    return batch_ids_ < kBatchIds || FlushBatch() ? 1 : 0;
+    return batch_ids_ < kBatchIds || FlushBatch() ? QX_OK : QX_FAILED;
   }
-  if (!FlushBatch()) return 0;
+  if (!FlushBatch()) return QX_FAILED;
   if (AddTerms(id) == WordTrie::AddResult::NoRoom) {
     // The block has reached the largest offset it can address: the document goes to a new block
     // (what the full block already took of it stays there; searches merge the blocks).
     if (!ReplaceFullBlock() || AddTerms(id) == WordTrie::AddResult::NoRoom) {
       Status = QX_BLOCK_NOT_ADDED;
-      return 0;
+      return QX_FAILED;
     }
   }
   Status = QX_OK;
-  return 1;
+  return QX_OK;
 }
 
 void TqxDataServer::CollectTerms(const TRecBlock& block) {
@@ -343,7 +343,7 @@ bool TqxDataServer::FlushBatch() {
   return placed;
 }
 
-int32_t TqxDataServer::Search(const TRecString& field, TIDList& list) {
+ResultCode TqxDataServer::Search(const TRecString& field, TIDList& list) {
   BusyScope busy(Busy);
   messages_ = IndexMessages{};
   bool prefix = false;
@@ -369,7 +369,7 @@ int32_t TqxDataServer::Search(const TRecString& field, TIDList& list) {
     }
   }
   Status = QX_OK;
-  return static_cast<int32_t>(list.Count());
+  return QX_OK;
 }
 
 void TqxDataServer::SearchBlock(IndexBlock& block, uint16_t key, const std::string& term,

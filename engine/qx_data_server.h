@@ -39,8 +39,9 @@ namespace qx {
 
 class TqxDataServer : public TAbstractDataServer {
  public:
-  // The result of OpenBlock for a block that is too full to be opened for indexing.
-  static constexpr int32_t OB_CHUNKFULL = 2;
+  // What OpenBlock answers: the block is open, it cannot be opened, or it is too full to be opened
+  // for indexing.
+  enum [[nodiscard]] OpenBlockResult : int32_t { OB_FAILED = 0, OB_OPENED = 1, OB_CHUNKFULL = 2 };
 
   // Reads the settings under "<registry root>\QXDataServer" and builds the words adapter.
   explicit TqxDataServer(std::string_view registry_root);
@@ -50,35 +51,36 @@ class TqxDataServer : public TAbstractDataServer {
   TqxDataServer(const TqxDataServer&) = delete;
   TqxDataServer& operator=(const TqxDataServer&) = delete;
 
-  int32_t Open(const std::string& database_dir, int32_t mode) override;
-  int32_t Create() override;
-  int32_t Close() override;
+  ResultCode Open(const std::string& database_dir, int32_t mode) override;
+  ResultCode Create() override;
+  ResultCode Close() override;
   // Indexes the words of every field flagged RF_INDEXED under `id` (a positive document
   // identifier, higher than every one added before) and the key Group * 256 + Id. Fields flagged
   // RF_SINGLE_TERM are one term, upper-cased but not normalised. The terms may wait in the batch
   // until the next Commit, Search or Close. 1 when done; 0 when no block is open for indexing, the
   // identifier is not positive, or (Status 265) no block could take the document or the batch.
-  int32_t AddDocument(const TRecBlock& block, int32_t id) override;
+  ResultCode AddDocument(const TRecBlock& block, int32_t id) override;
   // Appends to `list` (each identifier once, after those it holds) the documents of the query
   // field's term in every block: an exact word, a prefix (a query word with the wildcard), or for
   // a field flagged RF_SINGLE_TERM the whole upper-cased value exactly, or the values that start
   // with what comes before its first wildcard ("2001.06*"). A field key whose low byte
-  // is 0 matches the whole group. Returns the list's count, or 145 when the words adapter rejects
-  // the word.
-  int32_t Search(const TRecString& field, TIDList& list) override;
+  // is 0 matches the whole group. 1, also when nothing is found; 145 (nothing appended) when the
+  // words adapter rejects the word.
+  ResultCode Search(const TRecString& field, TIDList& list) override;
   // Writes the open block's changes to disk (engine/index_block.h): 1, or 0 after the
   // "Disk full ?" message (`Status` QX_FAILED; the changes stay for the next try).
-  int32_t Commit() override;
+  ResultCode Commit() override;
   int64_t UncommittedBytes() const override;
 
-  // Opens a block for the current mode: 1, 0 when it cannot be opened, OB_CHUNKFULL when "Flags"
-  // bit 0x08 is set and its chunk file is within 100,000 bytes of MaxChunkCacheSize. 1 at once when
-  // a block is open already.
-  int32_t OpenBlock(const std::string& base_path);
+  // Opens a block for the current mode: OB_OPENED, OB_FAILED when it cannot be opened,
+  // OB_CHUNKFULL when "Flags" bit 0x08 is set and its chunk file is within 100,000 bytes of
+  // MaxChunkCacheSize. OB_OPENED at once when a block is open already.
+  OpenBlockResult OpenBlock(const std::string& base_path);
   // Commits and closes the open block, if any. False when the commit failed.
   bool CloseBlock();
-  // Makes "Block_" n (n the number of listed blocks), lists it in "database.ini" and opens it.
-  int32_t AddBlock();
+  // Makes "Block_" n (n the number of listed blocks), lists it in "database.ini" and opens it: 1,
+  // or 0 when any step fails.
+  ResultCode AddBlock();
 
   const std::string& RegistryKey() const { return registry_key_; }
   const std::string& DatabaseDir() const { return database_dir_; }

@@ -150,42 +150,42 @@ TDataBase* TqxKernel::GetFedDatabase(std::string_view name, std::optional<Source
   return lease->Get() ? database : nullptr;
 }
 
-int32_t TqxKernel::CreateDataBase(std::string_view name, std::string_view title,
-                                  std::string_view server_name) {
+ResultCode TqxKernel::CreateDataBase(std::string_view name, std::string_view title,
+                                     std::string_view server_name) {
   const Operation operation(*this);
-  if (!operation) return 0;
-  const int32_t created = DatabaseRegistry->CreateDatabase(name, title, server_name);
+  if (!operation) return QX_FAILED;
+  const ResultCode created = DatabaseRegistry->CreateDatabase(name, title, server_name);
   // A name taken meanwhile and a folder another program writes are told apart from a failure.
   Status = created == QX_OK || created == QX_DATABASE_EXISTS || created == QX_BUSY
                ? created
                : QX_DATABASE_NOT_CREATED;
-  return created == QX_OK ? 1 : 0;
+  return created == QX_OK ? QX_OK : QX_FAILED;
 }
 
-int32_t TqxKernel::DeleteDataBase(std::string_view name) {
+ResultCode TqxKernel::DeleteDataBase(std::string_view name) {
   const Operation operation(*this);
   if (!operation) return Status;
   Status = DatabaseRegistry->DeleteDatabase(name);
   return Status;
 }
 
-int32_t TqxKernel::RefreshDatabases() {
+ResultCode TqxKernel::RefreshDatabases() {
   const Operation operation(*this);
-  if (!operation) return 0;
+  if (!operation) return QX_FAILED;
   DatabaseRegistry->Refresh();
-  return 1;
+  return QX_OK;
 }
 
-int32_t TqxKernel::PrepareSources(std::string_view source_name,
-                                  const std::vector<std::string>& zones,
-                                  TProgressCallback callback, const int32_t* stop_flag) {
+ResultCode TqxKernel::PrepareSources(std::string_view source_name,
+                                     const std::vector<std::string>& zones,
+                                     TProgressCallback callback, const int32_t* stop_flag) {
   const Operation operation(*this);
-  if (!operation) return 0;
+  if (!operation) return QX_FAILED;
   StopFlag = stop_flag;
   prepared_.reset();
   SourceLease lease(*this, source_name, SourceLease::Release::Always);
   TAbstractDataSource* source = lease.Get();
-  if (!source) return 0;
+  if (!source) return QX_FAILED;
   if (IsOpened(*source)) source->Close();
   bool every_zone_opened = true;
   for (const std::string& zone : zones) {
@@ -204,14 +204,14 @@ int32_t TqxKernel::PrepareSources(std::string_view source_name,
     prepared_ = PreparedSource{std::string(source_name), zones, every_zone_opened};
   }
   Status = QX_OK;
-  return 1;
+  return QX_OK;
 }
 
-uint32_t TqxKernel::IndexData(std::string_view database_name, std::string_view source_name,
-                              const std::vector<std::string>& zones, TProgressCallback callback,
-                              const int32_t* stop_flag) {
+ResultCode TqxKernel::IndexData(std::string_view database_name, std::string_view source_name,
+                                const std::vector<std::string>& zones, TProgressCallback callback,
+                                const int32_t* stop_flag) {
   const Operation operation(*this);
-  if (!operation) return 0;
+  if (!operation) return Status;
   StopFlag = stop_flag;
   LastRun = IndexRunFigures{};
   // A data source left opened by PrepareSources is used only for the zone texts it was opened on.
@@ -220,21 +220,20 @@ uint32_t TqxKernel::IndexData(std::string_view database_name, std::string_view s
   if (prepared && (prepared->Name != source_name || prepared->Zones != zones)) prepared.reset();
   std::optional<SourceLease> lease;
   TDataBase* database = OpenForIndexing(database_name, source_name, lease);
-  if (!database) return 0;
+  if (!database) return Status;
   TAbstractDataSource* source = lease->Get();
   StoredDocuments stored(*database);
   const TRecBlock* schema = SchemaOf(*source);
   stored.ForgetUnindexedNewest(
       [&](uint32_t id) { return KeyFindsDocument(*database, schema, id); });
-  uint32_t last_added = 0;
   bool walked_whole = false;
-  int32_t run = IndexZones(*database, *source, zones, prepared, stored, callback, last_added,
-                           walked_whole);
+  ResultCode run = IndexZones(*database, *source, zones, prepared, stored, callback,
+                              LastRun.LastAdded, walked_whole);
   // Only a walk that saw everything may take what it did not deliver for gone.
   if (run == QX_OK && walked_whole) run = RemoveOutOfDate(*database, stored);
   LastRun.Live = static_cast<uint32_t>(stored.Count()) + LastRun.Added - LastRun.Removed;
   Status = CloseAfterRun(*database, run);
-  return last_added;
+  return Status;
 }
 
 TDataBase* TqxKernel::OpenForIndexing(std::string_view database_name,
@@ -244,8 +243,9 @@ TDataBase* TqxKernel::OpenForIndexing(std::string_view database_name,
   if (!database) return nullptr;
   lease.emplace(*this, source_name, SourceLease::Release::Always);
   if (!lease->Get()) return nullptr;
-  database->AddDataSource(source_name);
-  const int32_t opened = database->Open(kOpenIndex);
+  // A source that cannot be recorded now is recorded by the next run; indexing goes on.
+  IgnoreResult(database->AddDataSource(source_name));
+  const ResultCode opened = database->Open(kOpenIndex);
   if (opened != QX_OK) {
     Status = opened;
     return nullptr;
@@ -253,41 +253,37 @@ TDataBase* TqxKernel::OpenForIndexing(std::string_view database_name,
   return database;
 }
 
-int32_t TqxKernel::CloseAfterRun(TDataBase& database, int32_t run) {
+ResultCode TqxKernel::CloseAfterRun(TDataBase& database, ResultCode run) {
   LastRun.Stored = database.Storage->DocumentCount();
-  const int32_t closed = database.Close();
+  const ResultCode closed = database.Close();
   return run == QX_OK && closed == QX_CHUNK_IO_ERROR ? closed : run;
 }
 
-uint32_t TqxKernel::UpdatePaths(std::string_view database_name, std::string_view source_name,
-                                std::string_view zone, const std::vector<std::string>& paths,
-                                const int32_t* stop_flag) {
+ResultCode TqxKernel::UpdatePaths(std::string_view database_name, std::string_view source_name,
+                                  std::string_view zone, const std::vector<std::string>& paths,
+                                  const int32_t* stop_flag) {
   const Operation operation(*this);
-  if (!operation) return 0;
+  if (!operation) return Status;
   StopFlag = stop_flag;
   LastRun = IndexRunFigures{};
   prepared_.reset();
   std::optional<SourceLease> lease;
   TDataBase* database = OpenForIndexing(database_name, source_name, lease);
-  if (!database) return 0;
+  if (!database) return Status;
   TAbstractDataSource* source = lease->Get();
-  int32_t run = QX_OK;
+  ResultCode run = QX_OK;
   std::vector<uint32_t> old_ids;
   std::vector<std::string> old_paths;
   for (const StoredDocuments::Live& old : StoredDocuments(*database).AtOrBelow(paths)) {
     old_ids.push_back(old.Id);
     old_paths.push_back(ParseDescriptor(old.Descriptor).Path);
   }
-  if (!old_ids.empty()) {
-    LastRun.Removed = database->RemoveDocuments(old_ids);
-    run = database->Status;
-  }
-  uint32_t last_added = 0;
+  if (!old_ids.empty()) run = database->RemoveDocuments(old_ids, LastRun.Removed);
   if (run == QX_OK) {
     StoredDocuments stored(*database);  // read again: the documents just removed are not found
     bool walked_whole = false;
     run = IndexZones(*database, *source, {std::string(zone)}, std::nullopt, stored, nullptr,
-                     last_added, walked_whole);
+                     LastRun.LastAdded, walked_whole);
     LastRun.Live = static_cast<uint32_t>(stored.Count()) + LastRun.Added;
     LastRun.IndexedPaths = stored.IndexedPaths();
   }
@@ -296,15 +292,15 @@ uint32_t TqxKernel::UpdatePaths(std::string_view database_name, std::string_view
   std::set_difference(old_paths.begin(), old_paths.end(), LastRun.IndexedPaths.begin(),
                       LastRun.IndexedPaths.end(), std::back_inserter(LastRun.RemovedPaths));
   Status = CloseAfterRun(*database, run);
-  return last_added;
+  return Status;
 }
 
-int32_t TqxKernel::IndexZones(TDataBase& database, TAbstractDataSource& source,
-                              const std::vector<std::string>& zones,
-                              const std::optional<PreparedSource>& prepared,
-                              StoredDocuments& stored, TProgressCallback callback,
-                              uint32_t& last_added, bool& walked_whole) {
-  int32_t run = QX_FAILED;  // stays so when no zone text opens
+ResultCode TqxKernel::IndexZones(TDataBase& database, TAbstractDataSource& source,
+                                 const std::vector<std::string>& zones,
+                                 const std::optional<PreparedSource>& prepared,
+                                 StoredDocuments& stored, TProgressCallback callback,
+                                 uint32_t& last_added, bool& walked_whole) {
+  ResultCode run = QX_FAILED;  // stays so when no zone text opens
   bool every_zone_opened = true;
   TWalkReport walk{.Complete = 1};
   // Each zone text ends with a commit: what it indexed survives a crash in the next one.
@@ -334,23 +330,23 @@ int32_t TqxKernel::IndexZones(TDataBase& database, TAbstractDataSource& source,
   return run;
 }
 
-int32_t TqxKernel::RebuildDataBase(std::string_view database_name, std::string_view source_name,
-                                   const std::vector<std::string>& zones,
-                                   TProgressCallback callback, const int32_t* stop_flag) {
+ResultCode TqxKernel::RebuildDataBase(std::string_view database_name, std::string_view source_name,
+                                      const std::vector<std::string>& zones,
+                                      TProgressCallback callback, const int32_t* stop_flag) {
   const Operation operation(*this);
-  if (!operation) return 0;
+  if (!operation) return QX_FAILED;
   StopFlag = stop_flag;
   LastRun = IndexRunFigures{};
   prepared_.reset();
   TDataBase* database = GetDatabase(database_name);
-  if (!database) return 0;
+  if (!database) return QX_FAILED;
   SourceLease lease(*this, source_name, SourceLease::Release::Always);
   TAbstractDataSource* source = lease.Get();
-  if (!source) return 0;
+  if (!source) return QX_FAILED;
   // Held until the new index has taken the old one's place: no other writer meanwhile.
   if (database->LockFolder() != QX_OK) {
     Status = database->Status;
-    return 0;
+    return QX_FAILED;
   }
   const std::string side_root = JoinPath(FileFolderPart(database->DatabaseDir), kRebuildFolder);
   const std::string side = JoinPath(side_root, database->Name);
@@ -361,7 +357,7 @@ int32_t TqxKernel::RebuildDataBase(std::string_view database_name, std::string_v
     // The zone's settings go with the new index; nobody changes them until it is in place.
     const FileWriteLock settings(database->IniPath);
     // From here on the zone's folder names the new index; the old one waits beside it.
-    if (!settings.Held() || database->CopyOtherSettings(side) != 1 ||
+    if (!settings.Held() || database->CopyOtherSettings(side) != QX_OK ||
         !ExchangeFolders(side, database->DatabaseDir)) {
       Status = QX_DATABASE_NOT_CREATED;
     }
@@ -370,34 +366,36 @@ int32_t TqxKernel::RebuildDataBase(std::string_view database_name, std::string_v
   database->UnlockFolder();
   std::filesystem::remove_all(side, ignored);
   std::filesystem::remove(side_root, ignored);  // only when empty
-  return Status == QX_OK ? 1 : 0;
+  return Status == QX_OK ? QX_OK : QX_FAILED;
 }
 
-int32_t TqxKernel::BuildBeside(const TDataBase& database, const std::string& side_root,
-                               std::string_view source_name, TAbstractDataSource& source,
-                               const std::vector<std::string>& zones, TProgressCallback callback) {
+ResultCode TqxKernel::BuildBeside(const TDataBase& database, const std::string& side_root,
+                                  std::string_view source_name, TAbstractDataSource& source,
+                                  const std::vector<std::string>& zones,
+                                  TProgressCallback callback) {
   if (!MakeDirectories(side_root, 0700)) return QX_DATABASE_NOT_CREATED;
   TDataBase fresh(side_root, database.Name, database.Title, database.ServerName);
   if (fresh.Status != QX_OK) return QX_DATABASE_NOT_CREATED;
   fresh.Server = database.Server;
-  for (const std::string& name : database.DataSources) fresh.AddDataSource(name);
-  fresh.AddDataSource(source_name);
-  int32_t opened = fresh.Open(kOpenCreate);
+  // A file that cannot take the sources cannot be opened below either: Open marks it dirty there.
+  for (const std::string& name : database.DataSources) IgnoreResult(fresh.AddDataSource(name));
+  IgnoreResult(fresh.AddDataSource(source_name));
+  ResultCode opened = fresh.Open(kOpenCreate);
   if (opened == QX_OK) opened = fresh.Close();
   if (opened == QX_OK) opened = fresh.Open(kOpenIndex);
   if (opened != QX_OK) return opened;
   StoredDocuments stored(fresh);
   uint32_t last_added = 0;
   bool walked_whole = false;
-  int32_t run = IndexZones(fresh, source, zones, std::nullopt, stored, callback, last_added,
-                           walked_whole);
+  ResultCode run =
+      IndexZones(fresh, source, zones, std::nullopt, stored, callback, last_added, walked_whole);
   LastRun.Stored = LastRun.Live = LastRun.Added;
-  const int32_t closed = fresh.Close();
+  const ResultCode closed = fresh.Close();
   if (run == QX_OK && closed != QX_OK) run = closed;
   if (run != QX_OK) return run;
   // A walk that missed anything would drop documents the old index still finds: keep the old one.
   if (!walked_whole || !LastRun.MissingFolders.empty()) return QX_FAILED;
-  return fresh.RelocateSettings(database.DatabaseDir) == 1 ? QX_OK : QX_DATABASE_NOT_CREATED;
+  return fresh.RelocateSettings(database.DatabaseDir) == QX_OK ? QX_OK : QX_DATABASE_NOT_CREATED;
 }
 
 void TqxKernel::TakeWalkReport(TAbstractDataSource& source, TWalkReport& walk,
@@ -413,16 +411,15 @@ void TqxKernel::TakeWalkReport(TAbstractDataSource& source, TWalkReport& walk,
   }
 }
 
-int32_t TqxKernel::RemoveOutOfDate(TDataBase& database, const StoredDocuments& stored) {
+ResultCode TqxKernel::RemoveOutOfDate(TDataBase& database, const StoredDocuments& stored) {
   const std::vector<uint32_t> out_of_date = stored.OutOfDate(LastRun.MissingFolders);
   if (out_of_date.empty()) return QX_OK;
-  LastRun.Removed = database.RemoveDocuments(out_of_date);
-  return database.Status;
+  return database.RemoveDocuments(out_of_date, LastRun.Removed);
 }
 
-int32_t TqxKernel::IndexDocuments(TDataBase& database, TAbstractDataSource& source,
-                                  StoredDocuments& stored, TProgressCallback callback,
-                                  uint32_t& last_added) {
+ResultCode TqxKernel::IndexDocuments(TDataBase& database, TAbstractDataSource& source,
+                                     StoredDocuments& stored, TProgressCallback callback,
+                                     uint32_t& last_added) {
   const TDataSourceInfo* info = InfoOf(source);
   while (!Stopped()) {
     const char* next = nullptr;
@@ -464,12 +461,13 @@ int32_t TqxKernel::IndexDocuments(TDataBase& database, TAbstractDataSource& sour
 bool TqxKernel::KeyFindsDocument(TDataBase& database, const TRecBlock* schema, uint32_t id) {
   const TRecString* key_field = schema ? schema->FindByFlags(KEY_FIELD) : nullptr;
   TRecBlock stored;
-  if (!key_field || database.ReadDocument(id, stored) != 1) return true;  // nothing to check by
+  if (!key_field || database.ReadDocument(id, stored) != QX_OK) return true;  // nothing to check by
   const TRecString* descriptor = stored.FindByFlags(DESCRIPTOR_FIELD);
   if (!descriptor) return true;
   TIDList candidates;
-  database.Search(TRecString(*key_field, std::string(), MakeDocumentKey(descriptor->Value)),
-                  candidates);
+  // A key the words adapter rejects finds nothing: the document is then not listed under it.
+  IgnoreResult(database.Search(
+      TRecString(*key_field, std::string(), MakeDocumentKey(descriptor->Value)), candidates));
   return std::find(candidates.begin(), candidates.end(), id) != candidates.end();
 }
 
@@ -479,13 +477,13 @@ uint32_t TqxKernel::FindDocument(TDataBase& database, const TRecBlock* schema,
   if (!key_field) return 0;
   const TRecString key(*key_field, std::string(), MakeDocumentKey(descriptor));
   TIDList candidates;
-  database.Search(key, candidates);
+  IgnoreResult(database.Search(key, candidates));  // a rejected key finds no document
   const TRecString* descriptor_field = schema->FindByFlags(DESCRIPTOR_FIELD);
   if (candidates.Count() == 0 || !descriptor_field) return 0;
   TRecBlock stored;
   for (const uint32_t id : candidates) {
     stored.Clear();
-    if (database.ReadDocument(id, stored) != 1) continue;
+    if (database.ReadDocument(id, stored) != QX_OK) continue;
     // A removed document keeps its descriptor with RF_DELETED set: it stands for nothing.
     const TRecString* field = stored.FindById(descriptor_field->Id);
     if (field && field->Flags == DESCRIPTOR_FIELD && field->Value == descriptor) return id;
@@ -493,40 +491,41 @@ uint32_t TqxKernel::FindDocument(TDataBase& database, const TRecBlock* schema,
   return 0;
 }
 
-int32_t TqxKernel::Search(std::string_view database_name, std::string_view query,
-                          std::string_view default_field, std::vector<std::string>& terms,
-                          std::vector<std::string>& results, const int32_t* stop_flag) {
+ResultCode TqxKernel::Search(std::string_view database_name, std::string_view query,
+                             std::string_view default_field, std::vector<std::string>& terms,
+                             std::vector<std::string>& results, const int32_t* stop_flag) {
   const Operation operation(*this);
-  if (!operation) return Status == QX_BUSY ? QX_BUSY : 0;
+  if (!operation) return Status == QX_BUSY ? QX_BUSY : QX_FAILED;
   StopFlag = stop_flag;
   std::optional<SourceLease> lease;
   TDataBase* database = GetFedDatabase(database_name, lease);
-  if (!database) return 0;
+  if (!database) return QX_FAILED;
   const TRecBlock* schema = SchemaOf(*lease->Get());
   if (!schema) {
     Status = QX_FAILED;
-    return 0;
+    return QX_FAILED;
   }
-  const int32_t opened = database->Open(kOpenSearch);
+  const ResultCode opened = database->Open(kOpenSearch);
   if (opened != QX_OK) {
     Status = opened;
-    return 0;
+    return QX_FAILED;
   }
   std::unique_ptr<TQueryTranslation> translation =
       translator_ ? translator_(query, terms) : nullptr;
-  const int32_t outcome = !translation || translation->ErrorCode() != 0
-                              ? QX_QUERY_SYNTAX
-                              : LookUpTerms(*database, *schema, *translation, default_field, terms,
-                                            results);
-  database->Close();
+  const ResultCode outcome =
+      !translation || translation->ErrorCode() != 0
+          ? QX_QUERY_SYNTAX
+          : LookUpTerms(*database, *schema, *translation, default_field, terms, results);
+  // Opened for searching, the database has nothing to commit: the query's code is the answer.
+  IgnoreResult(database->Close());
   Status = outcome;
   return Status;
 }
 
-int32_t TqxKernel::LookUpTerms(TDataBase& database, const TRecBlock& schema,
-                               const TQueryTranslation& query, std::string_view default_field,
-                               std::vector<std::string>& terms,
-                               std::vector<std::string>& results) {
+ResultCode TqxKernel::LookUpTerms(TDataBase& database, const TRecBlock& schema,
+                                  const TQueryTranslation& query, std::string_view default_field,
+                                  std::vector<std::string>& terms,
+                                  std::vector<std::string>& results) {
   // One entry per term as the translator produced it (null for a rejected word), so that the
   // indices of the translated expression still line up; `terms` keeps the survivors only.
   const std::vector<std::string> translated = std::move(terms);
@@ -542,9 +541,7 @@ int32_t TqxKernel::LookUpTerms(TDataBase& database, const TRecBlock& schema,
     const TRecString* field = schema.FindByName(field_name);
     if (!field || word.find(':') != std::string::npos) return QX_UNKNOWN_FIELD;
     auto list = std::make_unique<TIDList>();
-    const int32_t found = database.Search(TRecString(*field, std::string(), word), *list);
-    // A rejection is 145 with nothing found; a word with exactly 145 hits also answers 145.
-    if (found == QX_WORD_REJECTED && list->Count() == 0) {
+    if (database.Search(TRecString(*field, std::string(), word), *list) == QX_WORD_REJECTED) {
       lists.push_back(nullptr);
       continue;
     }
@@ -562,7 +559,7 @@ int32_t TqxKernel::LookUpTerms(TDataBase& database, const TRecBlock& schema,
   TRecBlock stored;
   for (const uint32_t id : hits) {
     stored.Clear();
-    if (database.ReadDocument(id, stored) != 1) continue;
+    if (database.ReadDocument(id, stored) != QX_OK) continue;
     if (const TRecString* descriptor = stored.FindByFlags(DESCRIPTOR_FIELD)) {
       results.push_back(descriptor->Value);
     }
@@ -592,42 +589,43 @@ uint32_t TqxKernel::RemoveDocument(std::string_view database_name, std::string_v
   std::optional<SourceLease> lease;
   TDataBase* database = GetFedDatabase(database_name, lease);
   if (!database) return 0;
-  const int32_t opened = database->Open(kOpenSearch);
+  const ResultCode opened = database->Open(kOpenSearch);
   if (opened != QX_OK) {
     Status = opened;
     return 0;
   }
   uint32_t id = FindDocument(*database, SchemaOf(*lease->Get()), std::string(descriptor));
   Status = QX_OK;
-  if (id != 0 && database->RemoveDocument(id) != 1) {
+  if (id != 0 && database->RemoveDocument(id) != QX_OK) {
     id = 0;
     if (database->Status == QX_BUSY) Status = QX_BUSY;  // another program is writing it
   }
-  database->Close();
+  // Opened for searching, the database has nothing to commit; the removal was flushed already.
+  IgnoreResult(database->Close());
   return id;
 }
 
-int32_t TqxKernel::Enumerate(int32_t index, int32_t what, EnumeratedObject& out) {
+ResultCode TqxKernel::Enumerate(int32_t index, int32_t what, EnumeratedObject& out) {
   out = EnumeratedObject{};
-  if (!ServerRegistry || index < 0) return 0;
+  if (!ServerRegistry || index < 0) return QX_FAILED;
   const auto position = static_cast<size_t>(index);
   if ((what & kEnumerateServers) != 0) {
-    if (position >= ServerRegistry->Servers.size()) return 0;
+    if (position >= ServerRegistry->Servers.size()) return QX_FAILED;
     out.Server = ServerRegistry->Servers[position].get();
-    return 1;
+    return QX_OK;
   }
   if ((what & kEnumerateDatabases) != 0) {
-    if (position >= DatabaseRegistry->Databases.size()) return 0;
+    if (position >= DatabaseRegistry->Databases.size()) return QX_FAILED;
     out.Database = DatabaseRegistry->Databases[position].get();
-    return 1;
+    return QX_OK;
   }
-  if ((what & kEnumerateSources) == 0) return 0;
+  if ((what & kEnumerateSources) == 0) return QX_FAILED;
   const Operation operation(*this);
-  if (!operation || position >= SourceRegistry->SourceNames.size()) return 0;
+  if (!operation || position >= SourceRegistry->SourceNames.size()) return QX_FAILED;
   SourceLease lease(*this, SourceRegistry->SourceNames[position],
                     SourceLease::Release::IfMadeHere);
   TAbstractDataSource* source = lease.Get();
-  if (!source) return 0;
+  if (!source) return QX_FAILED;
   // The data source gets its own request code, without the kernel's selector bits.
   const int32_t request = what & ~(kEnumerateServers | kEnumerateSources | kEnumerateDatabases);
   if ((request & kInfoConverters) != 0) {
@@ -636,14 +634,14 @@ int32_t TqxKernel::Enumerate(int32_t index, int32_t what, EnumeratedObject& out)
       if (record) out.Converters.push_back(*static_cast<const TConverterInfo*>(record));
       record = nullptr;
     }
-    return 1;
+    return QX_OK;
   }
   if (request == kInfoSchema) {
     if (const TRecBlock* schema = SchemaOf(*source)) out.Schema = CopySchema(*schema);
   } else if (request == kInfoRecord) {
     if (const TDataSourceInfo* info = InfoOf(*source)) out.SourceInfo = *info;
   }
-  return out.Schema || out.SourceInfo ? 1 : 0;
+  return out.Schema || out.SourceInfo ? QX_OK : QX_FAILED;
 }
 
 }  // namespace qx

@@ -40,6 +40,7 @@
 #include "engine/data_server_adapter.h"
 #include "engine/data_source_adapter.h"
 #include "engine/query_translation.h"
+#include "engine/result_codes.h"
 #include "engine/stored_documents.h"
 
 namespace qx {
@@ -79,21 +80,21 @@ class TqxKernel : public TDataProviderInfo {
   // 1 when the database was created (with its title and data server), else 0 with `Status` 257 when
   // it exists already (also when another program listed it meanwhile), 262 while another program
   // writes its folder and 258 when it cannot be created.
-  int32_t CreateDataBase(std::string_view name, std::string_view title,
-                         std::string_view server_name);
+  ResultCode CreateDataBase(std::string_view name, std::string_view title,
+                            std::string_view server_name);
   // The database registry's DeleteDatabase: 1, 256 unknown, 262 busy.
-  int32_t DeleteDataBase(std::string_view name);
+  ResultCode DeleteDataBase(std::string_view name);
   // Reads the user's stored database list again (engine/data_base_adapter.h, Refresh), so that
   // databases another program created or deleted count here: 1, or 0 while an operation runs.
-  int32_t RefreshDatabases();
+  ResultCode RefreshDatabases();
 
   // Opens the data source on each zone text in order, calling the callback with the data source's
   // two progress figures after each text that opened (the data source itself calls it while it
   // walks). When the stop flag ends the walk the data source is released; otherwise it stays
   // opened for the IndexData on the same data source and zone texts. 1 when the data source
   // exists, else 0.
-  int32_t PrepareSources(std::string_view source_name, const std::vector<std::string>& zones,
-                         TProgressCallback callback, const int32_t* stop_flag);
+  ResultCode PrepareSources(std::string_view source_name, const std::vector<std::string>& zones,
+                            TProgressCallback callback, const int32_t* stop_flag);
 
   // Indexes every document of the zone texts that the database does not hold yet (the same
   // stored descriptor), calling the callback with (running count, documents found, descriptor)
@@ -101,16 +102,15 @@ class TqxKernel : public TDataProviderInfo {
   // document; what was added stays. Once every zone text opened, the data source's walks were
   // complete and every document was taken, the documents the walks no longer deliver as they are
   // stored are removed (engine/stored_documents.h), except below zone folders that are missing;
-  // a stopped or failed run removes nothing. `LastRun` tells what the run did. Returns the
-  // identifier of the last document added in this run (0 when none was). `Status` 1 when the run
-  // took place (also when stopped);
-  // otherwise the failure: 256 no database or data source, the database's Open result, 0 when no
-  // zone text opened (262 when another program is writing the database), or the storage code of
-  // a document that could not be stored (which ends the run), or 513 when what was indexed could
-  // not be committed to disk (after the "Disk full ?" message; the last commit stays).
-  uint32_t IndexData(std::string_view database_name, std::string_view source_name,
-                     const std::vector<std::string>& zones, TProgressCallback callback,
-                     const int32_t* stop_flag);
+  // a stopped or failed run removes nothing. `LastRun` tells what the run did, the identifier of
+  // the last document added among it. Returns `Status`: 1 when the run took place (also when
+  // stopped); otherwise the failure: 256 no database or data source, the database's Open result, 0
+  // when no zone text opened (262 when another program is writing the database), or the storage
+  // code of a document that could not be stored (which ends the run), or 513 when what was indexed
+  // could not be committed to disk (after the "Disk full ?" message; the last commit stays).
+  ResultCode IndexData(std::string_view database_name, std::string_view source_name,
+                       const std::vector<std::string>& zones, TProgressCallback callback,
+                       const int32_t* stop_flag);
 
   // Brings the documents at or below `paths` (changed files, or folders standing for everything
   // that was below them) up to date without walking the rest of the zone: removes every live
@@ -118,11 +118,11 @@ class TqxKernel : public TDataProviderInfo {
   // delivers when opened on `zone` (a zone text whose folder list names those of the paths that
   // still exist) and commits. So a file changed twice within its stamp's two seconds is read
   // again all the same. The stop flag ends the indexing after the current document. `LastRun`
-  // tells what the run did; returns the identifier of the last document added (0 when none was).
-  // `Status` 1, or the failure as for IndexData (262 when another program writes the database).
-  uint32_t UpdatePaths(std::string_view database_name, std::string_view source_name,
-                       std::string_view zone, const std::vector<std::string>& paths,
-                       const int32_t* stop_flag);
+  // tells what the run did. Returns `Status`: 1, or the failure as for IndexData (262 when another
+  // program writes the database).
+  ResultCode UpdatePaths(std::string_view database_name, std::string_view source_name,
+                         std::string_view zone, const std::vector<std::string>& paths,
+                         const int32_t* stop_flag);
 
   // Builds the database anew from the zone texts in a folder beside it ("<index folder>/.rebuild/
   // <name>") and, when that walk saw every folder and was not stopped, puts it in the old one's
@@ -134,18 +134,18 @@ class TqxKernel : public TDataProviderInfo {
   // database or data source, 262 busy or another writer, 258 the folder beside cannot be made or
   // the file system cannot swap folders, 0 when the walk was stopped or missed a folder (the old
   // index stays), or the failure of the indexing run.
-  int32_t RebuildDataBase(std::string_view database_name, std::string_view source_name,
-                          const std::vector<std::string>& zones, TProgressCallback callback,
-                          const int32_t* stop_flag);
+  ResultCode RebuildDataBase(std::string_view database_name, std::string_view source_name,
+                             const std::vector<std::string>& zones, TProgressCallback callback,
+                             const int32_t* stop_flag);
 
   // Runs a query of the query language on the database. The term list receives the terms that
   // took part, each as field name, ":" and word (a term without a field gets the default field);
   // the result list gets the descriptor of each hit that is not removed, in hit order. Returns
   // `Status` (1, 144, 146, 147, 262), or 0 when the database, its data source, the schema or the
   // opening failed (`Status` tells which).
-  int32_t Search(std::string_view database_name, std::string_view query,
-                 std::string_view default_field, std::vector<std::string>& terms,
-                 std::vector<std::string>& results, const int32_t* stop_flag);
+  ResultCode Search(std::string_view database_name, std::string_view query,
+                    std::string_view default_field, std::vector<std::string>& terms,
+                    std::vector<std::string>& results, const int32_t* stop_flag);
 
   // The document's fields, converted afresh by the database's data source, as a new block owned
   // by the caller (names, values and data only); null when it cannot be read.
@@ -161,12 +161,13 @@ class TqxKernel : public TDataProviderInfo {
   // registered at that index: with kInfoConverters copies of all its converter records, otherwise
   // a copy of its schema (kInfoSchema) or information record (kInfoRecord). 1 when `out` got an
   // answer, 0 otherwise. `out` is cleared first.
-  int32_t Enumerate(int32_t index, int32_t what, EnumeratedObject& out);
+  ResultCode Enumerate(int32_t index, int32_t what, EnumeratedObject& out);
 
   // What the last IndexData did.
   struct IndexRunFigures {
     uint32_t Checked = 0;  // documents delivered by the data source and looked at
     uint32_t Added = 0;
+    uint32_t LastAdded = 0;  // the identifier of the last document added, 0 when none was
     uint32_t Removed = 0;  // out-of-date documents removed after a complete walk
     bool Pruned = false;   // the walk was complete and the out-of-date documents were looked for
     std::vector<std::string> MissingFolders;  // zone folders that did not exist
@@ -212,32 +213,32 @@ class TqxKernel : public TDataProviderInfo {
                              std::optional<SourceLease>& lease);
   // Takes the storage figure of the run, closes the database and gives the run's end state: what
   // was indexed counts only once it is on disk, so a failed last commit ends it with 513.
-  int32_t CloseAfterRun(TDataBase& database, int32_t run);
+  ResultCode CloseAfterRun(TDataBase& database, ResultCode run);
   bool Stopped() const;
 
   // Indexes the zone texts into an opened database: from the prepared walk when there is one and
   // the data source is still open, else walking each text. `walked_whole` tells whether every
   // text opened, every walk was complete and nothing stopped it. 1, or the run's failure code.
-  int32_t IndexZones(TDataBase& database, TAbstractDataSource& source,
-                     const std::vector<std::string>& zones,
-                     const std::optional<PreparedSource>& prepared, StoredDocuments& stored,
-                     TProgressCallback callback, uint32_t& last_added, bool& walked_whole);
+  ResultCode IndexZones(TDataBase& database, TAbstractDataSource& source,
+                        const std::vector<std::string>& zones,
+                        const std::optional<PreparedSource>& prepared, StoredDocuments& stored,
+                        TProgressCallback callback, uint32_t& last_added, bool& walked_whole);
   // Makes the new database of a rebuild in `side_root` and fills it; 1 when it is complete and its
   // settings name the old database's folder, ready to take its place.
-  int32_t BuildBeside(const TDataBase& database, const std::string& side_root,
-                      std::string_view source_name, TAbstractDataSource& source,
-                      const std::vector<std::string>& zones, TProgressCallback callback);
+  ResultCode BuildBeside(const TDataBase& database, const std::string& side_root,
+                         std::string_view source_name, TAbstractDataSource& source,
+                         const std::vector<std::string>& zones, TProgressCallback callback);
   // Takes documents from an opened data source until none is left or the stop flag is set, adds
   // those `stored` does not hold and tells it of each; `last_added` receives each new identifier.
   // 1, or the storage code that ended the run.
-  int32_t IndexDocuments(TDataBase& database, TAbstractDataSource& source,
-                         StoredDocuments& stored, TProgressCallback callback,
-                         uint32_t& last_added);
+  ResultCode IndexDocuments(TDataBase& database, TAbstractDataSource& source,
+                            StoredDocuments& stored, TProgressCallback callback,
+                            uint32_t& last_added);
   // Adds the opened data source's walk report to `walk` (incomplete when it gives none).
   static void TakeWalkReport(TAbstractDataSource& source, TWalkReport& walk,
                              std::vector<std::string>& missing);
   // Removes what a complete walk found out of date: 1, or the database's failure code.
-  int32_t RemoveOutOfDate(TDataBase& database, const StoredDocuments& stored);
+  ResultCode RemoveOutOfDate(TDataBase& database, const StoredDocuments& stored);
   // Whether the word index lists the stored document under its key (true when the schema has no
   // key or the document cannot be read: nothing to check it by).
   bool KeyFindsDocument(TDataBase& database, const TRecBlock* schema, uint32_t id);
@@ -245,9 +246,9 @@ class TqxKernel : public TDataProviderInfo {
   uint32_t FindDocument(TDataBase& database, const TRecBlock* schema,
                         const std::string& descriptor);
   // Looks the query terms up and combines their lists into `results`: 1, 144 or 146.
-  int32_t LookUpTerms(TDataBase& database, const TRecBlock& schema,
-                      const TQueryTranslation& query, std::string_view default_field,
-                      std::vector<std::string>& terms, std::vector<std::string>& results);
+  ResultCode LookUpTerms(TDataBase& database, const TRecBlock& schema,
+                         const TQueryTranslation& query, std::string_view default_field,
+                         std::vector<std::string>& terms, std::vector<std::string>& results);
 
   QueryTranslator translator_;
   std::optional<PreparedSource> prepared_;

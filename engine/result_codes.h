@@ -1,13 +1,18 @@
 // Result codes of the engine and the search interface. Engine objects keep the code of their last
-// operation in `Status` and return it (or a count); these values are shown to users indirectly
-// and stored nowhere, but callers across the program test them by value: never renumber.
+// operation in `Status`, and every function that answers a code returns a ResultCode; a count or
+// an identifier travels apart from it (a list, a struct or an out-parameter), so a code never
+// stands for a number. The values are shown to users ("code 258") and stored nowhere, but callers
+// across the program test them by value: never renumber.
+//
+// The type is [[nodiscard]]: a caller that has no use for a code says so with IgnoreResult and a
+// comment on why.
 #pragma once
 
 #include <cstdint>
 
 namespace qx {
 
-enum ResultCode : int32_t {
+enum [[nodiscard]] ResultCode : int32_t {
   QX_FAILED = 0,                   // nothing done, or failure without a more specific code
   QX_OK = 1,                       // success
   QX_FILE_ERROR = 2,               // a file cannot be opened or created (storage index, chunk)
@@ -33,6 +38,9 @@ enum ResultCode : int32_t {
   QX_STORAGE_EXISTS = 518,         // storage exists already
   QX_STORAGE_INDEX_NOT_CREATED = 519,  // storage index file cannot be created
 };
+
+// Marks a code its caller has no use for (the reason stands in a comment beside the call).
+constexpr void IgnoreResult(ResultCode) {}
 
 // Title of every engine failure shown to the user.
 inline constexpr const char* kEngineErrorTitle = "Quarrix Error";

@@ -52,16 +52,16 @@ void TStorage::CloseFiles() {
   Opened = false;
 }
 
-int TStorage::Create(int mode) {
+ResultCode TStorage::Create(int mode) {
   if (Opened) {
     Status = QX_ALREADY_OPEN;
-    return 0;
+    return QX_FAILED;
   }
   BusyScope busy(Busy);
   if (FileExists(IndexPath) && !(mode & kOpenRecreate)) {
     Status = QX_STORAGE_EXISTS;
     ShowError("Storage already exists:\n" + StorageDir);
-    return 0;
+    return QX_FAILED;
   }
   const bool written = EditIniFile(IniPath, [&](IniFile& ini) {
     ini.EraseSection(kSection);
@@ -71,7 +71,7 @@ int TStorage::Create(int mode) {
   });
   if (!written) {
     Status = QX_SETTINGS_FILE_ERROR;
-    return 0;
+    return QX_FAILED;
   }
   FileHandle index;
   const HzHeader header = MakeHzHeader();
@@ -79,39 +79,39 @@ int TStorage::Create(int mode) {
       !index.WriteAt(0, header.data(), header.size())) {
     Status = QX_STORAGE_INDEX_NOT_CREATED;
     ShowError("Can't create Storage index file\n" + IndexPath);
-    return 0;
+    return QX_FAILED;
   }
   std::string undeletable;
   if (DeleteFilesByMask(StorageDir, "Stor*.*", &undeletable) == DeleteResult::Failed)
     ShowError("Can't delete " + undeletable);
   Status = QX_OK;
-  return 1;
+  return QX_OK;
 }
 
-int TStorage::Open(int mode) {
+ResultCode TStorage::Open(int mode) {
   if (Opened) {
     Status = QX_ALREADY_OPEN;
-    return 0;
+    return QX_FAILED;
   }
   if (mode & kOpenCreate) return Create(mode);
   BusyScope busy(Busy);
   if (!IndexFile.Open(IndexPath, FileHandle::Mode::ReadWrite)) {
     Status = QX_FILE_ERROR;
     ShowError("Can't open Storage index file\n" + IndexPath);
-    return 0;
+    return QX_FAILED;
   }
   if (!IndexFile.ReadAt(0, IndexHeader.data(), IndexHeader.size()) || !HasHzMagic(IndexHeader)) {
     CloseFiles();
     Status = QX_BAD_MAGIC;
     ShowError("STORAGE_ERR_MAGIC");
-    return 0;
+    return QX_FAILED;
   }
   IniFile ini(IniPath);
   if (!ini.Load()) {
     CloseFiles();
     Status = QX_SETTINGS_FILE_ERROR;
     ShowError("INIFILE_ERROR");
-    return 0;
+    return QX_FAILED;
   }
   Alias = ini.ReadString(kSection, "Alias");
   Default = ini.ReadString(kSection, "Default", StorageDir);
@@ -121,7 +121,7 @@ int TStorage::Open(int mode) {
     if (chunk->Status != QX_OK) {
       Status = chunk->Status;
       CloseFiles();  // a retry must not find half the chunks open
-      return 0;
+      return QX_FAILED;
     }
     Chunks.push_back(std::move(chunk));
   }
@@ -131,34 +131,34 @@ int TStorage::Open(int mode) {
   index_end_ = kHzHeaderSize + (size - kHzHeaderSize) / kEntrySize * kEntrySize;
   Opened = true;
   Status = QX_OK;
-  return 1;
+  return QX_OK;
 }
 
-int TStorage::Close() {
-  if (!Opened) return 1;
+ResultCode TStorage::Close() {
+  if (!Opened) return QX_OK;
   if (Busy) {
     Status = QX_BUSY;
     ShowError("Can't close BUSY Storage !");
-    return 0;
+    return QX_FAILED;
   }
   CloseFiles();
-  return 1;
+  return QX_OK;
 }
 
-int TStorage::Sync() {
-  if (!Opened || !unsynced_) return 1;
+ResultCode TStorage::Sync() {
+  if (!Opened || !unsynced_) return QX_OK;
   for (const auto& chunk : Chunks) {
     if (!chunk->File.Sync()) {
       Status = QX_CHUNK_IO_ERROR;
-      return 0;
+      return QX_FAILED;
     }
   }
   if (!IndexFile.Sync()) {
     Status = QX_CHUNK_IO_ERROR;
-    return 0;
+    return QX_FAILED;
   }
   unsynced_ = false;
-  return 1;
+  return QX_OK;
 }
 
 uint32_t TStorage::DocumentCount() const {
@@ -172,8 +172,7 @@ TChunk* TStorage::AddChunk() {
   auto chunk = std::make_unique<TChunk>(path, number, TChunk::kCreateAnew, chunk_limit_);
   if (chunk->Status != QX_OK) return nullptr;
   // The chunk only counts once "database.ini" lists it: a chunk that is not listed would be lost.
-  if (!EditIniFile(IniPath,
-                   [&](IniFile& ini) { return AppendToIniList(ini, kSection, path) != 0; })) {
+  if (!EditIniFile(IniPath, [&](IniFile& ini) { return AppendToIniList(ini, kSection, path); })) {
     chunk.reset();
     std::remove(path.c_str());
     return nullptr;
@@ -203,7 +202,7 @@ uint32_t TStorage::StoreDocument(TRecBlock& block) {
     int64_t end;
   };
   std::vector<Undo> undo;
-  auto fail = [&](int32_t status) -> uint32_t {
+  auto fail = [&](ResultCode status) -> uint32_t {
     for (const Undo& step : undo) step.chunk->TruncateTo(step.end);
     Status = status;
     return 0;
@@ -219,7 +218,7 @@ uint32_t TStorage::StoreDocument(TRecBlock& block) {
     if (std::none_of(undo.begin(), undo.end(), [&](const Undo& u) { return u.chunk == chunk; }))
       undo.push_back({chunk, chunk->End});
     const int64_t before = chunk->End;
-    const int written = chunk->WriteBlock(block);
+    const ResultCode written = chunk->WriteBlock(block);
     if (chunk->End > before) {
       if (!placed) {
         placed = true;
@@ -228,7 +227,7 @@ uint32_t TStorage::StoreDocument(TRecBlock& block) {
       }
       previous = chunk;
     }
-    if (written == 1) break;
+    if (written == QX_OK) break;
     if (chunk->Status != QX_CHUNK_FULL) return fail(chunk->Status);
     // A field too large for an empty chunk would otherwise make new chunks forever.
     if (chunk->End == before && before == TChunk::kHeaderSize) return fail(QX_CHUNK_FULL);
@@ -262,47 +261,50 @@ bool TStorage::ReadIndexEntry(uint32_t id, uint16_t& chunk, uint32_t& offset) {
   return true;
 }
 
-int TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block) {
+ResultCode TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block) {
   BusyScope busy(Busy);
   if (mode == ChainMode::Remove) unsynced_ = true;
   uint16_t chunk_number = 0;
   uint32_t offset = 0;
   if (!ReadIndexEntry(id, chunk_number, offset)) {
     Status = QX_UNKNOWN_CHUNK;
-    return 0;
+    return QX_FAILED;
   }
   // A document never returns to a chunk it left (full chunks take no records), so a chain
   // visiting more chunks than there are is damaged.
   for (size_t hops = 0; hops <= Chunks.size(); ++hops) {
     if (chunk_number >= Chunks.size()) {
       Status = QX_UNKNOWN_CHUNK;
-      return 0;
+      return QX_FAILED;
     }
     TChunk& chunk = *Chunks[chunk_number];
-    const int done = mode == ChainMode::Read
-                         ? chunk.ReadChain(offset, *block)
-                         : chunk.ChangeFlags(offset, DESCRIPTOR_FIELD, DESCRIPTOR_FIELD | RF_DELETED);
-    if (done == 1) {
+    const ResultCode done =
+        mode == ChainMode::Read
+            ? chunk.ReadChain(offset, *block)
+            : chunk.ChangeFlags(offset, DESCRIPTOR_FIELD, DESCRIPTOR_FIELD | RF_DELETED);
+    if (done == QX_OK) {
       Status = QX_OK;
-      return 1;
+      return QX_OK;
     }
     if (chunk.Status != QX_CHAIN_CONTINUES) {
       Status = chunk.Status;
-      return 0;
+      return QX_FAILED;
     }
     if (!chunk.ReadLink(chunk_number, offset)) {
       Status = QX_CHUNK_IO_ERROR;
-      return 0;
+      return QX_FAILED;
     }
   }
   Status = QX_CHUNK_IO_ERROR;
-  return 0;
+  return QX_FAILED;
 }
 
-int TStorage::ReadDocument(uint32_t id, TRecBlock& block) {
+ResultCode TStorage::ReadDocument(uint32_t id, TRecBlock& block) {
   return WalkDocument(id, ChainMode::Read, &block);
 }
 
-int TStorage::MarkRemoved(uint32_t id) { return WalkDocument(id, ChainMode::Remove, nullptr); }
+ResultCode TStorage::MarkRemoved(uint32_t id) {
+  return WalkDocument(id, ChainMode::Remove, nullptr);
+}
 
 }  // namespace qx

@@ -25,6 +25,7 @@
 #include "engine/data_provider_info.h"
 #include "engine/hz_header.h"
 #include "engine/read_window.h"
+#include "engine/result_codes.h"
 #include "platform/file_handle.h"
 
 namespace qx {
@@ -45,25 +46,25 @@ class TStorage : public TDataProviderInfo {
   // Makes a new, empty storage: section "Storage", a fresh index file, old chunks deleted.
   // 1 or 0 (QX_ALREADY_OPEN, QX_STORAGE_EXISTS, QX_SETTINGS_FILE_ERROR,
   // QX_STORAGE_INDEX_NOT_CREATED).
-  int Create(int mode);
+  ResultCode Create(int mode);
   // Opens the index file and every chunk (or creates, with kOpenCreate). 1 or 0; on failure
   // everything this call opened is closed again.
-  int Open(int mode);
+  ResultCode Open(int mode);
   // 1, or 0 with QX_BUSY while an operation runs.
-  int Close();
+  ResultCode Close();
 
   // The new document's identifier, or 0 (QX_FAILED for a block with no stored field, else the
   // failure's code).
   uint32_t StoreDocument(TRecBlock& block);
   // Appends the document's stored fields to block. 1 or 0.
-  int ReadDocument(uint32_t id, TRecBlock& block);
+  ResultCode ReadDocument(uint32_t id, TRecBlock& block);
   // Changes the flag word of the document's descriptor record from DESCRIPTOR_FIELD to
   // DESCRIPTOR_FIELD | RF_DELETED. 1 or 0.
-  int MarkRemoved(uint32_t id);
+  ResultCode MarkRemoved(uint32_t id);
 
   // Flushes every chunk, then the index file, so that each entry on disk points at data on disk.
   // 1, or 0 with QX_CHUNK_IO_ERROR when a flush fails (also while closed: 1).
-  int Sync();
+  ResultCode Sync();
 
   // The number of identifiers handed out (0 while closed).
   uint32_t DocumentCount() const;
@@ -84,7 +85,7 @@ class TStorage : public TDataProviderInfo {
   TChunk* ChooseChunk(int64_t estimate);
   TChunk* AddChunk();
   bool ReadIndexEntry(uint32_t id, uint16_t& chunk, uint32_t& offset);
-  int WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block);
+  ResultCode WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block);
   void CloseFiles();
 
   uint32_t chunk_limit_;

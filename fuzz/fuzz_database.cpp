@@ -98,20 +98,21 @@ std::string SealedJournal(std::string_view bytes) {
   return sealed;
 }
 
+// Every answer of the damaged database will do: the target looks for crashes, not for codes.
 void SearchAll(qx::TDataBase& database) {
   static const char* const kWords[] = {"A", "AB", "ALPHA", "CAT", "Z*", "A*", "QX"};
   const auto schema_field = Field(4, qx::RF_INDEXED, "TXT", "");
   for (const char* word : kWords) {
     qx::TIDList ids;
-    database.Search(qx::TRecString(*schema_field, "", word), ids);
+    qx::IgnoreResult(database.Search(qx::TRecString(*schema_field, "", word), ids));
     for (const uint32_t id : ids) {
       qx::TRecBlock stored;
-      database.ReadDocument(id, stored);
+      qx::IgnoreResult(database.ReadDocument(id, stored));
     }
   }
   for (uint32_t id = 0; id < 8; ++id) {
     qx::TRecBlock stored;
-    database.ReadDocument(id, stored);
+    qx::IgnoreResult(database.ReadDocument(id, stored));
   }
 }
 
@@ -157,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (database.Status != qx::QX_OK) return 0;
   if (database.Open(qx::kOpenSearch) == qx::QX_OK) {
     SearchAll(database);
-    database.Close();
+    qx::IgnoreResult(database.Close());  // as in SearchAll: any answer will do
   }
   if (database.Open(qx::kOpenIndex) == qx::QX_OK) {
     qx::TRecBlock block;
@@ -165,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     block.Add(Field(4, qx::RF_INDEXED, "TXT", "alpha cat quarry zebra ab"));
     database.AddDocument("TQ|1|/fuzz.txt", block);
     SearchAll(database);
-    database.Close();
+    qx::IgnoreResult(database.Close());
   }
   return 0;
 }

@@ -180,8 +180,8 @@ bool ExchangeFolders(const std::string& first, const std::string& second) {
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
-  std::string temp = JoinPath(FileFolderPart(path).empty() ? "." : FileFolderPart(path),
-                              "." + FileNamePart(path) + ".XXXXXX");
+  const std::string name = std::string(".").append(FileNamePart(path)).append(".XXXXXX");
+  std::string temp = JoinPath(FileFolderPart(path).empty() ? "." : FileFolderPart(path), name);
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   struct stat old{};

@@ -17,12 +17,14 @@ std::vector<std::string> ReadIniList(const IniFile& ini, std::string_view sectio
   return entries;
 }
 
-int32_t AppendToIniList(IniFile& ini, std::string_view section, std::string_view text) {
+bool AppendToIniList(IniFile& ini, std::string_view section, std::string_view text,
+                     int32_t* new_count) {
   const int32_t count = std::max(ini.ReadInteger(section, kListCountName, 0), 0);
-  if (count == std::numeric_limits<int32_t>::max()) return 0;
+  if (count == std::numeric_limits<int32_t>::max()) return false;
   ini.WriteInteger(section, kListCountName, count + 1);
   ini.WriteString(section, ListEntryName(static_cast<std::size_t>(count)), text);
-  return count + 1;
+  if (new_count) *new_count = count + 1;
+  return true;
 }
 
 }  // namespace qx

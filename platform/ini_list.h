@@ -15,8 +15,9 @@ namespace qx {
 // so a damaged Count of two billion costs nothing.
 std::vector<std::string> ReadIniList(const IniFile& ini, std::string_view section);
 
-// Writes text as entry Count and Count + 1 (a negative Count holds no entries): the new Count, or
-// 0 when Count is at the top of the range and nothing was written.
-int32_t AppendToIniList(IniFile& ini, std::string_view section, std::string_view text);
+// Writes text as entry Count and Count + 1 (a negative Count holds no entries) and, when asked,
+// gives the new Count. False when Count is at the top of the range and nothing was written.
+bool AppendToIniList(IniFile& ini, std::string_view section, std::string_view text,
+                     int32_t* new_count = nullptr);
 
 }  // namespace qx

@@ -53,9 +53,11 @@ void LiveZones::Wait(std::chrono::milliseconds longest) {
                         std::chrono::milliseconds(0), wait);
     }
   }
-  if (poll(descriptors.data(), descriptors.size(), static_cast<int>(wait.count())) <= 0) return;
+  const bool events =
+      poll(descriptors.data(), descriptors.size(), static_cast<int>(wait.count())) > 0;
   for (size_t i = 0; i < zones_.size(); ++i) {
-    if (descriptors[i].revents != 0) zones_[i].Watcher->ReadEvents();
+    if (events && descriptors[i].revents != 0) zones_[i].Watcher->ReadEvents();
+    zones_[i].Watcher->LookAtZoneFolders();
   }
 }
 
@@ -63,8 +65,9 @@ std::vector<LiveZones::Due> LiveZones::TakeDue(Clock::time_point now) {
   std::vector<Due> due;
   for (Watched& zone : zones_) {
     ZoneWatcher::Changes changes = zone.Watcher->Take(now);
-    Due one{zone.Zone, std::move(changes.Paths), changes.NeedsFullUpdate,
-            changes.NeedsFullUpdate, changes.WatchLimitReached};
+    Due one{zone.Zone, std::move(changes.Paths),
+            changes.NeedsFullUpdate || changes.FolderReturned, changes.NeedsFullUpdate,
+            changes.WatchLimitReached};
     if (zone.Watcher->Limited() && now >= zone.NextFull) {
       one.Full = true;
       zone.NextFull = now + full_interval_;

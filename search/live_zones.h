@@ -2,10 +2,11 @@
 // when each needs an update, for a front that runs the updates (quarrix-cli watch).
 //
 // A zone is due once changed paths in it have been quiet for the quiet time; after an overflow of
-// the event queue (the whole zone, once); every `full_interval` while some of its folders go
-// unwatched for the watch limit; and, after an update that did not finish (`Finished` with false,
-// for example while another program writes the zone), again after `retry_interval`. Each due zone
-// is handed out once per cause; changes that come while the front updates it make it due again.
+// the event queue, or when a zone folder came (back: a disk mounted later), the whole zone, once;
+// every `full_interval` while some of its folders go unwatched for the watch limit; and, after an
+// update that did not finish (`Finished` with false, for example while another program writes the
+// zone), again after `retry_interval`. Each due zone is handed out once per cause; changes that
+// come while the front updates it make it due again.
 //
 // Owns its watchers. The front waits (Wait, or its own loop over the watchers' descriptors), takes
 // what is due (TakeDue) and reports each update's end (Finished). Single thread.
@@ -30,7 +31,7 @@ class LiveZones {
   struct Due {
     std::string Zone;
     std::vector<std::string> Paths;  // the changed paths that became quiet, in byte order
-    bool Full = false;               // the whole zone: events were lost or some go unwatched
+    bool Full = false;               // the whole zone: events lost, some unwatched, a folder came
     bool Overflowed = false;         // the event queue overflowed (Full is set)
     bool WatchLimitReached = false;  // the watch limit was met for the first time in this zone
   };
@@ -50,8 +51,9 @@ class LiveZones {
   // The names of the zones watched, in the order they were watched.
   std::vector<std::string> Zones() const;
 
-  // Waits until a watcher has events, a changed path becomes quiet or `longest` has passed, and
-  // reads the events that are there. An interrupting signal ends the wait early.
+  // Waits until a watcher has events, a changed path becomes quiet or `longest` has passed, reads
+  // the events that are there and looks whether a missing zone folder came. An interrupting signal
+  // ends the wait early.
   void Wait(std::chrono::milliseconds longest);
 
   // The zones due at `now`, in the order they were watched.

@@ -87,9 +87,7 @@ bool AddConverterEntries(const std::string& settings_file,
     if (!present) updated.push_back(entry);
   }
   if (updated.size() == listed.size()) return true;
-  IniWriteList(settings_file, kConvertersSection, updated);
-  IniReadList(settings_file, kConvertersSection, listed);
-  return listed == updated;
+  return IniWriteList(settings_file, kConvertersSection, updated) == QX_OK;
 }
 
 std::string ZoneDataSourceSettingsFile(std::string_view settings_key) {

@@ -21,21 +21,23 @@ int32_t IniReadList(const std::string& file, std::string_view section,
   return ini.ReadInteger(section, kListCountName, 0);
 }
 
-int32_t IniWriteList(const std::string& file, std::string_view section,
-                     const std::vector<std::string>& list) {
+ResultCode IniWriteList(const std::string& file, std::string_view section,
+                        const std::vector<std::string>& list) {
   IniFile ini(file);
-  if (!ini.Load()) return 0;
-  const auto count = static_cast<int32_t>(list.size());
-  ini.WriteInteger(section, kListCountName, count);
+  if (!ini.Load()) return QX_FAILED;
+  ini.WriteInteger(section, kListCountName, static_cast<int32_t>(list.size()));
   for (std::size_t i = 0; i < list.size(); ++i) ini.WriteString(section, ListEntryName(i), list[i]);
-  return ini.Save() ? count : 0;
+  return ini.Save() ? QX_OK : QX_FAILED;
 }
 
-int32_t IniAppendToList(const std::string& file, std::string_view section, std::string_view text) {
+ResultCode IniAppendToList(const std::string& file, std::string_view section, std::string_view text,
+                           int32_t& new_count) {
+  new_count = 0;
   IniFile ini(file);
-  if (!ini.Load()) return 0;
-  const int32_t count = AppendToIniList(ini, section, text);
-  return count != 0 && ini.Save() ? count : 0;
+  int32_t count = 0;
+  if (!ini.Load() || !AppendToIniList(ini, section, text, &count) || !ini.Save()) return QX_FAILED;
+  new_count = count;
+  return QX_OK;
 }
 
 bool IniClearList(const std::string& file, std::string_view section) {

@@ -60,13 +60,12 @@ int32_t RegReadList(RegRoot hive, std::string_view key, std::vector<std::string>
   return count;
 }
 
-int32_t RegWriteList(RegRoot hive, std::string_view key, const std::vector<std::string>& list) {
-  const auto count = static_cast<int32_t>(list.size());
+ResultCode RegWriteList(RegRoot hive, std::string_view key, const std::vector<std::string>& list) {
   const RegResult result = RegistryEdit(hive, [&](RegistryEditor& edit) {
-    edit.SetDword(key, kListCountName, static_cast<uint32_t>(count));
+    edit.SetDword(key, kListCountName, static_cast<uint32_t>(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i) edit.SetString(key, ListEntryName(i), list[i]);
   });
-  return Written(result, key) ? count : 0;
+  return Written(result, key) ? QX_OK : QX_FAILED;
 }
 
 }  // namespace qx

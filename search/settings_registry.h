@@ -9,7 +9,7 @@
 // one failure the user sees is a hive that cannot be read or written: the read functions then show
 // "ERROR_ACCESS_DENIED   RegReadString(<key>)" or "...RegReadInt(<key>)" (three spaces), the write
 // functions "ERROR_ACCESS_DENIED  RegWriteStr(<key>)" (two spaces; integers and lists too), through
-// qx::ShowMessageBox, and answer "", 0 or false. Values have no length limit.
+// qx::ShowMessageBox, and answer "", 0, false or QX_FAILED. Values have no length limit.
 //
 // A string list is an integer "Count" and string values "Data0" ... "Data<Count-1>" in one key.
 // User-interface thread only.
@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/result_codes.h"
 #include "platform/registry.h"
 
 namespace qx {
@@ -39,9 +40,9 @@ bool RegWriteInt(RegRoot hive, std::string_view key, std::string_view name, int3
 int32_t RegReadList(RegRoot hive, std::string_view key, std::vector<std::string>& list);
 
 // Writes "Count" and one "Data" value per entry in one atomic change of the hive, so a reader
-// never sees a new Count with old entries. Returns the number of entries, or 0 when the hive
-// cannot be written (then nothing is written). Entries beyond the new Count that a longer earlier
-// list left are not removed; readers ignore them because of Count.
-int32_t RegWriteList(RegRoot hive, std::string_view key, const std::vector<std::string>& list);
+// never sees a new Count with old entries: 1, or 0 when the hive cannot be written (then nothing
+// is written). Entries beyond the new Count that a longer earlier list left are not removed;
+// readers ignore them because of Count.
+ResultCode RegWriteList(RegRoot hive, std::string_view key, const std::vector<std::string>& list);
 
 }  // namespace qx

@@ -110,7 +110,7 @@ std::unique_ptr<TqxKernel> TSI_QX::MakeKernel() const {
   return std::make_unique<TqxKernel>(kProductName, ProgramPath, SettingsKey, TranslateQuery);
 }
 
-int32_t TSI_QX::RecreateKernel() {
+ResultCode TSI_QX::RecreateKernel() {
   const Operation operation(*this);
   if (!operation) return QX_BUSY;
   Kernel.reset();
@@ -118,8 +118,8 @@ int32_t TSI_QX::RecreateKernel() {
   return Kernel->Status;
 }
 
-int32_t TSI_QX::Search(std::string_view zone, std::string_view query,
-                       std::vector<std::string>& words, std::vector<std::string>& hits) {
+ResultCode TSI_QX::Search(std::string_view zone, std::string_view query,
+                          std::vector<std::string>& words, std::vector<std::string>& hits) {
   const Operation operation(*this);
   if (!operation) return QX_BUSY;
   SearchZone = zone;
@@ -128,7 +128,7 @@ int32_t TSI_QX::Search(std::string_view zone, std::string_view query,
 
 TWordsAdapter* TSI_QX::WordsAdapter() {
   EnumeratedObject first;
-  if (Kernel->Enumerate(0, kEnumerateServers, first) != 1 || !first.Server) return nullptr;
+  if (Kernel->Enumerate(0, kEnumerateServers, first) != QX_OK || !first.Server) return nullptr;
   return first.Server->Words;
 }
 
@@ -153,13 +153,14 @@ bool TSI_QX::RefreshZones() {
 }
 
 bool TSI_QX::ReadStoredZones() {
-  Kernel->RefreshDatabases();
+  // Refused only while a kernel operation runs, which then holds the databases it uses.
+  IgnoreResult(Kernel->RefreshDatabases());
   return TrainList->Refresh();
 }
 
-int32_t TSI_QX::RefuseUnavailable(std::string_view zone) const {
+ResultCode TSI_QX::RefuseUnavailable(std::string_view zone) const {
   const TTrain* train = TrainList->Find(zone);
-  if (!train || train->Status != kZoneUnavailable) return 0;
+  if (!train || train->Status != kZoneUnavailable) return QX_OK;
   ShowMessageBox("The folder of the Search Zone cannot be found:\n" + train->Dir);
   return QX_DATABASE_NOT_OPENED;
 }
@@ -169,54 +170,55 @@ std::string TSI_QX::StatusText() const {
   return TrainList->StatusText(DoneDocs, TotalDocs);
 }
 
-int32_t TSI_QX::CountDocuments(std::string_view zone, std::string_view file_types,
-                               std::string_view dirs, std::string_view dirs_exclude,
-                               TProgressCallback callback) {
+ResultCode TSI_QX::CountDocuments(std::string_view zone, std::string_view file_types,
+                                  std::string_view dirs, std::string_view dirs_exclude,
+                                  TProgressCallback callback) {
   const Job job(*this);
   if (!job) return QX_BUSY;
   return CountZone(file_types, dirs, dirs_exclude, callback);
 }
 
-int32_t TSI_QX::CountZone(std::string_view file_types, std::string_view dirs,
-                          std::string_view dirs_exclude, TProgressCallback callback) {
+ResultCode TSI_QX::CountZone(std::string_view file_types, std::string_view dirs,
+                             std::string_view dirs_exclude, TProgressCallback callback) {
   return Kernel->PrepareSources(kZoneDataSource, {ZoneSourceText(file_types, dirs, dirs_exclude)},
                                 callback, &StopRequested);
 }
 
-int32_t TSI_QX::CreateBase(std::string_view zone, std::string_view file_types,
-                           std::string_view dirs, std::string_view dirs_exclude) {
+ResultCode TSI_QX::CreateBase(std::string_view zone, std::string_view file_types,
+                              std::string_view dirs, std::string_view dirs_exclude) {
   const Job job(*this);
   if (!job) return QX_BUSY;
   ReadStoredZones();
   Trace(JobTrace("CreateBase", zone, file_types, dirs));
-  if (Kernel->CreateDataBase(zone, zone, kZoneDataServer) != 1) return Kernel->Status;
+  if (Kernel->CreateDataBase(zone, zone, kZoneDataServer) != QX_OK) return Kernel->Status;
   // Listed and stored before indexing starts: a run that never ends (the process killed) leaves a
   // zone the user can update or delete, never a database that no zone names.
   TrainList->AddZone(zone, std::string(file_types), std::string(dirs), std::string(dirs_exclude));
   TrainList->SaveCurrentZone();
-  IndexZone(zone, file_types, dirs, dirs_exclude);
+  // The zone exists now whatever the indexing gives: its status and `LastRun` tell how it went.
+  IgnoreResult(IndexZone(zone, file_types, dirs, dirs_exclude));
   return QX_OK;
 }
 
-int32_t TSI_QX::AppendBase(std::string_view zone, std::string_view file_types,
-                           std::string_view dirs, std::string_view dirs_exclude) {
+ResultCode TSI_QX::AppendBase(std::string_view zone, std::string_view file_types,
+                              std::string_view dirs, std::string_view dirs_exclude) {
   const Job job(*this);
   if (!job) return QX_BUSY;
   ReadStoredZones();
-  if (const int32_t refused = RefuseUnavailable(zone)) return refused;
+  if (const ResultCode refused = RefuseUnavailable(zone); refused != QX_OK) return refused;
   return IndexZone(zone, file_types, dirs, dirs_exclude);
 }
 
-int32_t TSI_QX::IndexZone(std::string_view zone, std::string_view file_types,
-                          std::string_view dirs, std::string_view dirs_exclude) {
+ResultCode TSI_QX::IndexZone(std::string_view zone, std::string_view file_types,
+                             std::string_view dirs, std::string_view dirs_exclude) {
   Trace(JobTrace("AppendBase", zone, file_types, dirs));
   DoneDocs = 0;
   TrainList->SetZoneLists(zone, std::string(file_types), std::string(dirs),
                           std::string(dirs_exclude));
   if (TrainList->GetStatus(zone) != kZoneCreating) TrainList->SetStatus(zone, kZoneUpdating);
-  Kernel->IndexData(zone, kZoneDataSource, {ZoneSourceText(file_types, dirs, dirs_exclude)},
-                    IndexingCallback, &StopRequested);
-  const int32_t state = Kernel->Status;
+  const ResultCode state =
+      Kernel->IndexData(zone, kZoneDataSource, {ZoneSourceText(file_types, dirs, dirs_exclude)},
+                        IndexingCallback, &StopRequested);
   TakeRunFigures();
   TrainList->SetStatus(zone, kZoneReady);
   // A run that took place counts as an update, also when the user stopped it; a database or data
@@ -233,13 +235,13 @@ void TSI_QX::TakeRunFigures() {
   }
 }
 
-int32_t TSI_QX::UpdateZone(std::string_view zone) {
+ResultCode TSI_QX::UpdateZone(std::string_view zone) {
   const Job job(*this);
   if (!job) return QX_BUSY;
   ReadStoredZones();
   const TTrain* train = TrainList->Find(zone);
   if (!train) return QX_NOT_FOUND;
-  if (const int32_t refused = RefuseUnavailable(zone)) return refused;
+  if (const ResultCode refused = RefuseUnavailable(zone); refused != QX_OK) return refused;
   const std::string file_types = train->FileTypes;
   const std::string dirs = train->Dirs;
   const std::string dirs_exclude = train->DirsExclude;
@@ -247,7 +249,8 @@ int32_t TSI_QX::UpdateZone(std::string_view zone) {
   DoneDocs = 0;
   TrainList->SetStatus(zone, kZoneCounting);
   ShowZoneStatus(zone, "");
-  CountZone(file_types, dirs, dirs_exclude, CountingCallback);
+  // The count only feeds the progress figures: indexing walks the zone again all the same.
+  IgnoreResult(CountZone(file_types, dirs, dirs_exclude, CountingCallback));
   TrainList->SetStatus(zone, kZoneReady);
   ShowZoneStatus(zone, "");
   ShowZoneStatus(zone, kZoneStatusOn);
@@ -258,7 +261,8 @@ int32_t TSI_QX::UpdateZone(std::string_view zone) {
     const uint32_t removed = update.Stored - std::min(update.Live, update.Stored);
     if (StopRequested == 0 && update.Pruned && update.MissingFolders.empty() &&
         removed > update.Live) {
-      RebuildZone(*TrainList->Find(zone));
+      // The update stands either way; `Compacted` below tells whether the rebuild took place.
+      IgnoreResult(RebuildZone(*TrainList->Find(zone)));
       // The closing figures stay the update's; the new index's size comes with them.
       const TqxKernel::IndexRunFigures rebuild = LastRun;
       LastRun = update;
@@ -270,13 +274,13 @@ int32_t TSI_QX::UpdateZone(std::string_view zone) {
   return QX_OK;
 }
 
-int32_t TSI_QX::UpdatePaths(std::string_view zone, const std::vector<std::string>& paths) {
+ResultCode TSI_QX::UpdatePaths(std::string_view zone, const std::vector<std::string>& paths) {
   const Job job(*this);
   if (!job) return QX_BUSY;
   ReadStoredZones();
   const TTrain* train = TrainList->Find(zone);
   if (!train) return QX_NOT_FOUND;
-  if (const int32_t refused = RefuseUnavailable(zone)) return refused;
+  if (const ResultCode refused = RefuseUnavailable(zone); refused != QX_OK) return refused;
   // The data source walks the paths that are still there; the others are only taken out.
   std::vector<std::string> present;
   for (const std::string& path : paths) {
@@ -285,62 +289,62 @@ int32_t TSI_QX::UpdatePaths(std::string_view zone, const std::vector<std::string
   const std::string source =
       ZoneSourceText(train->FileTypes, JoinLineList(present), train->DirsExclude);
   TrainList->SetStatus(zone, kZoneUpdating);
-  Kernel->UpdatePaths(zone, kZoneDataSource, source, paths, &StopRequested);
-  const int32_t state = Kernel->Status;
+  const ResultCode state =
+      Kernel->UpdatePaths(zone, kZoneDataSource, source, paths, &StopRequested);
   LastRun = Kernel->LastRun;
   TrainList->SetStatus(zone, kZoneReady);
   return state;
 }
 
-int32_t TSI_QX::CompactZone(std::string_view zone) {
+ResultCode TSI_QX::CompactZone(std::string_view zone) {
   const Job job(*this);
   if (!job) return QX_BUSY;
   ReadStoredZones();
   const TTrain* train = TrainList->Find(zone);
   if (!train) return QX_NOT_FOUND;
-  if (const int32_t refused = RefuseUnavailable(zone)) return refused;
+  if (const ResultCode refused = RefuseUnavailable(zone); refused != QX_OK) return refused;
   if (TrainList->GetStatus(zone) != kZoneReady) return QX_BUSY;
   TotalDocs = 0;
   ShowZoneStatus(zone, kZoneStatusOn);
-  const int32_t state = RebuildZone(*train);
+  const ResultCode state = RebuildZone(*train);
   ShowZoneStatus(zone, kZoneStatusOff);
   return state;
 }
 
-int32_t TSI_QX::RebuildZone(const TTrain& train) {
+ResultCode TSI_QX::RebuildZone(const TTrain& train) {
   const std::string zone = train.Name;
   DoneDocs = 0;
   TrainList->SetStatus(zone, kZoneUpdating);
-  const int32_t rebuilt = Kernel->RebuildDataBase(
+  const ResultCode rebuilt = Kernel->RebuildDataBase(
       zone, kZoneDataSource, {ZoneSourceText(train.FileTypes, train.Dirs, train.DirsExclude)},
       IndexingCallback, &StopRequested);
-  const int32_t state = rebuilt == 1 ? QX_OK : Kernel->Status;
+  const ResultCode state = rebuilt == QX_OK ? QX_OK : Kernel->Status;
   TakeRunFigures();
   TrainList->SetStatus(zone, kZoneReady);
   return state;
 }
 
-int32_t TSI_QX::DeleteZone(std::string_view zone) {
+ResultCode TSI_QX::DeleteZone(std::string_view zone) {
   const Job job(*this);
   if (!job) return QX_BUSY;
   ReadStoredZones();
   const int32_t status = TrainList->GetStatus(zone);
   if (status == kZoneUnknown) return QX_NOT_FOUND;
-  if (const int32_t refused = RefuseUnavailable(zone)) return refused;
+  if (const ResultCode refused = RefuseUnavailable(zone); refused != QX_OK) return refused;
   if (status != kZoneReady) return QX_BUSY;
-  const int32_t deleted = Kernel->DeleteDataBase(zone);
+  const ResultCode deleted = Kernel->DeleteDataBase(zone);
   if (deleted != QX_OK) return deleted;
   TrainList->Delete(zone);
   TrainList->SaveCurrentZone();
   return QX_OK;
 }
 
-int32_t TSI_QX::ReloadConverters() {
+ResultCode TSI_QX::ReloadConverters() {
   const Operation operation(*this);
   if (!operation) return QX_BUSY;
   Converters.clear();
   EnumeratedObject converters;
-  if (Kernel->Enumerate(0, kEnumerateSources | kInfoConverters, converters) == 1) {
+  if (Kernel->Enumerate(0, kEnumerateSources | kInfoConverters, converters) == QX_OK) {
     for (const TConverterInfo& info : converters.Converters) {
       Converters.push_back(info.Name + "|" + info.Extensions);
     }

@@ -33,6 +33,7 @@
 #include "common/data_source_interface.h"
 #include "common/rec_block.h"
 #include "engine/qx_kernel.h"
+#include "engine/result_codes.h"
 #include "engine/words_adapter.h"
 #include "search/train_list.h"
 
@@ -58,14 +59,14 @@ class TSI_QX {
   TSI_QX& operator=(const TSI_QX&) = delete;
 
   // Makes the kernel anew (after plug-ins were installed or removed): its state, or 262.
-  int32_t RecreateKernel();
+  ResultCode RecreateKernel();
 
   // Runs a query on the zone (remembered in `SearchZone`), searching "TXT" for words without a
   // field. 1: `hits` received one descriptor per hit and `words` the words that took part, each
   // as field name, ":" and word. Otherwise 0 (the database cannot be opened), 144, 146, 147 or
   // 262.
-  int32_t Search(std::string_view zone, std::string_view query, std::vector<std::string>& words,
-                 std::vector<std::string>& hits);
+  ResultCode Search(std::string_view zone, std::string_view query, std::vector<std::string>& words,
+                    std::vector<std::string>& hits);
   // The words adapter of the first data server, borrowed from the kernel; null when none.
   TWordsAdapter* WordsAdapter();
   // The document's fields converted afresh by the data source of `SearchZone`; the caller owns the
@@ -88,12 +89,13 @@ class TSI_QX {
   // Lets the data source walk the zone's lists without indexing; the callback hears of every
   // document found and once more at the end. The kernel's answer (1 when the data source exists,
   // else 0), or 262.
-  int32_t CountDocuments(std::string_view zone, std::string_view file_types, std::string_view dirs,
-                         std::string_view dirs_exclude, TProgressCallback callback);
+  ResultCode CountDocuments(std::string_view zone, std::string_view file_types,
+                            std::string_view dirs, std::string_view dirs_exclude,
+                            TProgressCallback callback);
   // Creates the zone's database, adds the zone (status "Creating") and indexes it: 1, or the
   // kernel's state when the database cannot be created (257 when it exists), or 262.
-  int32_t CreateBase(std::string_view zone, std::string_view file_types, std::string_view dirs,
-                     std::string_view dirs_exclude);
+  ResultCode CreateBase(std::string_view zone, std::string_view file_types, std::string_view dirs,
+                        std::string_view dirs_exclude);
   // Creating, extending and updating index what is new and, once the walk of the zone saw
   // everything, remove what is gone, moved out of the zone or changed (engine/qx_kernel.h,
   // IndexData); `LastRun` tells what the last of them did. A zone folder that does not exist is
@@ -102,28 +104,28 @@ class TSI_QX {
   // Stores the lists in the zone and indexes what is not indexed yet; the zone becomes ready and,
   // when the indexing ran (also when stopped), updated today. The kernel's state (1 when the
   // indexing ran), or 262.
-  int32_t AppendBase(std::string_view zone, std::string_view file_types, std::string_view dirs,
-                     std::string_view dirs_exclude);
+  ResultCode AppendBase(std::string_view zone, std::string_view file_types, std::string_view dirs,
+                        std::string_view dirs_exclude);
   // Counts the zone's documents, then, unless stopped meanwhile, indexes what is new. 1; 256 for
   // a zone that does not exist (nothing done); 262.
-  int32_t UpdateZone(std::string_view zone);
+  ResultCode UpdateZone(std::string_view zone);
   // Brings the given paths of the zone up to date (engine/qx_kernel.h, UpdatePaths): the changed
   // files and vanished folders that a live zone's watcher reported, each at or below a zone
   // folder. The zone's excluded folders and file types apply as in an update. 1 when the run took
   // place (also when stopped); 256 for a zone that does not exist; 259; 262; otherwise the
   // kernel's state.
-  int32_t UpdatePaths(std::string_view zone, const std::vector<std::string>& paths);
+  ResultCode UpdatePaths(std::string_view zone, const std::vector<std::string>& paths);
   // Builds the zone's index anew beside the old one and puts it in its place (engine/qx_kernel.h,
   // RebuildDataBase), giving back the room that removed documents take. An update does so by
   // itself once removed documents outnumber the live ones. 1 when the new index is in place; 256
   // for a zone that does not exist; 262; otherwise the kernel's state (the old index stays).
-  int32_t CompactZone(std::string_view zone);
+  ResultCode CompactZone(std::string_view zone);
   // Deletes a ready zone and its database: 1; 256 for a zone that does not exist; 262 while the
   // zone or the interface is busy; the kernel's answer when the database is not deleted.
-  int32_t DeleteZone(std::string_view zone);
+  ResultCode DeleteZone(std::string_view zone);
   // Refills `Converters` with "Name|Extensions" of each converter of the first data source: 1,
   // or 262 (list unchanged).
-  int32_t ReloadConverters();
+  ResultCode ReloadConverters();
 
   std::unique_ptr<TqxKernel> Kernel;
   std::vector<std::string> Converters;
@@ -136,23 +138,23 @@ class TSI_QX {
   std::unique_ptr<TTrainList> TrainList;
   TqxKernel::IndexRunFigures LastRun;  // of the last indexing run of a zone job
   std::string SearchZone;
-  int32_t StartStatus = 0;
+  ResultCode StartStatus = QX_FAILED;
 
  private:
   class Operation;
   class Job;
 
   std::unique_ptr<TqxKernel> MakeKernel() const;
-  int32_t CountZone(std::string_view file_types, std::string_view dirs,
-                    std::string_view dirs_exclude, TProgressCallback callback);
-  int32_t IndexZone(std::string_view zone, std::string_view file_types, std::string_view dirs,
-                    std::string_view dirs_exclude);
-  int32_t RebuildZone(const TTrain& train);
+  ResultCode CountZone(std::string_view file_types, std::string_view dirs,
+                       std::string_view dirs_exclude, TProgressCallback callback);
+  ResultCode IndexZone(std::string_view zone, std::string_view file_types, std::string_view dirs,
+                       std::string_view dirs_exclude);
+  ResultCode RebuildZone(const TTrain& train);
   // Copies the kernel's figures of the run that just ended and names each missing zone folder.
   void TakeRunFigures();
   bool ReadStoredZones();
-  // 0 when the zone is not unavailable; else the box naming its missing folder and 259.
-  int32_t RefuseUnavailable(std::string_view zone) const;
+  // 1 when the zone is not unavailable; else the box naming its missing folder and 259.
+  ResultCode RefuseUnavailable(std::string_view zone) const;
 
   bool in_operation_ = false;
 };

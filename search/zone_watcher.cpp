@@ -25,8 +25,15 @@ constexpr uint32_t kWatchMask = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREA
 
 bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
-std::pair<uint64_t, uint64_t> Identity(const struct stat& info) {
+std::pair<uint64_t, uint64_t> IdentityOf(const struct stat& info) {
   return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+// The identity of the folder at `path`; {0, 0} when no folder is there.
+std::pair<uint64_t, uint64_t> FolderIdentity(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {0, 0};
+  return IdentityOf(info);
 }
 
 // The path with its links resolved; the path itself when it cannot be resolved (it is missing).
@@ -54,12 +61,35 @@ bool ZoneWatcher::Start() {
   for (std::string& folder : excluded_) {
     folder = Resolved(folder);
     struct stat info {};
-    if (stat(folder.c_str(), &info) == 0) excluded_ids_.push_back(Identity(info));
+    if (stat(folder.c_str(), &info) == 0) excluded_ids_.push_back(IdentityOf(info));
   }
-  for (const std::string& folder : folders_) {
-    if (!IsLeftOut(folder)) WatchTree(folder, false);
-  }
+  folder_ids_.assign(folders_.size(), Identity{0, 0});
+  for (size_t i = 0; i < folders_.size(); ++i) WatchZoneFolder(i);
   return true;
+}
+
+void ZoneWatcher::WatchZoneFolder(size_t i) {
+  const std::string& folder = folders_[i];
+  folder_ids_[i] = IsLeftOut(folder) ? Identity{0, 0} : FolderIdentity(folder);
+  if (folder_ids_[i] != Identity{0, 0}) WatchTree(folder, false);
+}
+
+void ZoneWatcher::LookAtZoneFolders() {
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    if (IsLeftOut(folders_[i])) continue;
+    // A folder missing at the start was kept as named: it may resolve now.
+    const std::string resolved = Resolved(folders_[i]);
+    const Identity now = FolderIdentity(resolved);
+    if (now == folder_ids_[i]) continue;
+    if (now == Identity{0, 0}) {
+      folder_ids_[i] = now;  // gone: whatever comes there later is watched
+      continue;
+    }
+    DropTree(folders_[i]);
+    folders_[i] = resolved;
+    WatchZoneFolder(i);
+    returned_ = true;
+  }
 }
 
 bool ZoneWatcher::IsLeftOut(const std::string& path) const {
@@ -102,7 +132,7 @@ void ZoneWatcher::WatchTree(const std::string& top, bool report_files) {
       if (S_ISREG(info.st_mode)) {
         if (report_files) Changed(path);
       } else if (S_ISDIR(info.st_mode) && info.st_dev == top_info.st_dev && !IsLeftOut(path) &&
-                 std::find(excluded_ids_.begin(), excluded_ids_.end(), Identity(info)) ==
+                 std::find(excluded_ids_.begin(), excluded_ids_.end(), IdentityOf(info)) ==
                      excluded_ids_.end()) {
         stack.push_back(path);
       }
@@ -132,6 +162,15 @@ void ZoneWatcher::Handle(int watch, uint32_t mask, const std::string& name) {
   const auto found = folder_of_.find(watch);
   if (found == folder_of_.end()) return;  // a watch already dropped
   const std::string folder = found->second;
+  if (mask & IN_UNMOUNT) {
+    // The zone folder keeps the identity of what is left at its place (an empty mount point), so
+    // only a file system mounted there again, or another folder, is watched anew.
+    const auto zone_folder = std::find(folders_.begin(), folders_.end(), folder);
+    if (zone_folder != folders_.end()) {
+      folder_ids_[zone_folder - folders_.begin()] = FolderIdentity(folder);
+    }
+    return;  // IN_IGNORED follows and drops the watch
+  }
   if (mask & IN_IGNORED) {
     watch_of_.erase(folder);
     folder_of_.erase(found);
@@ -203,6 +242,7 @@ ZoneWatcher::Changes ZoneWatcher::Take(Clock::time_point now) {
   }
   std::sort(changes.Paths.begin(), changes.Paths.end());
   changes.NeedsFullUpdate = std::exchange(overflowed_, false);
+  changes.FolderReturned = std::exchange(returned_, false);
   changes.WatchLimitReached = limited_ && !limit_told_;
   limit_told_ = limited_;
   return changes;

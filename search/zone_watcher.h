@@ -13,6 +13,12 @@
 // again after another quiet time. Paths are reported whether they still exist or not; the caller
 // looks.
 //
+// A zone folder that is not there (a disk not mounted yet, a folder deleted or moved away) is
+// looked at again by LookAtZoneFolders; once it is there, or another folder or file system took
+// its place, it is watched, and Take asks for a full update once (`FolderReturned`): what it holds
+// was not heard of. A zone folder whose file system was unmounted keeps its place until something
+// else appears there, so the empty folder left behind is not taken for the zone's content.
+//
 // When the kernel's event queue overflowed, events were lost: Take says so once per overflow
 // (`NeedsFullUpdate`). When the user's watch limit (fs.inotify.max_user_watches) stops a watch
 // from being placed, the folders without one go unseen: Take says so once (`WatchLimitReached`)
@@ -38,6 +44,7 @@ class ZoneWatcher {
   struct Changes {
     std::vector<std::string> Paths;  // quiet since the quiet time, in byte order
     bool NeedsFullUpdate = false;    // the event queue overflowed since the last Take
+    bool FolderReturned = false;     // a zone folder came (back) since the last Take: update all
     bool WatchLimitReached = false;  // the watch limit was met for the first time
   };
 
@@ -63,6 +70,10 @@ class ZoneWatcher {
   void Wait(std::chrono::milliseconds longest);
   // Reads every event that is there without waiting.
   void ReadEvents();
+  // Watches each zone folder that is there now under another identity than the one it was last
+  // watched under (it came back, or another folder or file system is there now). Costs one stat
+  // a zone folder: callers that wait in a loop call it once a turn.
+  void LookAtZoneFolders();
 
   // The paths quiet at `now` (taken out of the pending ones) and the notices not yet handed over.
   Changes Take(Clock::time_point now = Clock::now());
@@ -73,9 +84,13 @@ class ZoneWatcher {
   size_t WatchCount() const { return folder_of_.size(); }
 
  private:
+  using Identity = std::pair<uint64_t, uint64_t>;  // device and inode; {0, 0} for none
+
   // Watches `folder` and every walkable folder below it; with `report_files` every regular file
   // found counts as changed (a folder that appeared).
   void WatchTree(const std::string& folder, bool report_files);
+  // Watches zone folder `i` as it is now (nothing when it is not there) and keeps its identity.
+  void WatchZoneFolder(size_t i);
   bool AddWatch(const std::string& folder);
   // Drops the watches of `folder` and of every folder below it.
   void DropTree(const std::string& folder);
@@ -84,14 +99,16 @@ class ZoneWatcher {
   void Changed(const std::string& path);
 
   std::vector<std::string> folders_;
+  std::vector<Identity> folder_ids_;  // of each zone folder as last watched; {0, 0}: not there
   std::vector<std::string> excluded_;
-  std::vector<std::pair<uint64_t, uint64_t>> excluded_ids_;  // device and inode
+  std::vector<Identity> excluded_ids_;
   std::chrono::milliseconds quiet_time_;
   int fd_ = -1;
   std::unordered_map<int, std::string> folder_of_;     // watch -> folder
   std::unordered_map<std::string, int> watch_of_;      // folder -> watch
   std::unordered_map<std::string, Clock::time_point> pending_;  // path -> its last event
   bool overflowed_ = false;
+  bool returned_ = false;
   bool limited_ = false;
   bool limit_told_ = false;
 };

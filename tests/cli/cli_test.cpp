@@ -343,7 +343,7 @@ TEST_F(CliTest, InstallPluginListsTheLibrarysConvertersOnce) {
   IniReadList(ini, "Converters", installed);
   ASSERT_EQ(installed.size(), 10u);
   const std::vector<std::string> without(installed.begin(), installed.begin() + 5);
-  IniWriteList(ini, "Converters", without);
+  ASSERT_EQ(IniWriteList(ini, "Converters", without), QX_OK);
   ASSERT_EQ(Run({"types"}).out.find("PdfConv"), std::string::npos);
 
   for (int run = 0; run < 2; ++run) {

@@ -185,6 +185,22 @@ TEST_F(WatchTest, AWatchOfTheLiveZonesFollowsTheStoredZones) {
   EXPECT_EQ(watch->Wait().status, 0);
 }
 
+// A zone folder that goes away (a disk unmounted, a folder moved elsewhere) and comes back is
+// watched again: what it holds is found again and a file written into it afterwards too.
+TEST_F(WatchTest, AZoneFolderThatComesBackIsWatchedAgain) {
+  const auto watch = StartWatch();
+  const Paths keeper{docs_ + "/keeper.txt"};
+  fs::rename(docs_, outside_ + "/docs");
+  EXPECT_EQ(FoundWithin("lighthouse", {}), Paths{});
+  fs::rename(outside_ + "/docs", docs_);
+  EXPECT_EQ(FoundWithin("lighthouse", keeper), keeper);
+  env.WriteFile("docs/back.txt", "A lighthouse again.");
+  const Paths both{docs_ + "/back.txt", docs_ + "/keeper.txt"};
+  EXPECT_EQ(FoundWithin("lighthouse", both), both);
+  watch->Signal(SIGTERM);
+  EXPECT_EQ(watch->Wait().status, 0);
+}
+
 // A second watch of the live zones (the window program's beside the user's service) waits and
 // takes over when the first ends, so no change is indexed twice.
 TEST_F(WatchTest, OnlyOneWatchOfTheLiveZonesRunsAtATime) {

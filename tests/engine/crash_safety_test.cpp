@@ -321,7 +321,7 @@ TEST_F(CrashSafetyTest, DamagedFilesOpenWithAClearFailureOrAPartialResult) {
         for (const uint32_t id : SearchText(*database, "alpha")) {
           EXPECT_GE(id, 1u);
           TRecBlock stored;
-          database->ReadDocument(id, stored);
+          IgnoreResult(database->ReadDocument(id, stored));  // either answer is sound
         }
         EXPECT_EQ(database->Close(), QX_OK);
       } else {
@@ -331,7 +331,7 @@ TEST_F(CrashSafetyTest, DamagedFilesOpenWithAClearFailureOrAPartialResult) {
       // Indexing into the damaged database fails cleanly or goes on in a sound block.
       if (database->Open(kOpenIndex) == QX_OK) {
         database->AddDocument(Descriptor(99), Document(Descriptor(99), "omega"));
-        database->Close();
+        IgnoreResult(database->Close());  // a commit the damage refuses is a clean failure too
       }
     }
   }

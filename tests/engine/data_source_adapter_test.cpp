@@ -324,7 +324,7 @@ TEST_F(DataSourceAdapterTest, DocumentsOfTheDataSourceFeedADatabase) {
   const TRecString key_query(*schema->FindByFlags(KEY_FIELD), "",
                              MakeDocumentKey(test::kFixedDocuments[2].Descriptor));
   TIDList ids;
-  EXPECT_EQ(database->Search(key_query, ids), 1);
+  EXPECT_EQ(database->Search(key_query, ids), QX_OK);
   ASSERT_EQ(ids.Items(), std::vector<uint32_t>{3});
   TRecBlock stored;
   ASSERT_EQ(database->ReadDocument(3, stored), 1);
@@ -332,9 +332,9 @@ TEST_F(DataSourceAdapterTest, DocumentsOfTheDataSourceFeedADatabase) {
             test::kFixedDocuments[2].Descriptor);
   const TRecString word_query(*schema->FindByName("TXT"), "", "brown");
   TIDList brown;
-  database->Search(word_query, brown);
+  ASSERT_EQ(database->Search(word_query, brown), QX_OK);
   EXPECT_EQ(brown.Items(), (std::vector<uint32_t>{1, 3}));
-  database->Close();
+  EXPECT_EQ(database->Close(), QX_OK);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ inline std::vector<uint32_t> SearchText(TDataBase& database, const std::string& 
   const auto schema_field = Field(kTextId, RF_INDEXED, "TXT", "");
   const TRecString query(*schema_field, "", word);
   TIDList ids;
-  database.Search(query, ids);
+  IgnoreResult(database.Search(query, ids));  // a rejected word finds nothing
   return ids.Items();
 }
 

@@ -175,7 +175,7 @@ TEST_F(DatabaseTest, CreateDatabaseRefusesNamesAndServersItCannotServe) {
   EXPECT_EQ(adapter->CreateDatabase("Zone", "Again", "QXDataServer"), QX_DATABASE_EXISTS);
   EXPECT_EQ(zone->Open(kOpenSearch), QX_OK);
   EXPECT_EQ(SearchText(*zone, "kept"), std::vector<uint32_t>{1});
-  zone->Close();
+  EXPECT_EQ(zone->Close(), QX_OK);
 
   // A server that is not installed: nothing is made.
   EXPECT_EQ(adapter->CreateDatabase("Other", "Other", "NoSuchServer"), QX_SERVER_NOT_INSTALLED);
@@ -216,7 +216,7 @@ TEST_F(DatabaseTest, DocumentsGoInAndComeBack) {
   ASSERT_EQ(database->Close(), QX_OK);
   ASSERT_EQ(database->Open(kOpenSearch), QX_OK);
   EXPECT_EQ(SearchText(*database, "brown"), (std::vector<uint32_t>{1, 3, 4}));
-  database->Close();
+  EXPECT_EQ(database->Close(), QX_OK);
 }
 
 TEST_F(DatabaseTest, ALockThatCannotBeTakenIsToldForWhatItIsAndRemovalsTellItOnce) {
@@ -238,11 +238,11 @@ TEST_F(DatabaseTest, ALockThatCannotBeTakenIsToldForWhatItIsAndRemovalsTellItOnc
   EXPECT_EQ(database->RemoveDocument(1), 0);
   EXPECT_EQ(database->RemoveDocument(2), 0);
   EXPECT_EQ(env.Messages().size(), 1u);
-  database->Close();
+  EXPECT_EQ(database->Close(), QX_OK);
   ASSERT_EQ(database->Open(kOpenSearch), QX_OK);
   EXPECT_EQ(database->RemoveDocument(1), 0);
   EXPECT_EQ(env.Messages().size(), 2u);
-  database->Close();
+  EXPECT_EQ(database->Close(), QX_OK);
 
   // The folder itself is gone (a disk taken away).
   std::filesystem::remove_all(Dir(database->Name));
@@ -264,7 +264,7 @@ TEST_F(DatabaseTest, ADocumentTheWordIndexRefusesIsKeptMarkedRemoved) {
   ASSERT_EQ(database->ReadDocument(2, stored), 1);
   EXPECT_EQ(stored.FindByFlags(DESCRIPTOR_FIELD), nullptr) << "an unindexed document must not look indexed";
   EXPECT_NE(stored.FindByFlags(DESCRIPTOR_FIELD | RF_DELETED), nullptr);
-  database->Close();
+  EXPECT_EQ(database->Close(), QX_OK);
 }
 
 TEST_F(DatabaseTest, ABlockWithoutADescriptorFieldIsNeitherStoredNorIndexed) {
@@ -280,7 +280,7 @@ TEST_F(DatabaseTest, ABlockWithoutADescriptorFieldIsNeitherStoredNorIndexed) {
   ASSERT_EQ(database->Close(), QX_OK);
   ASSERT_EQ(database->Open(kOpenSearch), QX_OK);
   EXPECT_TRUE(SearchText(*database, "orphan").empty());
-  database->Close();
+  EXPECT_EQ(database->Close(), QX_OK);
 }
 
 TEST_F(DatabaseTest, AFailedOpenClosesOnlyWhatItOpened) {

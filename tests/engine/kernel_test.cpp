@@ -77,7 +77,8 @@ class KernelTest : public test::QuarrixTest {
   // A database "Base" holding alpha, beta and gamma (ids 1, 2, 3).
   void IndexAll() {
     ASSERT_EQ(kernel_->CreateDataBase("Base", "Base", "QXDataServer"), 1);
-    ASSERT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), 3u);
+    ASSERT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), QX_OK);
+    ASSERT_EQ(kernel_->LastRun.LastAdded, 3u);
     ASSERT_EQ(kernel_->Status, QX_OK);
   }
   struct Answer {
@@ -104,7 +105,8 @@ TEST_F(KernelTest, AKernelWithoutSourceFolderOrRootMakesNoRegistries) {
     EXPECT_EQ(kernel.Status, QX_KERNEL_NOT_CONFIGURED);
     std::vector<std::string> terms, hits;
     EXPECT_EQ(kernel.Search("Base", "fox", "TXT", terms, hits, nullptr), 0);
-    EXPECT_EQ(kernel.IndexData("Base", kSource, kAllDocuments, nullptr, nullptr), 0u);
+    EXPECT_EQ(kernel.IndexData("Base", kSource, kAllDocuments, nullptr, nullptr),
+              QX_KERNEL_NOT_CONFIGURED);
     EnumeratedObject out;
     EXPECT_EQ(kernel.Enumerate(0, kEnumerateServers, out), 0);
   }
@@ -132,7 +134,8 @@ TEST_F(KernelTest, IndexesEveryReadableDocumentOnceAndReportsEach) {
     seen.emplace_back(text ? text : "<null>");
   };
   EXPECT_EQ(kernel_->IndexData("Base", kSource, {"alpha|broken|beta", "gamma"}, Progress, &stop_),
-            3u);
+            QX_OK);
+  EXPECT_EQ(kernel_->LastRun.LastAdded, 3u);
   EXPECT_EQ(kernel_->Status, QX_OK);
   EXPECT_EQ(seen, (std::vector<std::string>{kAlpha, test::kFixedDocuments[3].Descriptor, kBeta,
                                             kGamma}));
@@ -142,7 +145,8 @@ TEST_F(KernelTest, IndexesEveryReadableDocumentOnceAndReportsEach) {
   EXPECT_EQ(LibraryCount("blocks"), 0);
 
   // Everything is indexed already: a second run adds nothing.
-  EXPECT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), 0u);
+  EXPECT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), QX_OK);
+  EXPECT_EQ(kernel_->LastRun.LastAdded, 0u);
   EXPECT_EQ(kernel_->Status, QX_OK);
   EXPECT_EQ(Search("quick").hits, (std::vector<std::string>{kAlpha, kGamma}));
   EXPECT_TRUE(env.Messages().empty());
@@ -191,7 +195,8 @@ TEST_F(KernelTest, ARemovedDocumentIsHiddenUntilTheNextRunIndexesItAgain) {
   EXPECT_EQ(kernel_->RemoveDocument("Base", "TQ|1|/docs/unknown.txt"), 0u);
   EXPECT_EQ(Search("quick").hits, std::vector<std::string>{kGamma});
   // The file is back (it was only out of reach): the next run indexes it again.
-  EXPECT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), 4u);
+  EXPECT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), QX_OK);
+  EXPECT_EQ(kernel_->LastRun.LastAdded, 4u);
   EXPECT_EQ(kernel_->LastRun.Added, 1u);
   EXPECT_EQ(Search("quick").hits, (std::vector<std::string>{kGamma, kAlpha}));  // in id order
   EXPECT_EQ(kernel_->RemoveDocument("Base", kAlpha), 4u);
@@ -217,11 +222,12 @@ TEST_F(KernelTest, OnlyARunThatSawEveryFolderRemovesWhatItsZonesNoLongerDeliver)
     SCOPED_TRACE(c.what);
     const std::string base = "Base" + std::to_string(++number);
     ASSERT_EQ(kernel_->CreateDataBase(base, base, "QXDataServer"), 1);
-    ASSERT_EQ(kernel_->IndexData(base, kSource, kAllDocuments, nullptr, &stop_), 3u);
+    ASSERT_EQ(kernel_->IndexData(base, kSource, kAllDocuments, nullptr, &stop_), QX_OK);
+    ASSERT_EQ(kernel_->LastRun.LastAdded, 3u);
     on_progress = [&](int64_t, const char*) {
       if (c.stop_after_first) stop_ = 1;
     };
-    kernel_->IndexData(base, kSource, c.zones, Progress, &stop_);
+    EXPECT_EQ(kernel_->IndexData(base, kSource, c.zones, Progress, &stop_), QX_OK);
     EXPECT_EQ(kernel_->Status, QX_OK);
     EXPECT_EQ(kernel_->LastRun.Added, 0u);
     EXPECT_EQ(kernel_->LastRun.Removed, c.removed);
@@ -242,15 +248,15 @@ TEST_F(KernelTest, ADocumentStoredButLostToACrashIsIndexedAgainByTheNextRun) {
     on_progress = [](int64_t, const char* text) {
       if (text && text == kGamma) _exit(0);
     };
-    kernel_->IndexData("Base", kSource, {"alpha", "beta|gamma"}, Progress, &stop_);
-    _exit(1);
+    IgnoreResult(kernel_->IndexData("Base", kSource, {"alpha", "beta|gamma"}, Progress, &stop_));
+    _exit(1);  // the run was to end the child in its middle
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(Search("lazy").hits, std::vector<std::string>{});
 
-  kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_);
+  EXPECT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), QX_OK);
   EXPECT_EQ(kernel_->LastRun.Added, 2u);    // beta again, and gamma
   EXPECT_EQ(kernel_->LastRun.Removed, 1u);  // the stored entry the crash left without words
   EXPECT_EQ(Search("lazy").hits, std::vector<std::string>{kBeta});
@@ -285,13 +291,13 @@ TEST_F(KernelTest, ADatabaseNoDataSourceFedFailsCleanly) {
 
 TEST_F(KernelTest, AMissingDataSourceIsReported) {
   ASSERT_EQ(kernel_->CreateDataBase("Base", "Base", "QXDataServer"), 1);
-  EXPECT_EQ(kernel_->IndexData("Base", "NOPE", kAllDocuments, nullptr, &stop_), 0u);
+  EXPECT_EQ(kernel_->IndexData("Base", "NOPE", kAllDocuments, nullptr, &stop_), QX_NOT_FOUND);
   EXPECT_EQ(kernel_->Status, QX_NOT_FOUND);
   ASSERT_EQ(env.Messages().size(), 1u);
   EXPECT_EQ(env.Messages()[0].text, "Missing DataSource name : NOPE");
   EXPECT_EQ(env.Messages()[0].title, "Quarrix Error");
   EXPECT_EQ(kernel_->PrepareSources("NOPE", kAllDocuments, nullptr, &stop_), 0);
-  EXPECT_EQ(kernel_->IndexData("Unknown", kSource, kAllDocuments, nullptr, &stop_), 0u);
+  EXPECT_EQ(kernel_->IndexData("Unknown", kSource, kAllDocuments, nullptr, &stop_), QX_NOT_FOUND);
   EXPECT_EQ(kernel_->Status, QX_NOT_FOUND);
 }
 
@@ -301,12 +307,14 @@ TEST_F(KernelTest, StoppingKeepsWhatWasAdded) {
     if (counter == 2) stop_ = 1;  // ends the run after the current document
   };
   EXPECT_EQ(kernel_->IndexData("Base", kSource, {"alpha", "beta", "gamma"}, Progress, &stop_),
-            2u);
+            QX_OK);
+  EXPECT_EQ(kernel_->LastRun.LastAdded, 2u);
   EXPECT_EQ(kernel_->Status, QX_OK);
   EXPECT_EQ(Search("quick OR lazy").hits, (std::vector<std::string>{kAlpha, kBeta}));
   stop_ = 0;
   on_progress = nullptr;
-  EXPECT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), 3u);
+  EXPECT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), QX_OK);
+  EXPECT_EQ(kernel_->LastRun.LastAdded, 3u);
 }
 
 TEST_F(KernelTest, IndexDataUsesTheSourcePreparedForTheSameZones) {
@@ -318,19 +326,22 @@ TEST_F(KernelTest, IndexDataUsesTheSourcePreparedForTheSameZones) {
   EXPECT_EQ(counts, (std::vector<int64_t>{1, 2, 2}));  // per document, then the total
   EXPECT_EQ(LibraryCount("objects"), 1);               // kept opened
   on_progress = nullptr;
-  EXPECT_EQ(kernel_->IndexData("Base", kSource, {"alpha|beta"}, nullptr, &stop_), 2u);
+  EXPECT_EQ(kernel_->IndexData("Base", kSource, {"alpha|beta"}, nullptr, &stop_), QX_OK);
+  EXPECT_EQ(kernel_->LastRun.LastAdded, 2u);
   EXPECT_EQ(LibraryCount("initialize"), made + 1);
   EXPECT_EQ(LibraryCount("objects"), 0);
 
   // Prepared on other zone texts: IndexData walks its own, and what they no longer hold is gone.
   EXPECT_EQ(kernel_->PrepareSources(kSource, {"alpha"}, nullptr, &stop_), 1);
-  EXPECT_EQ(kernel_->IndexData("Base", kSource, {"gamma"}, nullptr, &stop_), 3u);
+  EXPECT_EQ(kernel_->IndexData("Base", kSource, {"gamma"}, nullptr, &stop_), QX_OK);
+  EXPECT_EQ(kernel_->LastRun.LastAdded, 3u);
   EXPECT_EQ(kernel_->LastRun.Removed, 2u);
   EXPECT_EQ(Search("quick OR lazy").hits, std::vector<std::string>{kGamma});
 
   // Prepared on the same texts, one of which did not open: nothing is taken for gone.
   EXPECT_EQ(kernel_->PrepareSources(kSource, {"alpha", "nope"}, nullptr, &stop_), 1);
-  EXPECT_EQ(kernel_->IndexData("Base", kSource, {"alpha", "nope"}, nullptr, &stop_), 4u);
+  EXPECT_EQ(kernel_->IndexData("Base", kSource, {"alpha", "nope"}, nullptr, &stop_), QX_OK);
+  EXPECT_EQ(kernel_->LastRun.LastAdded, 4u);
   EXPECT_EQ(kernel_->LastRun.Removed, 0u);
   EXPECT_EQ(Search("quick").hits, (std::vector<std::string>{kGamma, kAlpha}));
 
@@ -348,7 +359,7 @@ TEST_F(KernelTest, CallsDuringAnOperationAreRefused) {
     ++pumps;
     std::vector<std::string> terms, hits;
     EXPECT_EQ(kernel_->Search("Base", "fox", "TXT", terms, hits, &stop_), QX_BUSY);
-    EXPECT_EQ(kernel_->IndexData("Other", kSource, kAllDocuments, nullptr, &stop_), 0u);
+    EXPECT_EQ(kernel_->IndexData("Other", kSource, kAllDocuments, nullptr, &stop_), QX_BUSY);
     EXPECT_EQ(kernel_->Status, QX_BUSY);
     EXPECT_EQ(kernel_->PrepareSources(kSource, kAllDocuments, nullptr, &stop_), 0);
     EXPECT_EQ(kernel_->CreateDataBase("New", "New", "QXDataServer"), 0);
@@ -359,7 +370,8 @@ TEST_F(KernelTest, CallsDuringAnOperationAreRefused) {
     EXPECT_EQ(kernel_->Enumerate(0, kEnumerateSources | kInfoConverters, out), 0);
     EXPECT_EQ(kernel_->Enumerate(0, kEnumerateServers, out), 1);  // touches no database
   });
-  EXPECT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), 3u);
+  EXPECT_EQ(kernel_->IndexData("Base", kSource, kAllDocuments, nullptr, &stop_), QX_OK);
+  EXPECT_EQ(kernel_->LastRun.LastAdded, 3u);
   EXPECT_EQ(pumps, 3);
   EXPECT_EQ(kernel_->Status, QX_OK);
   EXPECT_FALSE(kernel_->Busy);

@@ -205,7 +205,7 @@ TEST_F(StorageTest, RefusesBlocksWithoutStoredFieldsAndUnknownIdentifiers) {
 }
 
 TEST_F(StorageTest, CreateRefusesAnExistingStorageUnlessRecreating) {
-  MakeStorage()->Close();
+  EXPECT_EQ(MakeStorage()->Close(), QX_OK);
   TStorage again(env.Dir());
   EXPECT_EQ(again.Create(0), 0);
   EXPECT_EQ(again.Status, QX_STORAGE_EXISTS);

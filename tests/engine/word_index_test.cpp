@@ -88,7 +88,7 @@ class WordIndexTest : public test::QuarrixTest {
     TRecString query(id, flags, "", std::move(value));
     query.Group = group;
     TIDList list;
-    server.Search(query, list);
+    IgnoreResult(server.Search(query, list));  // a rejected word finds nothing
     return list.Items();
   }
 
@@ -545,7 +545,7 @@ TEST_F(WordIndexTest, SearchingWhileIndexingFindsTheWordsOfEveryBlock) {
   // The identifiers a list already holds stay first and are not repeated.
   TRecString query(1, RF_INDEXED, "", "cat");
   TIDList list{3, 9};
-  EXPECT_EQ(server->Search(query, list), 4);
+  EXPECT_EQ(server->Search(query, list), QX_OK);
   EXPECT_EQ(list.Items(), (Ids{3, 9, 1, 2}));
   ASSERT_EQ(server->Close(), 1);
   EXPECT_EQ(FindNow("cat"), (Ids{1, 2, 3}));
@@ -678,6 +678,16 @@ TEST_F(WordIndexTest, ARejectedQueryWordGives145WithoutTouchingTheFiles) {
   query.Value = "*cat";
   EXPECT_EQ(server->Search(query, list), QX_WORD_REJECTED);
   EXPECT_EQ(list.Count(), 0u);
+}
+
+TEST_F(WordIndexTest, AWordFoundInAsManyDocumentsAsTheRejectionCodeIsFound) {
+  std::vector<std::pair<int32_t, std::string>> docs;
+  for (int32_t id = 1; id <= QX_WORD_REJECTED; ++id) docs.emplace_back(id, "cat");
+  Index(docs);
+  auto server = OpenServer(kOpenSearch);
+  TIDList list;
+  EXPECT_EQ(server->Search(TRecString(1, RF_INDEXED, "", "cat"), list), QX_OK);
+  EXPECT_EQ(list.Count(), 145u);
 }
 
 // ---- damaged files ---------------------------------------------------------------------------

@@ -14,7 +14,7 @@ class SettingsIni : public test::QuarrixTest {};
 
 TEST_F(SettingsIni, ListRoundTripReplacesTheCallersList) {
   const std::string file = env.Path("DS_QX.ini");
-  EXPECT_EQ(IniWriteList(file, "Converters", {"QXConv.Text", "QXConv.Html"}), 2);
+  EXPECT_EQ(IniWriteList(file, "Converters", {"QXConv.Text", "QXConv.Html"}), QX_OK);
   Strings list{"stale"};
   EXPECT_EQ(IniReadList(file, "Converters", list), 2);
   EXPECT_EQ(list, (Strings{"QXConv.Text", "QXConv.Html"}));
@@ -42,10 +42,22 @@ TEST_F(SettingsIni, ReadListOfHugeOrBrokenCount) {
   EXPECT_TRUE(list.empty());
 }
 
+TEST_F(SettingsIni, AnEmptyListWrittenIsToldFromAFailedWrite) {
+  const std::string file = env.WriteFile("empty.ini", "[List]\nCount=2\nData0=a\nData1=b\n");
+  EXPECT_EQ(IniWriteList(file, "List", {}), QX_OK);
+  Strings list{"stale"};
+  EXPECT_EQ(IniReadList(file, "List", list), 0);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(IniWriteList(env.Path("no/such/folder/list.ini"), "List", {}), QX_FAILED);
+}
+
 TEST_F(SettingsIni, AppendCountsUpFromAMissingFile) {
   const std::string file = env.Path("new.ini");
-  EXPECT_EQ(IniAppendToList(file, "Log", "one"), 1);
-  EXPECT_EQ(IniAppendToList(file, "Log", "two"), 2);
+  int32_t count = 0;
+  EXPECT_EQ(IniAppendToList(file, "Log", "one", count), QX_OK);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(IniAppendToList(file, "Log", "two", count), QX_OK);
+  EXPECT_EQ(count, 2);
   Strings list;
   EXPECT_EQ(IniReadList(file, "Log", list), 2);
   EXPECT_EQ(list, (Strings{"one", "two"}));
@@ -53,7 +65,9 @@ TEST_F(SettingsIni, AppendCountsUpFromAMissingFile) {
 
 TEST_F(SettingsIni, AppendToANegativeCountStartsTheListAgain) {
   const std::string file = env.WriteFile("negative.ini", "[Log]\nCount=-3\n");
-  EXPECT_EQ(IniAppendToList(file, "Log", "first"), 1);
+  int32_t count = 0;
+  EXPECT_EQ(IniAppendToList(file, "Log", "first", count), QX_OK);
+  EXPECT_EQ(count, 1);
   Strings list;
   EXPECT_EQ(IniReadList(file, "Log", list), 1);
   EXPECT_EQ(list, (Strings{"first"}));
@@ -71,8 +85,10 @@ TEST_F(SettingsIni, ClearListErasesOnlyItsSection) {
 
 TEST_F(SettingsIni, FileThatCannotBeWrittenGivesZeroAndFalse) {
   const std::string file = env.Path("no/such/folder/list.ini");
-  EXPECT_EQ(IniWriteList(file, "List", {"a"}), 0);
-  EXPECT_EQ(IniAppendToList(file, "List", "a"), 0);
+  EXPECT_EQ(IniWriteList(file, "List", {"a"}), QX_FAILED);
+  int32_t count = -1;
+  EXPECT_EQ(IniAppendToList(file, "List", "a", count), QX_FAILED);
+  EXPECT_EQ(count, 0);
   EXPECT_FALSE(IniClearList(file, "List"));
   EXPECT_EQ(IniReadString(file, "List", "Count"), "");
   Strings list{"stale"};

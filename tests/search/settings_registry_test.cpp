@@ -60,15 +60,15 @@ TEST_F(SettingsRegistry, LongValueReadsBackWhole) {
 }
 
 TEST_F(SettingsRegistry, ListRoundTripAppendsWithoutClearing) {
-  EXPECT_EQ(RegWriteList(RegRoot::CurrentUser, kHistory, {"first", "second", "third"}), 3);
+  EXPECT_EQ(RegWriteList(RegRoot::CurrentUser, kHistory, {"first", "second", "third"}), QX_OK);
   Strings list{"kept"};
   EXPECT_EQ(RegReadList(RegRoot::CurrentUser, kHistory, list), 3);
   EXPECT_EQ(list, (Strings{"kept", "first", "second", "third"}));
 }
 
 TEST_F(SettingsRegistry, ShorterListHidesTheEntriesOfALongerOne) {
-  RegWriteList(RegRoot::CurrentUser, kHistory, {"a", "b", "c"});
-  EXPECT_EQ(RegWriteList(RegRoot::CurrentUser, kHistory, {"x"}), 1);
+  ASSERT_EQ(RegWriteList(RegRoot::CurrentUser, kHistory, {"a", "b", "c"}), QX_OK);
+  EXPECT_EQ(RegWriteList(RegRoot::CurrentUser, kHistory, {"x"}), QX_OK);
   EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kHistory, "Data2"), "c");  // left behind
   Strings list;
   EXPECT_EQ(RegReadList(RegRoot::CurrentUser, kHistory, list), 1);
@@ -127,7 +127,7 @@ TEST_F(SettingsRegistry, UnwritableHiveShowsTheWriteTextAndChangesNothing) {
 
   EXPECT_FALSE(RegWriteStr(RegRoot::CurrentUser, kCommon, "CurrentBase", "new"));
   EXPECT_FALSE(RegWriteInt(RegRoot::CurrentUser, kCommon, "Options", 1));
-  EXPECT_EQ(RegWriteList(RegRoot::CurrentUser, kHistory, {"a", "b"}), 0);
+  EXPECT_EQ(RegWriteList(RegRoot::CurrentUser, kHistory, {"a", "b"}), QX_FAILED);
 
   const std::string text = "ERROR_ACCESS_DENIED  RegWriteStr(" + kCommon + ")";
   const std::string list_text = "ERROR_ACCESS_DENIED  RegWriteStr(" + kHistory + ")";

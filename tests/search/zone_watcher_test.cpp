@@ -4,10 +4,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -185,6 +189,73 @@ TEST_F(ZoneWatcherTest, ABurstIsReportedOnceAfterItsQuietTimeAndAgainAfterANewCh
   // Changed again after it was handed over (while the caller indexes it): reported again.
   Write(path, " again");
   EXPECT_EQ(ReportedUntil(watcher, {path}), std::set<std::string>{path});
+}
+
+// A zone folder that is not there at the start (a disk not mounted yet), or that is deleted and
+// made again, is watched once it is there and asks once for a full update; one that stays as it
+// is never does.
+TEST_F(ZoneWatcherTest, AZoneFolderThatComesBackIsWatchedAndAsksOnceForAFullUpdate) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& zone)> before_start;
+    std::function<void(const std::string& zone, ZoneWatcher& watcher)> while_watching;
+  };
+  const Case cases[] = {
+      {"missing at the start", [](auto& z) { fs::remove_all(z); },
+       [](auto& z, auto&) { Write(z + "/a.txt", "back"); }},
+      {"deleted and made again", [](auto&) {},
+       [](auto& z, ZoneWatcher& watcher) {
+         fs::remove_all(z);
+         EXPECT_EQ(ReportedUntil(watcher, {z}).count(z), 1u);
+         watcher.LookAtZoneFolders();
+         Write(z + "/a.txt", "back");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeFolders();
+    c.before_start(zone_);
+    const auto started = StartWatcher();
+    ZoneWatcher& watcher = *started;
+    watcher.LookAtZoneFolders();
+    EXPECT_FALSE(watcher.Take().FolderReturned);
+    c.while_watching(zone_, watcher);
+    watcher.LookAtZoneFolders();
+    EXPECT_TRUE(watcher.Take().FolderReturned);
+    watcher.LookAtZoneFolders();
+    EXPECT_FALSE(watcher.Take().FolderReturned);
+    // Watched again: a file written now is heard of.
+    Write(zone_ + "/later/l.txt", "written after the folder came back");
+    EXPECT_EQ(ReportedUntil(watcher, {zone_ + "/later/l.txt"}).count(zone_ + "/later/l.txt"), 1u);
+  }
+}
+
+// A zone folder that is a mount point: unmounting leaves an empty folder there, which is not taken
+// for the zone coming back (its update would find nothing and take every document out); mounting
+// again is. Mounts need root: the test runs in a mount namespace of its own.
+TEST_F(ZoneWatcherTest, AZoneFolderOnADiskIsWatchedAgainWhenTheDiskIsMountedAgain) {
+  if (unshare(CLONE_NEWNS) != 0 ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    GTEST_SKIP() << "mounting needs root: " << std::strerror(errno);
+  }
+  fs::remove_all(zone_);
+  fs::create_directories(zone_);
+  const auto mount_disk = [this] {
+    ASSERT_EQ(mount("disk", zone_.c_str(), "tmpfs", 0, nullptr), 0) << std::strerror(errno);
+    Write(zone_ + "/on-disk.txt", "on the disk");
+  };
+  mount_disk();
+  const auto started = StartWatcher();
+  ZoneWatcher& watcher = *started;
+  ASSERT_EQ(umount(zone_.c_str()), 0) << std::strerror(errno);
+  watcher.Wait(milliseconds(200));
+  watcher.LookAtZoneFolders();
+  EXPECT_FALSE(watcher.Take().FolderReturned);
+  mount_disk();
+  watcher.LookAtZoneFolders();
+  EXPECT_TRUE(watcher.Take().FolderReturned);
+  Write(zone_ + "/later.txt", "written after the disk came back");
+  EXPECT_EQ(ReportedUntil(watcher, {zone_ + "/later.txt"}).count(zone_ + "/later.txt"), 1u);
 }
 
 TEST_F(ZoneWatcherTest, AnOverflowingQueueAsksOnceForAFullUpdate) {

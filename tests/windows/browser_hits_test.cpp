@@ -51,9 +51,10 @@ class BrowserHitsTest : public test::WindowTest {
     program.Path = test::SourceDataDir();
     env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
     adapter = std::make_unique<TWordsAdapter>(env.Path("Dict"));
+    ReadUserSettings(program.Settings);
     options = std::make_unique<TFOptions>(program);
-    program.FOptions = options.get();
     browser = std::make_unique<TFBrows>(program);
+    ConnectWindows(*browser, *options);
     browser->UseDocuments(&documents, adapter.get());
   }
   ~BrowserHitsTest() override {
@@ -198,7 +199,7 @@ TEST_F(BrowserHitsTest, StepsThroughExtractsAndPreviewMarksInOrder) {
   EXPECT_FALSE(Item(browser->pmEdit, "miCopy")->isEnabled());
   Item(browser->pmEdit, "miPreview")->trigger();
   EXPECT_FALSE(browser->ListMode);
-  EXPECT_FALSE(browser->Working);
+  EXPECT_FALSE(browser->Working());
   EXPECT_FALSE(Block(1).Box->isVisible());
   EXPECT_EQ(Image(block.PreviewButton), "list.bmp");
   EXPECT_EQ(block.PreviewButton->toolTip(), "List");
@@ -249,7 +250,7 @@ TEST_F(BrowserHitsTest, TheStopPictureEndsALongPreviewAndTheNextPreviewIsWholeAn
   QTest::mouseClick(block.PreviewButton, Qt::LeftButton);
   clicker.stop();
   EXPECT_GE(slices_seen, 3) << "no events while the preview filled";
-  EXPECT_FALSE(browser->Working);
+  EXPECT_FALSE(browser->Working());
   EXPECT_FALSE(browser->ListMode);
   const qsizetype stopped_at = block.Extract->toPlainText().size();
   EXPECT_GT(stopped_at, 0);
@@ -341,7 +342,7 @@ TEST_F(BrowserHitsTest, SaveAsCopiesAfterConfirmingAnOverwriteAndRemembersTheFol
   EXPECT_EQ(test::TestEnvironment::ReadFile(target), "older content");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, MessageKind::kConfirmation);
-  EXPECT_EQ(options->SaveFolder.toStdString(), env.Path("out"));
+  EXPECT_EQ(program.Settings.SaveFolder.toStdString(), env.Path("out"));
 
   confirm_answer = true;
   save_to(target);
@@ -447,7 +448,7 @@ TEST_F(OpenDocumentTest, EveryOpenCommandSaysWhenTheDesktopHasNoProgramForItsTar
   env.WriteFile("bin/xdg-open", "#!/bin/sh\nexit 3\n");
   const std::string path = env.WriteFile("docs/report.txt", "quarrix inside");
   Show({test::FileDescriptor(path)});
-  options->HomePage = "https://example.org/quarrix";
+  program.Settings.HomePage = "https://example.org/quarrix";
   TFAbout about(program);
   const struct {
     const char* command;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "app/settings.h"
 #include "app/program.h"
 #include "browser/hit_view_widget.h"
 #include "browser/path_shortening.h"
@@ -38,8 +38,7 @@ class BrowserTest : public test::WindowTest {
     program.Path = test::SourceDataDir();
     env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
     adapter = std::make_unique<TWordsAdapter>(env.Path("Dict"));
-    options = std::make_unique<TFOptions>(program);
-    program.FOptions = options.get();
+    ReadUserSettings(program.Settings);
   }
 
   std::unique_ptr<TFBrows> MakeBrowser(SortSettings settings = SortSettings::Stored) {
@@ -74,7 +73,6 @@ class BrowserTest : public test::WindowTest {
 
   Program program;
   std::unique_ptr<TWordsAdapter> adapter;
-  std::unique_ptr<TFOptions> options;
   test::FileDocuments documents;
   const std::vector<std::string> words = {"TXT:quarrix"};
 };
@@ -122,8 +120,8 @@ TEST_F(BrowserTest, ThePagerNeverRunsIntoTheSortControls) {
   } cases[] = {{150, 10, 5}, {2000, 20, 20}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.hits) + " hits, " + std::to_string(c.pages_in_list) + " links");
-    options->DocsOnPage = c.docs_on_page;
-    options->PagesInList = c.pages_in_list;
+    program.Settings.DocsOnPage = c.docs_on_page;
+    program.Settings.PagesInList = c.pages_in_list;
     auto browser = MakeBrowser();
     browser->ShowResults("quarrix", words, WriteHits(c.hits));
     for (int click = 0; click < c.pages_in_list + 2; ++click) {
@@ -187,12 +185,12 @@ TEST_F(BrowserTest, CommandsWhileWorkingAreIgnored) {
   browser->cbSort->setCurrentIndex(kSortFolder);
   const std::vector<std::string> hits = WriteHits(30);
   documents.on_fields = [&] {
-    if (browser->Working) browser->PageClick(*browser->Next);
+    if (browser->Working()) browser->PageClick(*browser->Next);
   };
   browser->ShowResults("quarrix", words, hits);
   EXPECT_EQ(browser->CurrentPage, 0);
   EXPECT_EQ(Numbers(*browser).front(), "1");
-  EXPECT_FALSE(browser->Working);
+  EXPECT_FALSE(browser->Working());
   EXPECT_TRUE(browser->cbSort->isEnabled());
 }
 

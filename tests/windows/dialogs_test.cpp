@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "app/schedule_dialog.h"
+#include "app/settings.h"
 #include "app/warning.h"
 #include "app/window_placement.h"
 #include "app/wizard_select_page.h"
@@ -104,7 +105,8 @@ TEST_F(ScheduleTest, WithoutACurrentZoneOrSearchInterfaceOkStoresNothing) {
 
 TEST_F(WindowTest, AboutShowsTheVersionAndTheInstallationsTexts) {
   RegWriteStr(RegRoot::LocalMachine, kCommon, "QX_HOMEPAGE", "file:///opt/quarrix/help/index.html");
-  const Program program;
+  Program program;
+  ReadSettings(RegRoot::CurrentUser, program.Settings);
   {
     TFAbout about(program);
     about.show();

@@ -1,9 +1,17 @@
-// The start of the program: the command line, the single-instance rule, and the program itself
-// run as a user runs it (a second start, "/R" without a display, the end on SIGTERM).
+// The start of the program: the command line, the single-instance rule, the windows made and
+// connected, and the program itself run as a user runs it (a second start, "/R" without a display,
+// the end on SIGTERM).
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLockFile>
+#include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <signal.h>
 
@@ -11,9 +19,12 @@
 #include <string>
 
 #include "app/help.h"
+#include "app/link_label.h"
 #include "app/options.h"
 #include "app/single_instance.h"
 #include "app/start_up.h"
+#include "browser/hit_view_widget.h"
+#include "browser/results_browser.h"
 #include "platform/files.h"
 #include "search/placement.h"
 #include "tests/windows/main_window_fixture.h"
@@ -60,6 +71,67 @@ TEST(HelpTest, EveryHelpContextOfTheWindowsHasItsPage) {
     const std::string page = HelpPagePath(SourceDataDir(), context);
     EXPECT_TRUE(FileExists(page)) << page;
   }
+}
+
+// The windows as the program makes them: each request reaches the window that answers it, and each
+// event the windows that follow it.
+TEST_F(MainWindowTest, MakeWindowsConnectsEachRequestToTheWindowThatAnswersIt) {
+  Program windows;
+  TFMain& main = windows.MakeWindows();
+  ASSERT_NE(windows.si_qx, nullptr);
+  ASSERT_EQ(windows.si_qx->CreateBase("Docs", kTypes, ZoneFolder("/z/a", 30), ""), QX_OK);
+  main.RefreshZoneList();
+  const auto window = [](const char* name) {
+    QWidget* found = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == name) found = top;
+    }
+    EXPECT_NE(found, nullptr) << "no window " << name;
+    return found;
+  };
+  const auto click = [&main](const char* name) { Find<QAbstractButton>(main, name)->click(); };
+  auto* new_zone = Find<QToolButton>(main, "ToolButtonNew");
+
+  QTest::mouseClick(Find<TLinkLabel>(main, "lbAbout"), Qt::LeftButton);
+  EXPECT_TRUE(window("FAbout")->isVisible());
+  click("ToolButtonShedule");
+  EXPECT_TRUE(window("FShedule")->isVisible());
+  click("ToolButtonNew");
+  ASSERT_TRUE(window("FWSelect")->isVisible());
+  EXPECT_FALSE(new_zone->isEnabled()) << "zone jobs wait for the wizard";
+  Find<QPushButton>(*window("FWSelect"), "bbNext")->click();
+  EXPECT_TRUE(window("FWType")->isVisible());
+  Find<QPushButton>(*window("FWType"), "bbCancel")->click();
+  EXPECT_FALSE(window("FWType")->isVisible());
+  EXPECT_TRUE(new_zone->isEnabled());
+
+  Find<QComboBox>(main, "cbQuest")->setEditText("fizz");
+  click("bbFind");
+  auto* browser = dynamic_cast<TFBrows*>(window("FBrows"));
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(browser->isVisible());
+  ASSERT_FALSE(browser->Blocks.empty());
+  bool opened = false;
+  WhenModalOpens([&](QWidget& modal) {
+    opened = modal.objectName() == "FOptions";
+    static_cast<QDialog&>(modal).reject();
+  });
+  browser->PrepareFileMenu(*browser->Blocks[0]);
+  browser->pmFile->findChild<QAction*>("miOptions")->trigger();
+  EXPECT_TRUE(opened) << "the browser's Options";
+
+  // "Always On Top" from the main window's link: both windows follow it once the dialog closed.
+  WhenModalOpens([](QWidget& modal) {
+    Find<QCheckBox>(modal, "cbStayOnTop")->click();
+    Find<QPushButton>(modal, "bbOk")->click();
+  });
+  QTest::mouseClick(Find<TLinkLabel>(main, "lbOptions"), Qt::LeftButton);
+  EXPECT_TRUE(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(browser->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+  QTest::mouseClick(browser->Image1, Qt::LeftButton);  // "Find again!"
+  EXPECT_FALSE(browser->isVisible());
+  EXPECT_TRUE(main.isVisible());
 }
 
 // The program itself, in a child process with this test's settings and folders.

@@ -1,6 +1,6 @@
 // The fixture of the main window's tests: an installed program folder whose zone data source is
 // the synthetic one of the search tests (zones of generated documents, no files), the index folder
-// made by the first-run setup below a private XDG data folder, the options dialog, and a main
+// made by the first-run setup below a private XDG data folder, the user's settings, and a main
 // window made on demand. Engine events are processed and zone jobs report to the window, as in
 // the program.
 #pragma once
@@ -15,7 +15,6 @@
 #include <string_view>
 
 #include "app/main_window.h"
-#include "app/options.h"
 #include "app/program.h"
 #include "engine/registry_list.h"
 #include "engine/result_codes.h"
@@ -47,20 +46,17 @@ class MainWindowTest : public WindowTest {
     ASSERT_TRUE(RegWriteStr(RegRoot::LocalMachine, kKey, "Path", program_));
     SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
     SetZoneStatusHook([this](std::string_view name, std::string_view mode) {
-      if (program.FMain != nullptr) program.FMain->ShowZoneStatus(name, mode);
+      if (window_ != nullptr) window_->ShowZoneStatus(name, mode);
       if (!name.empty() || mode.empty()) return;
       ++documents_;
       if (on_document_) on_document_();
     });
-    options_ = std::make_unique<TFOptions>(program);
-    program.FOptions = options_.get();
-    options_->HistoryLength = 10;
+    ReadUserSettings(program.Settings);
+    program.Settings.HistoryLength = 10;
   }
 
   void TearDown() override {
     CloseWindow();
-    program.FOptions = nullptr;
-    options_.reset();
     SetZoneStatusHook(nullptr);
     SetProcessMessagesHook(nullptr);
     FreeUnusedLibraries();
@@ -69,26 +65,21 @@ class MainWindowTest : public WindowTest {
 
   TFMain& OpenWindow() {
     window_ = std::make_unique<TFMain>(program);
-    program.FMain = window_.get();
     return *window_;
   }
-  void CloseWindow() {
-    program.FMain = nullptr;
-    window_.reset();
-  }
+  void CloseWindow() { window_.reset(); }
 
   // A zone over `count` generated documents in folder, made through the window's search
   // interface and shown in its zone selector.
   void MakeZone(const std::string& name, const std::string& folder, int count) {
     ASSERT_NE(program.si_qx, nullptr);
     ASSERT_EQ(program.si_qx->CreateBase(name, kTypes, ZoneFolder(folder, count), ""), QX_OK);
-    program.FMain->RefreshZoneList();
+    window_->RefreshZoneList();
     documents_ = 0;
   }
 
   std::string program_;
   Program program;  // the windows' shared parts; no windows of its own
-  std::unique_ptr<TFOptions> options_;
   std::unique_ptr<TFMain> window_;
   int documents_ = 0;                  // documents indexed while the window was open
   std::function<void()> on_document_;  // runs after each indexed document

@@ -49,8 +49,8 @@ class MainWindowSearchTest : public MainWindowTest {
     MainWindowTest::SetUp();
     OpenWindow();
     MakeZone("Docs", "/z/a", 30);
-    quest_ = Find<QComboBox>(*program.FMain, "cbQuest");
-    find_ = Find<QPushButton>(*program.FMain, "bbFind");
+    quest_ = Find<QComboBox>(*window_, "cbQuest");
+    find_ = Find<QPushButton>(*window_, "bbFind");
   }
   enum class Run { kClick, kEnter };
   void Search(const QString& query, Run run = Run::kClick) {
@@ -67,9 +67,9 @@ class MainWindowSearchTest : public MainWindowTest {
 };
 
 TEST_F(MainWindowSearchTest, HistoryKeepsTheNewestQueriesFirstAndTheClearEntryLast) {
-  program.FOptions->HistoryLength = 3;
+  program.Settings.HistoryLength = 3;
   TFBrows browser(program);
-  program.FBrows = &browser;
+  ConnectWindows(*window_, browser);
   for (const char* query : {"common", "even", "odd", "fizz"}) Search(query, Run::kEnter);
   EXPECT_EQ(Items(*quest_), QStringList({"fizz", "odd", "even", kClearHistoryEntry}));
   EXPECT_EQ(StoredHistory(), std::vector<std::string>({"fizz", "odd", "even"}));
@@ -83,8 +83,7 @@ TEST_F(MainWindowSearchTest, HistoryKeepsTheNewestQueriesFirstAndTheClearEntryLa
   EXPECT_TRUE(browser.isVisible());
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(Items(*quest_), QStringList({"fizz", "odd", "even", kClearHistoryEntry}));
-  EXPECT_FALSE(program.FMain->FindBusy);
-  program.FBrows = nullptr;
+  EXPECT_FALSE(window_->FindBusy());
 }
 
 TEST_F(MainWindowSearchTest, DownArrowStopsAtTheLastQueryAndTheClearEntryEmptiesTheList) {
@@ -125,12 +124,11 @@ TEST_F(MainWindowSearchTest, EachSearchResultHasItsAnswer) {
     EXPECT_EQ(shown[0].text, c.text);
   }
   TFBrows browser(program);
-  program.FBrows = &browser;
+  ConnectWindows(*window_, browser);
   shown.clear();
   Search("fizz");
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(browser.isVisible());
-  program.FBrows = nullptr;
 }
 
 // A query typed with letters the code page lacks reaches the engine as the plain words: the fi
@@ -138,92 +136,91 @@ TEST_F(MainWindowSearchTest, EachSearchResultHasItsAnswer) {
 // language reads as a wildcard of one letter).
 TEST_F(MainWindowSearchTest, AQueryTypedWithAccentsFindsThePlainWords) {
   TFBrows browser(program);
-  program.FBrows = &browser;
+  ConnectWindows(*window_, browser);
   shown.clear();
   Search(QString::fromUtf8("\xEF\xAC\x81zz AND bu\xCC\x88zz"));
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(browser.isVisible());
-  program.FBrows = nullptr;
 }
 
 TEST_F(MainWindowSearchTest, ASearchDuringAnUpdateIsRefusedAndTheJobShowsItsProgress) {
   program.si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
-  auto* gauge = Find<QProgressBar>(*program.FMain, "CGauge");
+  auto* gauge = Find<QProgressBar>(*window_, "CGauge");
   bool checked = false;
   on_document_ = [&] {
     if (documents_ != 2) return;
     checked = true;
     EXPECT_FALSE(gauge->isHidden());
-    EXPECT_EQ(program.FMain->StatusPanelText(0), "Docs");
-    EXPECT_FALSE(Find<QToolButton>(*program.FMain, "ToolButtonNew")->isEnabled());
-    EXPECT_TRUE(Find<QToolButton>(*program.FMain, "ToolButtonStop")->isEnabled());
+    EXPECT_EQ(window_->StatusPanelText(0), "Docs");
+    EXPECT_FALSE(Find<QToolButton>(*window_, "ToolButtonNew")->isEnabled());
+    EXPECT_TRUE(Find<QToolButton>(*window_, "ToolButtonStop")->isEnabled());
     Search("common");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().text, kZoneBusy);
-    EXPECT_FALSE(program.FMain->FindBusy);
+    EXPECT_FALSE(window_->FindBusy());
   };
-  Find<QToolButton>(*program.FMain, "ToolButtonUpdate")->click();
+  Find<QToolButton>(*window_, "ToolButtonUpdate")->click();
   EXPECT_TRUE(checked);
   EXPECT_EQ(documents_, 40);  // every document of the zone is looked at
   EXPECT_TRUE(gauge->isHidden());
-  EXPECT_TRUE(Find<QToolButton>(*program.FMain, "ToolButtonNew")->isEnabled());
-  EXPECT_EQ(program.FMain->StatusPanelText(0), "Docs");
-  EXPECT_EQ(program.FMain->StatusPanelText(1), "Ready");
+  EXPECT_TRUE(Find<QToolButton>(*window_, "ToolButtonNew")->isEnabled());
+  EXPECT_EQ(window_->StatusPanelText(0), "Docs");
+  EXPECT_EQ(window_->StatusPanelText(1), "Ready");
   EXPECT_EQ(program.si_qx->TrainList->Find("Docs")->LastUpdate, TodayDayNumber());
 }
 
 TEST_F(MainWindowSearchTest, AnotherZoneLookedAtDuringAJobGivesWayToTheProgressAgain) {
   MakeZone("Other", "/z/b", 2);
   program.si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 40), "");
-  auto* zones = Find<QComboBox>(*program.FMain, "cbTrains");
-  auto* gauge = Find<QProgressBar>(*program.FMain, "CGauge");
-  auto* status_timer = Find<QTimer>(*program.FMain, "StatusTimer");
+  auto* zones = Find<QComboBox>(*window_, "cbTrains");
+  auto* gauge = Find<QProgressBar>(*window_, "CGauge");
+  auto* status_timer = Find<QTimer>(*window_, "StatusTimer");
   EXPECT_FALSE(status_timer->isActive());
   on_document_ = [&] {
     if (documents_ == 2) {
       zones->setCurrentIndex(zones->findText("Other"));
       emit zones->activated(zones->currentIndex());
-      EXPECT_EQ(program.FMain->StatusPanelText(0), "Other");
-      EXPECT_EQ(program.FMain->StatusPanelText(1), "Ready");
+      EXPECT_EQ(window_->StatusPanelText(0), "Other");
+      EXPECT_EQ(window_->StatusPanelText(1), "Ready");
       EXPECT_TRUE(gauge->isHidden());
       EXPECT_TRUE(status_timer->isActive());
     } else if (documents_ == 3) {
-      program.FMain->StatusTimerTimer();
+      window_->StatusTimerTimer();
       EXPECT_FALSE(gauge->isHidden());
-      EXPECT_EQ(program.FMain->StatusPanelText(0), "Docs");
+      EXPECT_EQ(window_->StatusPanelText(0), "Docs");
     } else if (documents_ == 4) {
       EXPECT_EQ(gauge->value(), 3);  // goes on from where it stood
     }
   };
-  Find<QToolButton>(*program.FMain, "ToolButtonUpdate")->click();
+  Find<QToolButton>(*window_, "ToolButtonUpdate")->click();
   EXPECT_EQ(program.si_qx->TrainList->CurrentName(), "Other");
 }
 
 TEST_F(MainWindowSearchTest, ClosingDuringAnUpdateStopsItWaitsAndThenClosesByItself) {
   program.si_qx->TrainList->SetZoneLists("Docs", kTypes, ZoneFolder("/z/a", 400), "");
-  program.FMain->show();
-  QSignalSpy closed(program.FMain, &TFMain::Closed);
+  window_->show();
+  QSignalSpy closed(window_.get(), &TFMain::Closed);
   on_document_ = [&] {
     if (documents_ == 3) {
-      EXPECT_FALSE(program.FMain->close());
+      EXPECT_FALSE(window_->close());
     }
   };
-  Find<QToolButton>(*program.FMain, "ToolButtonUpdate")->click();
+  Find<QToolButton>(*window_, "ToolButtonUpdate")->click();
   EXPECT_LT(documents_, 370);  // stopped early
-  EXPECT_TRUE(program.FMain->isVisible());
+  EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(closed.count(), 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 3000));
-  EXPECT_FALSE(program.FMain->isVisible());
+  EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(program.si_qx, nullptr);  // the zone list was saved and the engine freed
   ASSERT_TRUE(ReadPlacement(kKey + "\\Config\\Common", "FMain").has_value());
-  EXPECT_EQ(ReadPlacement(kKey + "\\Config\\Common", "FMain")->width, program.FMain->width());
+  EXPECT_EQ(ReadPlacement(kKey + "\\Config\\Common", "FMain")->width, window_->width());
 }
 
 TEST_F(MainWindowTest, AMissingIndexFolderKeepsTheZonesUnavailableUntilItIsBack) {
   OpenWindow();
   MakeZone("Docs", "/z/a", 3);
-  Find<QComboBox>(*program.FMain, "cbQuest")->setEditText("common");
-  Find<QPushButton>(*program.FMain, "bbFind")->click();
+  Find<QComboBox>(*window_, "cbQuest")->setEditText("common");
+  Find<QPushButton>(*window_, "bbFind")->click();
   const std::string folder = RegReadString(RegRoot::CurrentUser, kKey, "DBPath");
   CloseWindow();
   const std::string away = folder + ".unmounted";
@@ -237,13 +234,13 @@ TEST_F(MainWindowTest, AMissingIndexFolderKeepsTheZonesUnavailableUntilItIsBack)
   EXPECT_FALSE(DirectoryExists(folder));  // no new folder in its place
   EXPECT_EQ(program.si_qx->TrainList->Names, std::vector<std::string>{"Docs"});
   EXPECT_EQ(program.si_qx->TrainList->GetStatus("Docs"), kZoneUnavailable);
-  EXPECT_EQ(Items(*Find<QComboBox>(*program.FMain, "cbQuest")),
+  EXPECT_EQ(Items(*Find<QComboBox>(*window_, "cbQuest")),
             QStringList({"common", kClearHistoryEntry}));
 
   std::filesystem::rename(away, folder);
-  program.FMain->RefreshZoneList();
+  window_->RefreshZoneList();
   EXPECT_EQ(program.si_qx->TrainList->GetStatus("Docs"), kZoneReady);
-  EXPECT_EQ(Find<QComboBox>(*program.FMain, "cbTrains")->count(), 1);
+  EXPECT_EQ(Find<QComboBox>(*window_, "cbTrains")->count(), 1);
 }
 
 TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJobRuns) {
@@ -261,7 +258,7 @@ TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJob
     return std::pair(program.si_qx->TrainList->Find("A")->LastUpdate,
                      program.si_qx->TrainList->Find("B")->LastUpdate);
   };
-  auto* main_timer = Find<QTimer>(*program.FMain, "MainTimer");
+  auto* main_timer = Find<QTimer>(*window_, "MainTimer");
   EXPECT_TRUE(main_timer->isActive());
   EXPECT_EQ(main_timer->interval(), 1800000);
 
@@ -278,17 +275,17 @@ TEST_F(MainWindowTest, TheScheduledCheckUpdatesOneDueZonePerTickAndNoneWhileAJob
   for (const auto& job : jobs) {
     SCOPED_TRACE(job.while_running);
     job.set(true);
-    program.FMain->MainTimerTimer();
+    window_->MainTimerTimer();
     job.set(false);
     EXPECT_EQ(last_updates(), std::pair(long_ago, long_ago));
   }
 
   // Stop while nothing runs changes nothing, and the next update still runs to its end.
-  Find<QToolButton>(*program.FMain, "ToolButtonStop")->click();
+  Find<QToolButton>(*window_, "ToolButtonStop")->click();
   EXPECT_TRUE(shown.empty());
-  program.FMain->MainTimerTimer();
+  window_->MainTimerTimer();
   EXPECT_EQ(last_updates(), std::pair(TodayDayNumber(), long_ago));
-  program.FMain->MainTimerTimer();
+  window_->MainTimerTimer();
   EXPECT_EQ(last_updates(), std::pair(TodayDayNumber(), TodayDayNumber()));
   EXPECT_TRUE(main_timer->isActive());
   EXPECT_TRUE(shown.empty());
@@ -345,8 +342,8 @@ TEST_F(MainWindowTest, AfterTheWizardMadeAZoneTheStatusBarNamesTheNewCurrentZone
 // installation made ("Samples") counts as a zone.
 TEST_F(MainWindowTest, TheFirstStartWithoutAZoneOpensTheZoneManagerAndOffersTheWizard) {
   TFWSelect first_page(program);
-  program.FWSelect = &first_page;
   TFMain& window = OpenWindow();
+  QObject::connect(&window, &TFMain::ZoneWizardRequested, &first_page, &TFWSelect::StartZoneWizard);
   window.Start(false);
   EXPECT_FALSE(Find<QWidget>(window, "sbArea")->isHidden());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
@@ -365,7 +362,6 @@ TEST_F(MainWindowTest, TheFirstStartWithoutAZoneOpensTheZoneManagerAndOffersTheW
   QTest::qWait(0);
   EXPECT_TRUE(Find<QWidget>(again, "sbArea")->isHidden());
   EXPECT_TRUE(shown.empty());
-  program.FWSelect = nullptr;
 }
 
 // Tab walks through the four links, and Space on the zone manager link opens the panel.
@@ -425,8 +421,8 @@ TEST_F(MainWindowTest, DelAsksFirstAndRemovesTheZoneFromTheSelector) {
 
 TEST_F(MainWindowTest, ScheduleShowsTheCurrentZonesChoiceModeless) {
   TFShedule dialog(program);
-  program.FShedule = &dialog;
   TFMain& window = OpenWindow();
+  ConnectWindows(window, dialog);
   MakeZone("Docs", "/z/a", 3);
   program.si_qx->TrainList->Current->Shedule = kEveryMonth;
   Find<QToolButton>(window, "ToolButtonShedule")->click();
@@ -434,7 +430,6 @@ TEST_F(MainWindowTest, ScheduleShowsTheCurrentZonesChoiceModeless) {
   EXPECT_FALSE(dialog.isModal());
   EXPECT_EQ(dialog.Schedule(), kEveryMonth);
   EXPECT_TRUE(shown.empty());
-  program.FShedule = nullptr;
 }
 
 TEST_F(MainWindowTest, StartingInTheTrayWithoutANotificationAreaMinimisesTheWindow) {

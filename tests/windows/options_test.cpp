@@ -53,9 +53,11 @@ class OptionsTest : public WindowTest {
   static int32_t UserInt(const std::string& key, const char* name) {
     return RegReadInt(RegRoot::CurrentUser, key, name);
   }
-  static void StoreUser(int32_t options, int32_t history) {
+  // Stores the user's settings and has the program read them, as at its start.
+  void StoreUser(int32_t options, int32_t history) {
     RegWriteInt(RegRoot::CurrentUser, kCommon, "Options", options);
     RegWriteInt(RegRoot::CurrentUser, kCommon, "HistoryLength", history);
+    ReadUserSettings(program.Settings);
   }
   static void StoreMachine(int32_t options, int32_t history, int32_t docs_on_page) {
     RegWriteInt(RegRoot::LocalMachine, kCommon, "Options", options);
@@ -77,9 +79,10 @@ class OptionsTest : public WindowTest {
 TEST_F(OptionsTest, ANewUserGetsTheMachineSettingsAndAKnownUserKeepsHis) {
   StoreMachine(kOptionStayOnTop | kOptionStartMinimized, 25, 7);
   {
+    ReadUserSettings(program.Settings);
     TFOptions options(program);
-    EXPECT_EQ(options.HistoryLength, 25);
-    EXPECT_EQ(options.Flags, kOptionStayOnTop | kOptionStartMinimized);
+    EXPECT_EQ(program.Settings.HistoryLength, 25);
+    EXPECT_EQ(program.Settings.Flags, kOptionStayOnTop | kOptionStartMinimized);
     EXPECT_EQ(UserInt(kCommon, "HistoryLength"), 25);
     EXPECT_EQ(UserInt(kCommon, "Options"), kOptionStayOnTop | kOptionStartMinimized);
     EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), 7);
@@ -89,9 +92,30 @@ TEST_F(OptionsTest, ANewUserGetsTheMachineSettingsAndAKnownUserKeepsHis) {
   }
   StoreUser(0, 40);
   TFOptions options(program);
-  EXPECT_EQ(options.HistoryLength, 40);
-  EXPECT_EQ(options.Flags, 0);
+  EXPECT_EQ(program.Settings.HistoryLength, 40);
+  EXPECT_EQ(program.Settings.Flags, 0);
   EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), 7) << "copied once, then left alone";
+}
+
+// A new user's copy of the machine settings holds only numbers the dialog offers: a history length
+// of 0 would keep no query at all.
+TEST_F(OptionsTest, ANewUsersCopyOfTheMachineSettingsLiesWithinTheDialogsRanges) {
+  const struct {
+    int32_t machine_history;
+    int32_t machine_docs_on_page;
+    int32_t history;
+    int32_t docs_on_page;
+  } cases[] = {{0, 0, 1, 10}, {500, 99, 100, 20}, {25, 7, 25, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine_history);
+    RegWriteInt(RegRoot::CurrentUser, kCommon, "HistoryLength", 0);  // no settings of his own
+    StoreMachine(0, c.machine_history, c.machine_docs_on_page);
+    ReadUserSettings(program.Settings);
+    EXPECT_EQ(program.Settings.HistoryLength, c.history);
+    EXPECT_EQ(program.Settings.DocsOnPage, c.docs_on_page);
+    EXPECT_EQ(UserInt(kCommon, "HistoryLength"), c.history);
+    EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), c.docs_on_page);
+  }
 }
 
 TEST_F(OptionsTest, OkStoresTheControlsAndApplyIsEnabledByAChange) {
@@ -105,7 +129,7 @@ TEST_F(OptionsTest, OkStoresTheControlsAndApplyIsEnabledByAChange) {
   Find<QSpinBox>(options, "seHistory")->stepUp();
   Click(options, "bbApply");
   EXPECT_FALSE(apply->isEnabled());
-  EXPECT_EQ(options.Flags, kOptionStayOnTop);
+  EXPECT_EQ(program.Settings.Flags, kOptionStayOnTop);
   EXPECT_EQ(UserInt(kCommon, "Options"), kOptionStayOnTop);
   EXPECT_EQ(UserInt(kCommon, "HistoryLength"), 11);
 
@@ -119,7 +143,7 @@ TEST_F(OptionsTest, OkStoresTheControlsAndApplyIsEnabledByAChange) {
   EXPECT_FALSE(options.isVisible());
   EXPECT_EQ(UserInt(kCommon, "Options"), kOptionStayOnTop | kOptionStartMinimized);
   EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), 20);
-  EXPECT_EQ(options.DocsOnPage, 20);
+  EXPECT_EQ(program.Settings.DocsOnPage, 20);
 }
 
 TEST_F(OptionsTest, CancelAndEscShowTheStoredSettingsAgainAndStoreNothing) {
@@ -150,7 +174,7 @@ TEST_F(OptionsTest, CancelAndEscShowTheStoredSettingsAgainAndStoreNothing) {
     EXPECT_EQ(UserInt(kCommon, "Options"), 0) << c.what;
     EXPECT_EQ(UserInt(kCommon, "HistoryLength"), 10) << c.what;
     EXPECT_EQ(UserInt(kBrowser, "DocsOnPage"), 0) << c.what;
-    EXPECT_EQ(options.Flags, 0) << c.what;
+    EXPECT_EQ(program.Settings.Flags, 0) << c.what;
     options.show();
     EXPECT_FALSE(Find<QCheckBox>(options, "cbStayOnTop")->isChecked()) << c.what;
     EXPECT_EQ(Find<QSpinBox>(options, "seHistory")->value(), 10) << c.what;
@@ -193,19 +217,20 @@ TEST_F(OptionsTest, AChangedFontReachesTheOtherWindowsOnlyAfterOk) {
     EXPECT_EQ(Find<QLineEdit>(options, "edFontSize")->text().toInt(), size);
     EXPECT_EQ(Find<QLabel>(options, "lbHeader")->font().pointSize(), size);
     TItemFont header;
-    options.GetItemFont(header, kTextItemNames[1]);
+    program.Settings.GetItemFont(header, kTextItemNames[1]);
     EXPECT_EQ(header.Name, "Arial") << "not applied before Ok";
     Click(options, "bbOk");
-    options.GetItemFont(header, kTextItemNames[1]);
+    program.Settings.GetItemFont(header, kTextItemNames[1]);
     EXPECT_EQ(header.Size, size);
     EXPECT_EQ(header.Name, ToAnsi(family));
     EXPECT_NE(header.Name, "Arial");
     EXPECT_EQ(UserInt(kBrowser, "HeaderFontSize"), size);
     TItemFont other;
-    options.GetItemFont(other, kTextItemNames[0]);
+    program.Settings.GetItemFont(other, kTextItemNames[0]);
     EXPECT_EQ(other.Size, 10) << "the other items keep their fonts";
     RegWriteInt(RegRoot::CurrentUser, kBrowser, "HeaderFontSize", 0);
     RegWriteStr(RegRoot::CurrentUser, kBrowser, "HeaderFontName", "");
+    ReadUserSettings(program.Settings);
   }
 }
 
@@ -227,15 +252,18 @@ TEST_F(OptionsTest, TheFontDialogOffersTheSizesSixToSixteenAndStartsAtTheStoredF
     SCOPED_TRACE(std::string(c.stored_family) + " " + std::to_string(c.stored_size));
     RegWriteStr(RegRoot::CurrentUser, kBrowser, "HeaderFontName", c.stored_family);
     RegWriteInt(RegRoot::CurrentUser, kBrowser, "HeaderFontSize", c.stored_size);
+    ReadSettings(RegRoot::CurrentUser, program.Settings);
     TFOptions options(program);
     options.show();
     Find<QComboBox>(options, "cbItem")->setCurrentIndex(1);
     WhenModalOpens([&](QWidget& modal) {
       auto& dialog = dynamic_cast<TFontDialog&>(modal);
-      EXPECT_EQ(Rows(*dialog.lbSize), sizes);
-      EXPECT_EQ(dialog.lbSize->currentItem()->text(), c.size);
-      EXPECT_EQ(dialog.lbFamily->currentItem()->text(), c.family);
-      EXPECT_EQ(dialog.lbSample->font().family(), c.family);
+      EXPECT_EQ(Rows(*dialog.lbSize).join(' ').toStdString(), sizes.join(' ').toStdString());
+      ASSERT_NE(dialog.lbSize->currentItem(), nullptr);
+      ASSERT_NE(dialog.lbFamily->currentItem(), nullptr);
+      EXPECT_EQ(dialog.lbSize->currentItem()->text().toStdString(), c.size.toStdString());
+      EXPECT_EQ(dialog.lbFamily->currentItem()->text().toStdString(), c.family.toStdString());
+      EXPECT_EQ(dialog.lbSample->font().family().toStdString(), c.family.toStdString());
       dialog.reject();
     });
     Click(options, "bbChange");
@@ -244,8 +272,8 @@ TEST_F(OptionsTest, TheFontDialogOffersTheSizesSixToSixteenAndStartsAtTheStoredF
 
 TEST_F(OptionsTest, TheExtractSampleMarksCharactersTenToTwentyNine) {
   StoreUser(0, 10);
+  program.Settings.HighlightColor = Qt::green;
   TFOptions options(program);
-  options.HighlightColor = Qt::green;
   options.show();
   const auto* sample = Find<QTextEdit>(options, "reTest");
   auto colour_at = [&](int position) {
@@ -268,7 +296,7 @@ TEST_F(OptionsTest, RunAtStartPutsTheProgramIntoAutostartAndTakesItOut) {
   const std::string entry = StartupEntryPath(kStartupTitle);
   Click(options, "cbRunAtStart");
   Click(options, "bbOk");
-  EXPECT_EQ(options.Flags, kOptionRunAtStart);
+  EXPECT_EQ(program.Settings.Flags, kOptionRunAtStart);
   const std::string text = TestEnvironment::ReadFile(entry);
   EXPECT_NE(text.find("Exec=" + DesktopExecValue({ToPath(QCoreApplication::applicationFilePath()), "/s"})),
             std::string::npos)
@@ -286,7 +314,7 @@ TEST_F(OptionsTest, RunAtStartPutsTheProgramIntoAutostartAndTakesItOut) {
   options.show();
   Click(options, "bbDefaults");
   Click(options, "bbOk");
-  EXPECT_EQ(options.Flags & kOptionRunAtStart, 0);
+  EXPECT_EQ(program.Settings.Flags & kOptionRunAtStart, 0);
   EXPECT_FALSE(FileExists(entry));
 }
 
@@ -313,7 +341,9 @@ class PluginsTest : public OptionsTest {
  protected:
   PluginsTest() {
     program.Path = env.Path("program");
-    RegWriteList(RegRoot::LocalMachine, std::string(SettingsKey) + "\\DataSources", {"DS_QX"});
+    EXPECT_EQ(
+        RegWriteList(RegRoot::LocalMachine, std::string(SettingsKey) + "\\DataSources", {"DS_QX"}),
+        QX_OK);
     ini = env.WriteFile("program/DS_QX.ini",
                         "[Converters]\nCount=3\nData0=QXConv.TTxtConv\nData1=QXConv.TMSWordConv\n"
                         "Data2=QXConv.TMSWordConv copy\n");
@@ -381,6 +411,16 @@ TEST_F(PluginsTest, UnplugAsksAboutEveryRowOfTheConverterAndRemovesItsFirstEntry
   EXPECT_EQ(Grid(options).rowCount(), 1) << "refreshed from the search interface (none here)";
 }
 
+TEST_F(PluginsTest, UnplugOfTheLastListedConverterLeavesAnEmptyList) {
+  env.WriteFile("program/DS_QX.ini", "[Converters]\nCount=1\nData0=QXConv.TTxtConv\n");
+  TFOptions options(program);
+  options.ShowPlugins({"TxtConv|.TXT"});
+  Click(options, "bbUnPlug");
+  ASSERT_EQ(shown.size(), 1u) << "the confirmation only: an empty list written is no failure";
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_EQ(IniReadString(ini, "Converters", "Count"), "0");
+}
+
 TEST_F(PluginsTest, AListThatCannotBeWrittenIsReportedAndLeftAsItWas) {
   TFOptions options(program);
   options.ShowPlugins(converters);
@@ -407,41 +447,37 @@ TEST_F(PluginsTest, AListThatCannotBeWrittenIsReportedAndLeftAsItWas) {
 TEST_F(PluginsTest, UnplugIsRefusedWhileAZoneJobRunsOrTheBrowserBuildsAPage) {
   program.si_qx = std::make_unique<TSI_QX>("", std::string(SettingsKey), program.StopRequested);
   TFBrows browser(program);
-  program.FBrows = &browser;
   struct Case {
     const char* what;
-    int32_t* flag_int;
-    bool* flag_bool;
+    std::function<void(bool)> set;
   };
-  const Case cases[] = {{"zone job", &program.si_qx->Busy, nullptr},
-                        {"page build", nullptr, &browser.Working}};
+  const Case cases[] = {
+      {"zone job", [&](bool on) { program.si_qx->Busy = on ? 1 : 0; }},
+      {"page build", [&](bool on) { on ? browser.EnterWorking() : browser.LeaveWorking(); }}};
   for (const Case& c : cases) {
     shown.clear();
     TFOptions options(program);
+    ConnectWindows(browser, options);
     options.ShowPlugins(converters);
-    if (c.flag_int != nullptr) *c.flag_int = 1;
-    if (c.flag_bool != nullptr) *c.flag_bool = true;
+    c.set(true);
     Click(options, "bbUnPlug");
     ASSERT_EQ(shown.size(), 1u) << c.what;
     EXPECT_EQ(shown[0].kind, MessageKind::kWarning) << c.what;
     EXPECT_EQ(Entries().size(), 3u) << c.what;
     EXPECT_EQ(Grid(options).rowCount(), 5) << c.what;
-    if (c.flag_int != nullptr) *c.flag_int = 0;
-    if (c.flag_bool != nullptr) *c.flag_bool = false;
+    c.set(false);
   }
-  program.FBrows = nullptr;
 }
 
 TEST_F(PluginsTest, UnplugClosesTheResultsBrowserBeforeTheEngineIsMadeAgain) {
   TFBrows browser(program);
-  program.FBrows = &browser;
   browser.show();
   TFOptions options(program);
+  ConnectWindows(browser, options);
   options.ShowPlugins(converters);
   Click(options, "bbUnPlug");
   EXPECT_EQ(Entries().size(), 2u);
   EXPECT_FALSE(browser.isVisible());
-  program.FBrows = nullptr;
 }
 
 TEST_F(PluginsTest, UnplugOfAConverterNotListedOrWithoutDataSourceChangesNothing) {
@@ -451,7 +487,8 @@ TEST_F(PluginsTest, UnplugOfAConverterNotListedOrWithoutDataSourceChangesNothing
   EXPECT_EQ(Entries().size(), 3u);
   EXPECT_EQ(Grid(options).rowCount(), 1) << "list unchanged";
 
-  RegWriteList(RegRoot::LocalMachine, std::string(SettingsKey) + "\\DataSources", {});
+  ASSERT_EQ(RegWriteList(RegRoot::LocalMachine, std::string(SettingsKey) + "\\DataSources", {}),
+            QX_OK);
   options.ShowPlugins(converters);
   Click(options, "bbUnPlug");
   EXPECT_EQ(Entries().size(), 3u);
@@ -459,9 +496,8 @@ TEST_F(PluginsTest, UnplugOfAConverterNotListedOrWithoutDataSourceChangesNothing
 }
 
 TEST_F(OptionsTest, AFileTypeWithoutIconShowsTheProgramsFallbackIcon) {
-  TFOptions options(program);
   QLabel image;
-  options.DrawFileTypeIcon(image, Qt::white, "1.QXNOSUCHTYPE");
+  DrawFileTypeIcon(image, Qt::white, "1.QXNOSUCHTYPE", program.ImageFile("notype.ico"));
   const QImage drawn = image.pixmap().toImage();
   QPixmap expected(drawn.size());
   expected.fill(Qt::white);

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/options.h"
+#include "app/settings.h"
 #include "app/program.h"
 #include "app/wizard_folders_page.h"
 #include "app/wizard_select_page.h"
@@ -51,21 +51,17 @@ class WizardTest : public WindowTest {
     ASSERT_EQ(RegistryWriteString(RegRoot::CurrentUser, kKey, "DBPath", env.Path("db")),
               RegResult::Ok);
     program.Path = SourceDataDir();
-    ZoneWizard = {};
-    si_ = std::make_unique<TSI_QX>(program_, kKey, program.StopRequested);
+    program.si_qx = std::make_unique<TSI_QX>(program_, kKey, program.StopRequested);
+    si_ = program.si_qx.get();
     ASSERT_EQ(si_->StartStatus, QX_OK);
-    program.FWSelect = &select_;
-    program.FWType = &type_;
-    program.FWDir = &dir_;
-    program.FWstat = &stat_;
+    ConnectZoneWizard({select_, type_, dir_, stat_});
     dir_.Roots = {{env.Path("r1")}, {env.Path("r2")}, {env.Path("docs")}};
   }
   void TearDown() override {
     SetProcessMessagesHook({});
     SetZoneStatusHook({});
     for (TWizardPage* page : Pages()) page->ClosePage();
-    ZoneWizard = {};
-    si_.reset();
+    program.si_qx.reset();
     FreeUnusedLibraries();
   }
 
@@ -108,8 +104,8 @@ class WizardTest : public WindowTest {
 
   // From the name page to the folders page, with the name and folders given.
   void ToFolders(const std::string& name, const std::string& dirs) {
-    StartZoneWizard(program, si_.get(), true);
-    ZoneWizard.Dirs = dirs;
+    select_.StartZoneWizard(true);
+    program.ZoneWizard.Dirs = dirs;
     select_.cbTrains->setEditText(QString::fromStdString(name));
     select_.bbNext->click();
     ASSERT_EQ(Visible(), &type_);
@@ -132,8 +128,8 @@ class WizardTest : public WindowTest {
   }
 
   std::string program_;
-  Program program;  // the pages' program folder and the stop flag of si_
-  std::unique_ptr<TSI_QX> si_;
+  Program program;  // the pages' program folder, the wizard's description and si_
+  TSI_QX* si_ = nullptr;
   TFWSelect select_{program};
   TFWType type_{program};
   TFWDir dir_{program};
@@ -168,32 +164,32 @@ TEST_F(WizardTest, PagesAreFixedWindowsOnTopWithTheirCaptionsAndHelp) {
 TEST_F(WizardTest, CreateModeProposesAFreeNameAndExtendModeTakesTheCurrentZone) {
   MakeZone("My Search Zone");
   MakeZone("My Search Zone 1");
-  StartZoneWizard(program, si_.get(), true);
+  select_.StartZoneWizard(true);
   ASSERT_EQ(Visible(), &select_);
   EXPECT_TRUE(select_.rbCreate->isChecked());
   EXPECT_TRUE(select_.cbTrains->isEditable());
   EXPECT_EQ(select_.cbTrains->currentText(), "My Search Zone 2");
-  EXPECT_EQ(ZoneWizard.ZoneName, "My Search Zone 2");
-  EXPECT_EQ(ZoneWizard.FileTypes, "MSWordConv.DOC\r\nTxtConv.TXT");
+  EXPECT_EQ(program.ZoneWizard.ZoneName, "My Search Zone 2");
+  EXPECT_EQ(program.ZoneWizard.FileTypes, "MSWordConv.DOC\r\nTxtConv.TXT");
   EXPECT_EQ(select_.cbTrains->count(), 2);
 
   si_->TrainList->SetZoneLists("My Search Zone 1", "HtmlConv.HTM", "/a\r\n/b", "/a/c");
   ASSERT_TRUE(si_->SelectZone("My Search Zone 1"));
   QTest::mouseClick(select_.rbExtend, Qt::LeftButton);
-  EXPECT_FALSE(ZoneWizard.CreateNew);
+  EXPECT_FALSE(program.ZoneWizard.CreateNew);
   EXPECT_FALSE(select_.cbTrains->isEditable());
   EXPECT_EQ(select_.cbTrains->currentText(), "My Search Zone 1");
   select_.bbNext->click();
   EXPECT_EQ(Visible(), &type_);
-  EXPECT_EQ(ZoneWizard.ZoneName, "My Search Zone 1");
-  EXPECT_EQ(ZoneWizard.FileTypes, "HtmlConv.HTM");
-  EXPECT_EQ(ZoneWizard.Dirs, "/a\r\n/b");
-  EXPECT_EQ(ZoneWizard.DirsExclude, "/a/c");
+  EXPECT_EQ(program.ZoneWizard.ZoneName, "My Search Zone 1");
+  EXPECT_EQ(program.ZoneWizard.FileTypes, "HtmlConv.HTM");
+  EXPECT_EQ(program.ZoneWizard.Dirs, "/a\r\n/b");
+  EXPECT_EQ(program.ZoneWizard.DirsExclude, "/a/c");
 }
 
 TEST_F(WizardTest, BadNamesUsedNamesAndBlanksAroundANameAreRefused) {
   MakeZone("My Search Zone");
-  StartZoneWizard(program, si_.get(), true);
+  select_.StartZoneWizard(true);
   const char* bad_names[] = {"", "a:b", "[x]", ".", "..", ".hidden", "name.", "a|b",
                              "tab\there", "x=y"};
   for (const char* name : bad_names) {
@@ -220,12 +216,12 @@ TEST_F(WizardTest, BadNamesUsedNamesAndBlanksAroundANameAreRefused) {
     EXPECT_EQ(Visible(), &select_) << name;
   }
   env.ClearMessages();
-  ZoneWizard.DirsExclude = "/left/over";
+  program.ZoneWizard.DirsExclude = "/left/over";
   select_.cbTrains->setEditText("Docs");
   select_.bbNext->click();
   EXPECT_EQ(Visible(), &type_);
-  EXPECT_EQ(ZoneWizard.ZoneName, "Docs");
-  EXPECT_EQ(ZoneWizard.DirsExclude, "");
+  EXPECT_EQ(program.ZoneWizard.ZoneName, "Docs");
+  EXPECT_EQ(program.ZoneWizard.DirsExclude, "");
   EXPECT_TRUE(env.Messages().empty());
 }
 
@@ -244,8 +240,8 @@ TEST_F(WizardTest, EscOnAnyPageCancelsEnterGoesOnAndBackOnTheNamePageCancels) {
   };
   const std::string docs = WriteDocs("esc", 1);
   for (const auto& c : cases) {
-    StartZoneWizard(program, si_.get(), true);
-    ZoneWizard.Dirs = docs;
+    select_.StartZoneWizard(true);
+    program.ZoneWizard.Dirs = docs;
     for (int page = 0; page < c.pages_on; ++page) {
       QTest::keyClick(Visible()->focusWidget(), Qt::Key_Return);
     }
@@ -253,7 +249,7 @@ TEST_F(WizardTest, EscOnAnyPageCancelsEnterGoesOnAndBackOnTheNamePageCancels) {
     QTest::keyClick(c.control(), Qt::Key_Escape);
     EXPECT_EQ(Visible(), nullptr) << c.where;
   }
-  StartZoneWizard(program, si_.get(), true);
+  select_.StartZoneWizard(true);
   select_.bbBack->click();
   EXPECT_EQ(Visible(), nullptr);
 }
@@ -272,8 +268,8 @@ TEST(ConverterTypeRowsTest, OneRowPerExtensionOfEachConverter) {
 }
 
 TEST_F(WizardTest, TypesPageChecksTheWantedTypesAndStoresTheCheckedOnes) {
-  StartZoneWizard(program, si_.get(), true);
-  ZoneWizard.FileTypes = "txtconv.txt\r\nNoSuch.XYZ\r\nRTFConv.RTF";
+  select_.StartZoneWizard(true);
+  program.ZoneWizard.FileTypes = "txtconv.txt\r\nNoSuch.XYZ\r\nRTFConv.RTF";
   select_.bbNext->click();
   ASSERT_EQ(Visible(), &type_);
   const std::vector<TConverterTypeRow> rows = ConverterTypeRows(si_->Converters);
@@ -295,7 +291,7 @@ TEST_F(WizardTest, TypesPageChecksTheWantedTypesAndStoresTheCheckedOnes) {
   type_.clbTypes->item(0)->setCheckState(Qt::Checked);
   type_.bbNext->click();
   EXPECT_EQ(Visible(), &dir_);
-  EXPECT_EQ(ZoneWizard.FileTypes, rows[0].Key + "\r\n" + rows[1].Key);
+  EXPECT_EQ(program.ZoneWizard.FileTypes, rows[0].Key + "\r\n" + rows[1].Key);
   dir_.bbBack->click();
   EXPECT_EQ(Visible(), &type_);
   type_.bbBack->click();
@@ -352,7 +348,7 @@ TEST_F(WizardTest, StoredFoldersOnTwoRootsAreMarkedAgainOnTheNextShow) {
   const std::string music = env.Path("r2/Music");
   const std::string gone = env.Path("r1/Gone");
   ToFolders("Docs", letters + "\r\n" + gone + "\r\n" + music);
-  ZoneWizard.DirsExclude = old;
+  program.ZoneWizard.DirsExclude = old;
   for (int show = 0; show < 2; ++show) {
     env.ClearMessages();
     dir_.bbBack->click();
@@ -394,8 +390,8 @@ TEST_F(WizardTest, StatisticsShowSizesAndTheDiskEstimate) {
   // Between tenth documents the figures are only stored.
   stat_.ShowStatistics(7, 7000, false);
   EXPECT_EQ(stat_.lbDocCount->text(), "0");
-  EXPECT_EQ(ZoneWizard.DocCount, 7);
-  EXPECT_EQ(ZoneWizard.TotalSize, 7000);
+  EXPECT_EQ(program.ZoneWizard.DocCount, 7);
+  EXPECT_EQ(program.ZoneWizard.TotalSize, 7000);
   EXPECT_EQ(TypePatterns("MSWordConv.DOC\r\nTxtConv.TXT"), "*.DOC; *.TXT;");
   EXPECT_EQ(TypePatterns("Plain\r\nHtmlConv.HTM.BAK"), "*; *.HTM.BAK;");
 }
@@ -404,7 +400,7 @@ TEST_F(WizardTest, AZoneWithoutDocumentsIsNotCreated) {
   ToFolders("Empty", WriteDocs("empty", 0));
   dir_.bbNext->click();
   ASSERT_EQ(Visible(), &stat_);
-  EXPECT_EQ(ZoneWizard.DocCount, 0);
+  EXPECT_EQ(program.ZoneWizard.DocCount, 0);
   EXPECT_TRUE(stat_.bbCreate->isEnabled());
   stat_.bbCreate->click();
   ASSERT_EQ(shown.size(), 1u);
@@ -423,8 +419,8 @@ TEST_F(WizardTest, CancelDuringTheAnalysisStopsTheCount) {
   dir_.bbNext->click();
   EXPECT_EQ(program.StopRequested, 1);
   EXPECT_EQ(Visible(), nullptr);
-  EXPECT_GT(ZoneWizard.DocCount, 0);
-  EXPECT_LT(ZoneWizard.DocCount, 60);
+  EXPECT_GT(program.ZoneWizard.DocCount, 0);
+  EXPECT_LT(program.ZoneWizard.DocCount, 60);
 }
 
 TEST_F(WizardTest, AFullRunCreatesAZoneThatAnswersASearchAndAnExtendAddsFolders) {
@@ -439,7 +435,7 @@ TEST_F(WizardTest, AFullRunCreatesAZoneThatAnswersASearchAndAnExtendAddsFolders)
   EXPECT_EQ(stat_.lbZoneName->text(), "Lamps");
   EXPECT_EQ(stat_.lbTypes->text(), "*.DOC; *.TXT;");
   EXPECT_EQ(stat_.lbDocCount->text(), "12");
-  EXPECT_EQ(ZoneWizard.DocCount, 12);
+  EXPECT_EQ(program.ZoneWizard.DocCount, 12);
   EXPECT_EQ(si_->TotalDocs, 12u);
   EXPECT_EQ(stat_.Gauge->maximum(), 12);
   EXPECT_TRUE(stat_.bbCreate->isDefault());
@@ -452,14 +448,14 @@ TEST_F(WizardTest, AFullRunCreatesAZoneThatAnswersASearchAndAnExtendAddsFolders)
 
   // Extend with a second folder, the page hidden while the job runs.
   const std::string second = WriteDocs("second", 3);
-  StartZoneWizard(program, si_.get(), false);
+  select_.StartZoneWizard(false);
   select_.bbNext->click();
   type_.bbNext->click();
   ASSERT_EQ(Visible(), &dir_);
   EXPECT_EQ(dir_.Included, std::vector<std::string>{first});
   PressStateImage(Child(Drive(2), "second"));
   dir_.bbNext->click();
-  EXPECT_EQ(ZoneWizard.DocCount, 15);
+  EXPECT_EQ(program.ZoneWizard.DocCount, 15);
   stat_.cbHide->setChecked(true);
   stat_.bbCreate->click();
   EXPECT_EQ(Visible(), nullptr);
@@ -470,14 +466,14 @@ TEST_F(WizardTest, AFullRunCreatesAZoneThatAnswersASearchAndAnExtendAddsFolders)
 
 TEST_F(WizardTest, AJobThatFailsIsReportedAndThePageStays) {
   MakeZone("Docs");
-  ZoneWizard.SearchInterface = si_.get();
-  ZoneWizard.CreateNew = true;
-  ZoneWizard.ZoneName = "Docs";
-  ZoneWizard.FileTypes = "TxtConv.TXT";
-  ZoneWizard.Dirs = env.Path("docs/Docs");
+  program.ZoneWizard.SearchInterface = si_;
+  program.ZoneWizard.CreateNew = true;
+  program.ZoneWizard.ZoneName = "Docs";
+  program.ZoneWizard.FileTypes = "TxtConv.TXT";
+  program.ZoneWizard.Dirs = env.Path("docs/Docs");
   stat_.ShowPage();
   stat_.RunAnalysis();
-  EXPECT_EQ(ZoneWizard.DocCount, 1);
+  EXPECT_EQ(program.ZoneWizard.DocCount, 1);
   stat_.bbCreate->click();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "The Search Zone was not made: its index database exists already.");
@@ -488,16 +484,15 @@ TEST_F(WizardTest, AJobThatFailsIsReportedAndThePageStays) {
 
 // The wizard started from the main window's zone manager, with the window's own search interface.
 TEST_F(WizardTest, TheMainWindowsZoneButtonsWaitForTheWizardAndItsZoneIsSelected) {
-  si_.reset();
+  program.si_qx.reset();
+  si_ = nullptr;
   setenv("XDG_DATA_HOME", env.Path("xdg").c_str(), 1);
   SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
-  TFOptions options(program);
-  program.FOptions = &options;
-  options.HistoryLength = 10;
+  ReadUserSettings(program.Settings);
+  program.Settings.HistoryLength = 10;
   {
     TFMain main(program);
-    program.FMain = &main;
-    program.ConnectWindows();
+    ConnectWindows(main, TZoneWizardPages{select_, type_, dir_, stat_});
     ASSERT_NE(program.si_qx, nullptr);
     SetZoneStatusHook([&main](std::string_view name, std::string_view mode) {
       main.ShowZoneStatus(name, mode);
@@ -508,7 +503,7 @@ TEST_F(WizardTest, TheMainWindowsZoneButtonsWaitForTheWizardAndItsZoneIsSelected
     button_new->click();
     ASSERT_EQ(Visible(), &select_);
     EXPECT_FALSE(button_new->isEnabled());
-    ZoneWizard.Dirs = docs;
+    program.ZoneWizard.Dirs = docs;
     select_.cbTrains->setEditText("Lamps");
     select_.bbNext->click();
     type_.bbNext->click();
@@ -520,17 +515,17 @@ TEST_F(WizardTest, TheMainWindowsZoneButtonsWaitForTheWizardAndItsZoneIsSelected
     dir_.bbNext->click();
     SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
     EXPECT_EQ(Visible(), nullptr);
-    EXPECT_LT(ZoneWizard.DocCount, 60);
+    EXPECT_LT(program.ZoneWizard.DocCount, 60);
     EXPECT_TRUE(button_new->isEnabled());
 
     button_new->click();
     EXPECT_FALSE(button_new->isEnabled());
-    ZoneWizard.Dirs = docs;
+    program.ZoneWizard.Dirs = docs;
     select_.cbTrains->setEditText("Lamps");
     select_.bbNext->click();
     type_.bbNext->click();
     dir_.bbNext->click();
-    EXPECT_EQ(ZoneWizard.DocCount, 60);
+    EXPECT_EQ(program.ZoneWizard.DocCount, 60);
     // Hidden as soon as the job runs: the progress goes on in the main window only.
     SetProcessMessagesHook([this] {
       if (!stat_.bbBack->isEnabled()) stat_.cbHide->setChecked(true);
@@ -545,9 +540,7 @@ TEST_F(WizardTest, TheMainWindowsZoneButtonsWaitForTheWizardAndItsZoneIsSelected
     EXPECT_EQ(program.si_qx->Search("Lamps", "lantern", words, hits), QX_OK);
     EXPECT_EQ(hits.size(), 60u);
     SetZoneStatusHook({});
-    program.FMain = nullptr;
   }
-  program.FOptions = nullptr;
   unsetenv("XDG_DATA_HOME");
 }
 

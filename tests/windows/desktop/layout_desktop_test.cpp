@@ -13,6 +13,7 @@
 
 #include "app/options.h"
 #include "app/program.h"
+#include "app/settings.h"
 #include "browser/hit_view_widget.h"
 #include "browser/results_browser.h"
 #include "engine/words_adapter.h"
@@ -49,8 +50,8 @@ class LayoutDesktopTest : public WindowTest {
     program.Path = SourceDataDir();
     env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
     adapter = std::make_unique<TWordsAdapter>(env.Path("Dict"));
+    ReadUserSettings(program.Settings);
     options = std::make_unique<TFOptions>(program);
-    program.FOptions = options.get();
   }
 
   std::unique_ptr<TFBrows> ShowBrowser(const std::vector<std::string>& hits) {
@@ -111,7 +112,7 @@ TEST_F(LayoutDesktopTest, AnExtractShowsItsLinesWholeAndNoPartOfTheNext) {
     ASSERT_TRUE(RegWriteStr(RegRoot::CurrentUser, kBrowserKey, "TextFontName", c.family));
     ASSERT_TRUE(RegWriteInt(RegRoot::CurrentUser, kBrowserKey, "TextFontSize", c.size));
     ASSERT_TRUE(RegWriteInt(RegRoot::CurrentUser, kBrowserKey, "TextStrings", c.lines));
-    options->LoadSettings(RegRoot::CurrentUser);
+    ReadSettings(RegRoot::CurrentUser, program.Settings);
     auto browser = ShowBrowser({hit});
     const QTextEdit& extract = *browser->Blocks.at(0)->Extract;
     const std::vector<std::pair<int, int>> lines = LaidOutLines(extract);

@@ -7,6 +7,7 @@
 
 #include "app/link_label.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "tests/windows/main_window_fixture.h"
 #include "tests/windows/support/desktop_session.h"
 
@@ -64,7 +65,7 @@ TEST_F(MainDesktopTest, OpeningTheZoneManagerAtStartGivesTheOpenWindowItsFullHei
   CloseWindow();
   ASSERT_TRUE(RegWriteInt(RegRoot::CurrentUser, kKey + "\\Config\\Common", "Options",
                           kOptionOpenZoneManager));
-  options_->LoadSettings(RegRoot::CurrentUser);
+  ReadSettings(RegRoot::CurrentUser, program.Settings);
   TFMain& window = ShowWindow();
   EXPECT_SETTLES(window.height(), closed_height + 127);
   EXPECT_EQ(Find<QWidget>(window, "sbArea")->geometry().bottom(),
@@ -93,8 +94,10 @@ TEST_F(MainDesktopTest, TheWindowComesBackWhereItWasAtEveryStart) {
 TEST_F(MainDesktopTest, TheOptionsDialogOfAWindowOnTopOpensAboveIt) {
   ASSERT_TRUE(RegWriteInt(RegRoot::CurrentUser, kKey + "\\Config\\Common", "Options",
                           kOptionStayOnTop));
-  options_->LoadSettings(RegRoot::CurrentUser);
+  ReadSettings(RegRoot::CurrentUser, program.Settings);
   TFMain& window = ShowWindow();
+  TFOptions options(program);
+  ConnectWindows(window, options);
   window.ApplyStayOnTop(kOptionStayOnTop);
   ASSERT_TRUE(QTest::qWaitFor([&] { return IsStackedAbove(window, nullptr); }, kWindowManagerMs));
   bool above = false;

@@ -6,7 +6,6 @@
 
 #include "app/program.h"
 #include "app/wizard_select_page.h"
-#include "app/zone_wizard.h"
 #include "engine/result_codes.h"
 #include "platform/com_client.h"
 #include "platform/files.h"
@@ -27,15 +26,13 @@ TEST_F(WindowTest, ANewZoneNameIsNotCompletedToAnExistingZonesName) {
             RegResult::Ok);
   Program program;
   program.Path = SourceDataDir();
-  auto si = std::make_unique<TSI_QX>(installed, kKey, program.StopRequested);
-  ASSERT_EQ(si->StartStatus, QX_OK);
+  program.si_qx = std::make_unique<TSI_QX>(installed, kKey, program.StopRequested);
+  ASSERT_EQ(program.si_qx->StartStatus, QX_OK);
   env.WriteFile("docs/big/a.txt", "lantern\r\n");
-  ASSERT_EQ(si->CreateBase("BigDocs", "TxtConv.TXT", env.Path("docs/big"), ""), QX_OK);
-  ZoneWizard = {};
+  ASSERT_EQ(program.si_qx->CreateBase("BigDocs", "TxtConv.TXT", env.Path("docs/big"), ""), QX_OK);
   {
     TFWSelect page(program);
-    program.FWSelect = &page;
-    StartZoneWizard(program, si.get(), true);
+    page.StartZoneWizard(true);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page, 10000));
     QLineEdit* name = page.cbTrains->lineEdit();
     ASSERT_NE(name, nullptr);
@@ -44,10 +41,8 @@ TEST_F(WindowTest, ANewZoneNameIsNotCompletedToAnExistingZonesName) {
     QTest::keyClicks(name, "Big");
     EXPECT_EQ(name->text(), "Big");
     page.ClosePage();
-    program.FWSelect = nullptr;
   }
-  ZoneWizard = {};
-  si.reset();
+  program.si_qx.reset();
   FreeUnusedLibraries();
 }
 

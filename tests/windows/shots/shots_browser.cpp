@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "app/settings.h"
 #include "app/program.h"
 #include "browser/hit_view_widget.h"
 #include "browser/results_browser.h"
@@ -38,8 +38,7 @@ QX_SCREENSHOTS(browser) {
   program.Path = SourceDataDir();
   env.WriteFile("Dict/Dict.ini", "[Dictionary]\r\nMinWordLen=2\r\nMaxWordLen=30\r\n");
   TWordsAdapter adapter(env.Path("Dict"));
-  TFOptions options(program);
-  program.FOptions = &options;
+  ReadUserSettings(program.Settings);
   FileDocuments documents;
   const std::vector<std::string> words = {"TXT:quarrix"};
 
@@ -75,7 +74,6 @@ QX_SCREENSHOTS(browser) {
     studio.Save(browser, "browser_states");
     browser.close();
   }
-  program.FOptions = nullptr;
 }
 
 }  // namespace qx::test

@@ -1,6 +1,7 @@
 #include "app/about.h"
 #include "app/program.h"
 #include "app/schedule_dialog.h"
+#include "app/settings.h"
 #include "platform/registry.h"
 #include "search/settings_registry.h"
 #include "tests/windows/shots/studio.h"
@@ -18,6 +19,7 @@ QX_SCREENSHOTS(dialogs) {
   const std::string common = std::string(SettingsKey) + "\\Config\\Common";
   RegWriteStr(RegRoot::LocalMachine, common, "QX_HOMEPAGE", "file:///opt/quarrix/help/index.html");
   RegWriteStr(RegRoot::LocalMachine, common, "QX_CONTACT", "quarrix@example.org");
+  ReadSettings(RegRoot::CurrentUser, program.Settings);
   TFAbout about(program);
   studio.Save(about, "about");
   about.hide();

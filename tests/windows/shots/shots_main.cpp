@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "app/main_window.h"
-#include "app/options.h"
+#include "app/settings.h"
 #include "app/program.h"
 #include "platform/registry.h"
 #include "search/settings_registry.h"
@@ -29,15 +29,15 @@ QX_SCREENSHOTS(main) {
     env.WriteFile(std::string("db/") + name + "/database.ini",
                   std::string("[DataBase]\r\nName=") + name + "\r\nShedule=1\r\n");
   }
-  RegWriteList(RegRoot::CurrentUser, key + "\\DataBases", zones);
-  RegWriteList(RegRoot::CurrentUser, key + "\\Config\\History", {"lighthouse", "keeper NOT storm"});
+  // Like the writes above, unchecked: a scene without its zones or history shows it.
+  IgnoreResult(RegWriteList(RegRoot::CurrentUser, key + "\\DataBases", zones));
+  IgnoreResult(RegWriteList(RegRoot::CurrentUser, key + "\\Config\\History",
+                            {"lighthouse", "keeper NOT storm"}));
 
   Program program;
-  TFOptions options(program);
-  program.FOptions = &options;
+  ReadUserSettings(program.Settings);
   {
     TFMain window(program);
-    program.FMain = &window;
     window.move(40, 40);
     window.Start(false);
     window.findChild<QComboBox*>("cbQuest")->setEditText("lighthouse keeper");
@@ -58,7 +58,7 @@ QX_SCREENSHOTS(main) {
     studio.Save(window, "main_window_live");
     window.ShowZoneStatus("Documents", "");
 
-    options.Fonts[0].Size = 16;  // a large search field font: the window makes room for it
+    program.Settings.Fonts[0].Size = 16;  // a large search field font: the window makes room for it
     window.ApplyOptions();
     studio.Save(window, "main_window_large_font");
 
@@ -66,9 +66,7 @@ QX_SCREENSHOTS(main) {
     studio.Save(*menu, "main_menu");
     menu->hide();
     window.hide();
-    program.FMain = nullptr;
   }
-  program.FOptions = nullptr;
   unsetenv("XDG_DATA_HOME");
 }
 

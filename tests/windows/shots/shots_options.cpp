@@ -16,6 +16,7 @@ QX_SCREENSHOTS(options) {
   RegWriteInt(RegRoot::CurrentUser, common, "HistoryLength", 20);
   RegWriteInt(RegRoot::CurrentUser, common, "Options", kOptionStayOnTop | kOptionRunAtStart);
   RegWriteStr(RegRoot::CurrentUser, SettingsKey, "DBPath", "/home/user/.local/share/quarrix/Index");
+  ReadUserSettings(program.Settings);
   TFOptions options(program);
   options.show();
   auto* pages = options.findChild<QTabWidget*>("pcOptions");

@@ -21,12 +21,8 @@ QX_SCREENSHOTS(wizard) {
   TFWType type(program);
   TFWDir folders(program);
   TFWstat statistics(program);
-  program.FWSelect = &select;
-  program.FWType = &type;
-  program.FWDir = &folders;
-  program.FWstat = &statistics;
 
-  StartZoneWizard(program, nullptr, true);
+  select.StartZoneWizard(true);
   studio.Save(select, "wizard_name");
 
   select.ClosePage();
@@ -42,8 +38,8 @@ QX_SCREENSHOTS(wizard) {
   }
   folders.Roots = {{home, TRootKind::kFixed}, {studio.Env().Path("share"), TRootKind::kNetwork}};
   MakeDirectories(studio.Env().Path("share/Archive"));
-  ZoneWizard.Dirs = JoinPath(home, "Documents");
-  ZoneWizard.DirsExclude = JoinPath(home, "Documents/Reports");
+  program.ZoneWizard.Dirs = JoinPath(home, "Documents");
+  program.ZoneWizard.DirsExclude = JoinPath(home, "Documents/Reports");
   folders.ShowPage();
   studio.Save(folders, "wizard_folders");
 
