@@ -19,6 +19,7 @@
 
 #include "app/about.h"
 #include "app/confirm.h"
+#include "app/default_button.h"
 #include "app/desktop_open.h"
 #include "app/help.h"
 #include "app/link_label.h"
@@ -130,9 +131,8 @@ void TFMain::CreateControls() {
   connect(cbQuest, &QComboBox::activated, [this](int index) {
     if (index == cbQuest->count() - 1) ClearHistory();
   });
-  bbFind = new QPushButton(sbFind);
+  bbFind = new TDefaultButton(sbFind);
   bbFind->setObjectName("bbFind");
-  bbFind->setDefault(true);
   connect(bbFind, &QPushButton::clicked, this, &TFMain::bbFindClick);
 
   StatusBar = new QWidget(this);

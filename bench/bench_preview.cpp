@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 
-#include "app/options.h"
 #include "app/program.h"
 #include "browser/hit_view_widget.h"
 #include "browser/results_browser.h"
@@ -55,8 +54,6 @@ struct PreviewScene {
     ReplaceFileAtomically(dir + "/long.txt", TenMegabytes());
     program.Path = QUARRIX_SOURCE_DATA_DIR;
     adapter = std::make_unique<TWordsAdapter>(dir + "/Dict");
-    options = std::make_unique<TFOptions>(program);
-    program.FOptions = options.get();
     browser = std::make_unique<TFBrows>(program);
     browser->UseDocuments(&documents, adapter.get());
     descriptor = test::FileDescriptor(dir + "/long.txt");
@@ -65,7 +62,6 @@ struct PreviewScene {
   QTemporaryDir folder;
   Program program;
   std::unique_ptr<TWordsAdapter> adapter;
-  std::unique_ptr<TFOptions> options;
   test::FileDocuments documents;
   std::unique_ptr<TFBrows> browser;
   std::string descriptor;

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -15,8 +14,9 @@
 
 #include <algorithm>
 
-#include "app/settings.h"
+#include "app/click_label.h"
 #include "app/qt_text.h"
+#include "app/settings.h"
 #include "browser/open_document.h"
 #include "browser/path_shortening.h"
 #include "browser/results_browser.h"
@@ -34,8 +34,9 @@ QString Named(const char* name, int32_t n) {
   return QString::fromLatin1(name) + QString::number(n);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, int32_t n) {
-  auto* label = new QLabel(parent);
+template <class Label = QLabel>
+Label* MakeLabel(QWidget* parent, const char* name, int32_t n) {
+  auto* label = new Label(QString(), parent);
   label->setObjectName(Named(name, n));
   return label;
 }
@@ -105,7 +106,7 @@ void TBBlock::CreateControls() {
   NumLabel = MakeLabel(Box, "Num", n);
   Wear(*NumLabel, common, true, false, false);
   NumLabel->setText(QString::number(n + 1));
-  HeadLabel = MakeLabel(Box, "Head", n);
+  HeadLabel = MakeLabel<TClickLabel>(Box, "Head", n);
   Wear(*HeadLabel, browser_.ItemFont(kItemHeader), true, false, true);
   HeadLabel->setWordWrap(false);
   HeadLabel->setToolTip("Click to open document to edit/view");
@@ -116,7 +117,7 @@ void TBBlock::CreateControls() {
   FileCaption->adjustSize();
   DateLabel = MakeLabel(Box, "Date", n);
   Wear(*DateLabel, common, true, true, false);
-  FileLabel = MakeLabel(Box, "File", n);
+  FileLabel = MakeLabel<TClickLabel>(Box, "File", n);
   Wear(*FileLabel, common, false, false, true);
 
   Extract = new QTextEdit(Box);
@@ -128,6 +129,7 @@ void TBBlock::CreateControls() {
   Extract->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Extract->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Extract->document()->setDocumentMargin(0);
+  Extract->setFocusPolicy(Qt::ClickFocus);  // a click selects in it; Tab passes it by
   Wear(*Extract, browser_.ItemFont(kItemText), false, false, false);
   MakeWhite(*Extract);
 
@@ -135,22 +137,23 @@ void TBBlock::CreateControls() {
   Tools->setObjectName(Named("Panel", n));
   Tools->setFrameShape(QFrame::NoFrame);
   MakeWhite(*Tools);
-  PreviewButton = MakeLabel(Tools, "Preview", n);
+  PreviewButton = MakeLabel<TClickLabel>(Tools, "Preview", n);
   browser_.ShowPicture(*PreviewButton, "preview.bmp");
   PreviewButton->setToolTip("Preview");
-  UpButton = MakeLabel(Tools, "DocUp", n);
+  UpButton = MakeLabel<TClickLabel>(Tools, "DocUp", n);
   UpButton->setToolTip("Previous Entry");
-  DownButton = MakeLabel(Tools, "DocDown", n);
+  DownButton = MakeLabel<TClickLabel>(Tools, "DocDown", n);
   DownButton->setToolTip("Next Entry");
-  for (QLabel* button : {PreviewButton, UpButton, DownButton}) {
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAlignment(Qt::AlignCenter);
-    button->installEventFilter(this);
-  }
+  for (QLabel* button : {PreviewButton, UpButton, DownButton}) button->setAlignment(Qt::AlignCenter);
   TypeIcon = MakeLabel(Box, "DocType", n);
   TypeIcon->setScaledContents(true);
-  HeadLabel->installEventFilter(this);
-  FileLabel->installEventFilter(this);
+  for (TClickLabel* link : {HeadLabel, FileLabel}) {
+    link->unsetCursor();  // a pointing hand once the document is ready to open
+    connect(link, &TClickLabel::clicked, this, [this] { Open(kOpenDefault); });
+  }
+  connect(UpButton, &TClickLabel::clicked, this, &TBBlock::PrevEntry);
+  connect(DownButton, &TClickLabel::clicked, this, &TBBlock::NextEntry);
+  connect(PreviewButton, &TClickLabel::clicked, this, &TBBlock::TogglePreview);
 }
 
 void TBBlock::Measure() {
@@ -407,31 +410,16 @@ void TBBlock::ShortenFileLabel(int right_edge) {
   FileLabel->move(left, HeadLineHeight);
 }
 
+std::vector<QWidget*> TBBlock::TabStops() const {
+  return {HeadLabel, FileLabel, PreviewButton, UpButton, DownButton};
+}
+
 bool TBBlock::HasSelection() const { return Extract->textCursor().hasSelection(); }
 
 void TBBlock::SelectAll() { Extract->selectAll(); }
 
 void TBBlock::Copy() {
   if (HasSelection()) Extract->copy();
-}
-
-bool TBBlock::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonRelease ||
-      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
-    return QObject::eventFilter(watched, event);
-  }
-  if (watched == HeadLabel || watched == FileLabel) {
-    Open(kOpenDefault);
-  } else if (watched == UpButton) {
-    PrevEntry();
-  } else if (watched == DownButton) {
-    NextEntry();
-  } else if (watched == PreviewButton) {
-    TogglePreview();
-  } else {
-    return QObject::eventFilter(watched, event);
-  }
-  return true;
 }
 
 }  // namespace qx

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QMovie>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +18,7 @@
 
 #include <algorithm>
 
+#include "app/click_label.h"
 #include "app/confirm.h"
 #include "app/desktop_open.h"
 #include "app/documents_folder.h"
@@ -53,14 +53,19 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QStri
   return label;
 }
 
-QLabel* MakeLink(QWidget* parent, const char* name, const QString& text) {
-  QLabel* link = MakeLabel(parent, name, text);
+TClickLabel* MakeClickable(QWidget* parent, const char* name, const QString& text = QString()) {
+  auto* label = new TClickLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+TClickLabel* MakeLink(QWidget* parent, const char* name, const QString& text) {
+  TClickLabel* link = MakeClickable(parent, name, text);
   QFont font = link->font();
   font.setBold(true);
   font.setUnderline(true);
   link->setFont(font);
   link->setStyleSheet("color: blue");
-  link->setCursor(Qt::PointingHandCursor);
   link->adjustSize();
   return link;
 }
@@ -97,6 +102,11 @@ TFBrows::TFBrows(Program& program, QWidget* parent, SortSettings sort_settings)
   HitArea->setPalette(white);
   sbBrows->setWidget(HitArea);
   sbBrows->viewport()->setPalette(white);
+  sbBrows->setFocusPolicy(Qt::NoFocus);  // Tab goes to the hits' controls instead
+  // A hit's control that takes the keyboard focus is scrolled into view.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now != nullptr && HitArea->isAncestorOf(now)) sbBrows->ensureWidgetVisible(now, 0, 8);
+  });
   CreatePager();
   ProcessTimer = new QTimer(this);
   ProcessTimer->setObjectName("ProcessTimer");
@@ -135,20 +145,18 @@ void TFBrows::CreateHead() {
   bold.setBold(true);
   lbFound->setFont(bold);
   Label5 = MakeLabel(sbHead, "Label5", "document(s)");
-  Image1 = MakeLabel(sbHead, "Image1");
+  Image1 = MakeClickable(sbHead, "Image1");
   ShowPicture(*Image1, "find_again.bmp");
   Image1->setToolTip("Find again!");
-  Image1->setCursor(Qt::PointingHandCursor);
-  Image1->installEventFilter(this);
+  connect(Image1, &TClickLabel::clicked, this, &TFBrows::FindAgainClick);
   RxDogRun = MakeLabel(sbHead, "RxDogRun");
   busy_movie_ = new QMovie(program_.ImageFile("busy.gif"), QByteArray(), this);
   RxDogRun->setMovie(busy_movie_);
   busy_movie_->jumpToFrame(0);
-  ImageStop = MakeLabel(sbHead, "ImageStop");
+  ImageStop = MakeClickable(sbHead, "ImageStop");
   ShowPicture(*ImageStop, "stop.bmp");
   ImageStop->setToolTip("Stop");
-  ImageStop->setCursor(Qt::PointingHandCursor);
-  ImageStop->installEventFilter(this);
+  connect(ImageStop, &TClickLabel::clicked, this, &TFBrows::StopClick);
   PanelDelimiter = new QFrame(sbHead);
   PanelDelimiter->setObjectName("PanelDelimiter");
   PanelDelimiter->setAutoFillBackground(true);
@@ -163,8 +171,9 @@ void TFBrows::CreatePager() {
   Prev = MakeLink(sbPages, "Prev", "<<Prev");
   Next = MakeLink(sbPages, "Next", "Next>>");
   Prev->move(8, 16);
-  Prev->installEventFilter(this);
-  Next->installEventFilter(this);
+  for (TClickLabel* link : {Prev, Next}) {
+    connect(link, &TClickLabel::clicked, this, [this, link] { PageClick(*link); });
+  }
   Prev->hide();
   Next->hide();
   Label4 = MakeLabel(sbPages, "Label4", "Sort by");
@@ -173,11 +182,10 @@ void TFBrows::CreatePager() {
   cbSort->addItems({"Folder", "Date", "File Name"});
   cbSort->setCurrentIndex(-1);
   cbSort->resize(90, cbSort->sizeHint().height());
-  imAZ = MakeLabel(sbPages, "imAZ");
-  imZA = MakeLabel(sbPages, "imZA");
-  for (QLabel* picture : {imAZ, imZA}) {
-    picture->setCursor(Qt::PointingHandCursor);
-    picture->installEventFilter(this);
+  imAZ = MakeClickable(sbPages, "imAZ");
+  imZA = MakeClickable(sbPages, "imZA");
+  for (TClickLabel* picture : {imAZ, imZA}) {
+    connect(picture, &TClickLabel::clicked, this, &TFBrows::DirectionClick);
   }
 }
 
@@ -280,6 +288,7 @@ void TFBrows::ShowResults(const QString& query, const std::vector<std::string>& 
   EnterWorking();
   BuildPager();
   BuildPage(PositionPager(0));
+  if (!Blocks.empty()) Blocks.front()->HeadLabel->setFocus();  // Enter opens the first hit
   QApplication::processEvents();
   LeaveWorking();
 }
@@ -324,12 +333,12 @@ void TFBrows::BuildPager() {
   const int widest = QFontMetrics(font).horizontalAdvance(QString::number(PageList.PageCount));
   page_step_ = std::max(18, widest + 4);
   for (int32_t i = 0; i < PageList.WindowSize; ++i) {
-    QLabel* link = MakeLabel(sbPages, ("lb_" + std::to_string(i)).c_str());
+    TClickLabel* link = MakeClickable(sbPages, ("lb_" + std::to_string(i)).c_str());
     link->setFont(font);
     link->setStyleSheet("color: blue");
     link->setGeometry(Prev->x() + Prev->width() + 18 + i * page_step_, 16,
                       std::max(20, page_step_ + 2), 18);
-    link->installEventFilter(this);
+    connect(link, &TClickLabel::clicked, this, [this, link] { PageClick(*link); });
     link->show();
     PageLinks.push_back(link);
   }
@@ -403,8 +412,23 @@ void TFBrows::BuildPage(int32_t page) {
     QApplication::processEvents();
   }
   ArrangeHitArea();
+  OrderTabs();
   sbBrows->verticalScrollBar()->setEnabled(true);
   sbBrows->verticalScrollBar()->setValue(0);
+}
+
+// Tab walks the window from the top down: the head's pictures, each hit's controls, then the
+// pager and the sort controls.
+void TFBrows::OrderTabs() {
+  std::vector<QWidget*> chain = {Image1, ImageStop};
+  for (const std::unique_ptr<TBBlock>& block : Blocks) {
+    const std::vector<QWidget*> stops = block->TabStops();
+    chain.insert(chain.end(), stops.begin(), stops.end());
+  }
+  chain.push_back(Prev);
+  chain.insert(chain.end(), PageLinks.begin(), PageLinks.end());
+  chain.insert(chain.end(), {Next, cbSort, imAZ, imZA});
+  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TFBrows::FreeBlocks() {
@@ -601,27 +625,6 @@ void TFBrows::showEvent(QShowEvent* event) {
   lbQuery->setFont(query_font);
   ArrangeControls();
   StopText = 0;
-}
-
-bool TFBrows::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonRelease ||
-      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
-    return QWidget::eventFilter(watched, event);
-  }
-  if (watched == Image1) {
-    FindAgainClick();
-  } else if (watched == ImageStop) {
-    StopClick();
-  } else if (watched == imAZ || watched == imZA) {
-    if (imAZ->isEnabled()) DirectionClick();
-  } else if (auto* link = qobject_cast<QLabel*>(watched);
-             link != nullptr && (link == Prev || link == Next ||
-                                 std::ranges::find(PageLinks, link) != PageLinks.end())) {
-    PageClick(*link);
-  } else {
-    return QWidget::eventFilter(watched, event);
-  }
-  return true;
 }
 
 }  // namespace qx

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -38,6 +40,7 @@
 #include "engine/words_adapter.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "search/hits/hit_sort.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/windows/browser_documents.h"
 #include "tests/windows/support/window_test.h"
@@ -229,6 +232,79 @@ TEST_F(BrowserHitsTest, StepsThroughExtractsAndPreviewMarksInOrder) {
   EXPECT_TRUE(Block(1).Box->isVisible());
   EXPECT_EQ(Image(block.PreviewButton), "preview.bmp");
   EXPECT_TRUE(block.Extract->toPlainText().startsWith("Quarrix starts here."));
+}
+
+// The keyboard reaches every command of the window: Tab walks from the head's pictures through each
+// hit's controls to the pager and the sort controls; Enter and Space work them, the menu key opens
+// the file menu of a hit, and a hit that takes the focus is scrolled into view.
+TEST_F(BrowserHitsTest, TabWalksEveryControlAndTheKeysWorkThem) {
+  program.Settings.DocsOnPage = 2;
+  std::string text = "Quarrix starts here. ";
+  for (int i = 0; i < 300; ++i) text += "filler" + std::to_string(i) + " ";
+  text += "\r\nThe end holds quarrix.";
+  std::vector<std::string> hits;
+  for (int i = 0; i < 5; ++i) {
+    hits.push_back(test::FileDescriptor(env.WriteFile("a/doc" + std::to_string(i) + ".txt", text)));
+  }
+  Show(hits);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(browser.get()));
+  EXPECT_EQ(QApplication::focusWidget(), Block(0).HeadLabel) << "Enter opens the first hit";
+
+  browser->Image1->setFocus();
+  QStringList reached;
+  for (int tab = 0; tab < 17; ++tab) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(reached.join(' ').toStdString(),
+            "ImageStop Head0 File0 Preview0 DocUp0 DocDown0 Head1 File1 Preview1 DocUp1 DocDown1 "
+            "lb_0 lb_1 lb_2 Next cbSort imAZ");
+
+  const auto press = [](QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, key, modifiers);
+  };
+  press(Block(0).DownButton, Qt::Key_Space);
+  EXPECT_EQ(Block(0).Hit.ExtractIndex, 1);
+  press(Block(0).UpButton, Qt::Key_Return);
+  EXPECT_EQ(Block(0).Hit.ExtractIndex, 0);
+  press(Block(1).PreviewButton, Qt::Key_Space);
+  EXPECT_TRUE(Block(1).Preview());
+  press(Block(1).PreviewButton, Qt::Key_Enter);
+  EXPECT_FALSE(Block(1).Preview());
+
+  press(browser->PageLinks[2], Qt::Key_Return);
+  EXPECT_EQ(browser->CurrentPage, 2);
+  press(browser->Prev, Qt::Key_Space);
+  EXPECT_EQ(browser->CurrentPage, 1);
+  press(browser->imZA, Qt::Key_Space);
+  EXPECT_EQ(browser->SortDirection, kSortDescending);
+  EXPECT_EQ(browser->CurrentPage, 0);
+  const int sort = browser->cbSort->currentIndex();
+  press(browser->cbSort, sort == 0 ? Qt::Key_Down : Qt::Key_Up);
+  EXPECT_NE(browser->cbSort->currentIndex(), sort);
+
+  program.Settings.DocsOnPage = 10;
+  Show(hits);
+  QScrollBar* scroll = browser->sbBrows->verticalScrollBar();
+  ASSERT_EQ(scroll->value(), 0);
+  press(browser->PageLinks[0], Qt::Key_Backtab, Qt::ShiftModifier);  // from the pager to the last hit
+  EXPECT_EQ(QApplication::focusWidget(), Block(4).DownButton);
+  const QRect view(browser->sbBrows->viewport()->mapToGlobal(QPoint(0, 0)),
+                    browser->sbBrows->viewport()->size());
+  const QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(view.contains(QRect(focused->mapToGlobal(QPoint(0, 0)), focused->size())))
+      << focused->objectName().toStdString() << " is out of view";
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } menu_keys[] = {{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}};
+  for (const auto& menu_key : menu_keys) {
+    press(Block(1).HeadLabel, menu_key.key, menu_key.modifiers);
+    EXPECT_EQ(QApplication::activePopupWidget(), browser->pmFile);
+    browser->pmFile->close();
+  }
 }
 
 // A long text fills the preview in slices with the window's events between them: the stop picture

@@ -3,6 +3,7 @@
 // a job runs.
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -381,6 +382,25 @@ TEST_F(MainWindowTest, TheLinksAreReachedWithTabAndClickedWithTheKeyboard) {
   area->setFocus();
   QTest::keyClick(area, Qt::Key_Space);
   EXPECT_FALSE(Find<QWidget>(window, "sbArea")->isHidden());
+}
+
+// A control the keyboard reaches looks different from the same control without the focus:
+// "Find It!" (the default button, whose edge alone looks the same focused or not) and a link.
+TEST_F(MainWindowTest, TheControlsTheKeyboardReachesShowTheFocus) {
+  TFMain& window = OpenWindow();
+  MakeZone("Docs", "/z/a", 3);
+  window.Start(false);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const char* name : {"bbFind", "lbHelp"}) {
+    SCOPED_TRACE(name);
+    auto* control = Find<QWidget>(window, name);
+    Find<QWidget>(window, "cbQuest")->setFocus();
+    const QImage unfocused = control->grab().toImage();
+    while (QApplication::focusWidget() != control) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_NE(control->grab().toImage(), unfocused);
+  }
 }
 
 TEST_F(MainWindowTest, WithoutZonesTheZoneCommandsAskForAZone) {
