@@ -27,17 +27,11 @@ quarrix_require_packages recoll python3.11-doc ripgrep libbenchmark-dev \
 work=$(mkdir -p "${1:-$root/build/peer-bench}" && cd "${1:-$root/build/peer-bench}" && pwd)
 runs=20
 
-# --- the programs: a release build installed into the work folder ---------------------------
+# --- the programs: a release build with the benchmarks, installed into the work folder -------
+# shellcheck source=scripts/release_install.sh
+. "$root/scripts/release_install.sh"
 build="${QUARRIX_PEER_BUILD:-$work/build}"  # a release build folder may be given to reuse
-prefix="$work/prefix"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARRIX_TESTS=OFF \
-  -DQUARRIX_BENCH=ON -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
-cmake --build "$build" -j 2 >/dev/null
-cmake --install "$build" >/dev/null
-export QUARRIX_MACHINE_HIVE="$work/machine.reg" QUARRIX_USER_HIVE="$work/user.reg"
-export XDG_DATA_HOME="$work/data"
-"$prefix/bin/quarrix-setup" >/dev/null
-cli="$prefix/bin/quarrix-cli"
+quarrix_release_install "$build" -DQUARRIX_BENCH=ON
 
 # --- the corpus ------------------------------------------------------------------------------
 corpus="$work/corpus"
@@ -82,7 +76,7 @@ latency() {
     awk '{v[NR]=$1} END {m=v[int((NR+1)/2)]; p=v[int(NR*0.95+0.999)]; print m, p}'
 }
 
-rm -rf "$XDG_DATA_HOME" "$QUARRIX_USER_HIVE" "$work/recoll"
+rm -rf "$work/recoll"
 timed "$cli" create Bench --type html htm txt rtf doc --dir "$corpus"
 q_index_s=$seconds q_index_kb=$peak_kb q_index_cpu=$cpu_s
 timed "$cli" update Bench

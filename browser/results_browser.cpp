@@ -406,6 +406,7 @@ void TFBrows::BuildPage(int32_t page) {
   CloseRequested = false;
   ListMode = true;
   const int32_t end = std::min<int64_t>(Hits.size(), static_cast<int64_t>(page) * docs + docs);
+  const THitPageScope page_scope(end > page * docs ? Documents() : nullptr);  // none for no hits
   for (int32_t n = page * docs; n < end; ++n) {
     Blocks.push_back(std::make_unique<TBBlock>(*this, n, Hits[n]));
     ArrangeHitArea();

@@ -638,7 +638,11 @@ class Front {
     SortHits(hits, sort);
     if (args_.Has("paths")) {
       // Paths go out as the file system has them, for other programs to open.
-      for (const std::string& hit : hits) std::printf("%s\n", ParseDescriptor(hit).Path.c_str());
+      for (const std::string& hit : hits) {
+        const std::string_view path = DescriptorPath(hit);
+        std::fwrite(path.data(), 1, path.size(), stdout);
+        std::fputc('\n', stdout);
+      }
       return kExitOk;
     }
     const std::string browser_key = std::string(SettingsKey) + "\\Config\\Browser";
@@ -647,9 +651,7 @@ class Front {
     pager.Build(static_cast<int32_t>(hits.size()), docs_on_page > 0 ? docs_on_page : 10, 5);
     const int32_t shown = pager.Position(page - 1);
     TSI_QXDocuments documents(*si_);
-    // Made here, the zone data source stays for every hit of the page: otherwise each hit would
-    // make it anew and load its converter libraries again.
-    si_->Kernel->SourceRegistry->GetSource(kZoneDataSource);
+    const THitPageScope page_scope(&documents);
     std::vector<std::unique_ptr<THitView>> views;
     HitPage out{args_.Words[0],
                 args_.Words[1],

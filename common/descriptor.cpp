@@ -24,23 +24,43 @@ std::string TrimBlanksAndControls(const std::string& text) {
 
 }  // namespace
 
-std::string NextField(std::string& text) {
+namespace {
+
+// NextField on a view: the field, with `text` moved past it and its bar (unchanged without one).
+std::string_view TakeField(std::string_view& text) {
   const size_t bar = text.find('|');
-  if (bar == std::string::npos) return text.substr(0, kLastFieldLimit);
-  std::string field = text.substr(0, bar);
-  text.erase(0, bar + 1);
+  if (bar == std::string_view::npos) return text.substr(0, kLastFieldLimit);
+  const std::string_view field = text.substr(0, bar);
+  text.remove_prefix(bar + 1);
+  return field;
+}
+
+}  // namespace
+
+std::string NextField(std::string& text) {
+  std::string_view rest(text);
+  std::string field(TakeField(rest));
+  text.erase(0, text.size() - rest.size());
   return field;
 }
 
 DescriptorParts ParseDescriptor(std::string_view descriptor) {
   DescriptorParts parts;
-  std::string rest(descriptor);
-  parts.FirstToken = NextField(rest);
+  std::string_view rest = descriptor;
+  parts.FirstToken = TakeField(rest);
   // A path is a file path: it keeps every "|" it holds and its full length.
-  const bool path_follows = rest.find('|') != std::string::npos;
-  parts.Number = ParseInt32(NextField(rest)).value_or(0);
-  parts.Path = path_follows ? std::move(rest) : NextField(rest);
+  const bool path_follows = rest.find('|') != std::string_view::npos;
+  parts.Number = ParseInt32(TakeField(rest)).value_or(0);
+  parts.Path = path_follows ? rest : TakeField(rest);
   return parts;
+}
+
+std::string_view DescriptorPath(std::string_view descriptor) {
+  std::string_view rest = descriptor;
+  TakeField(rest);
+  const bool path_follows = rest.find('|') != std::string_view::npos;
+  TakeField(rest);
+  return path_follows ? rest : TakeField(rest);
 }
 
 std::string MakeDocumentKey(std::string_view descriptor) {

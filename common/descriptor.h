@@ -27,6 +27,8 @@ struct DescriptorParts {
 // Splits a descriptor. With one bar the second part serves as both number text and path; without
 // a bar the text (up to its first 1000 characters) is first token, number text and path at once.
 DescriptorParts ParseDescriptor(std::string_view descriptor);
+// The `Path` that ParseDescriptor gives, as a view into the descriptor.
+std::string_view DescriptorPath(std::string_view descriptor);
 
 // The first two characters of the first token, the decimal number and the file name part of the
 // path, cut to 22 characters, inner spaces made "_", upper-cased with the code page table and

@@ -6,7 +6,7 @@ void TakeFieldOriginals(TRecBlock& block) {
   for (const std::unique_ptr<TRecString>& field : block.Items) {
     if (!field || !HasOriginalMarks(field->Value)) continue;
     TOriginals originals;
-    field->Value = TakeOriginals(field->Value, originals);
+    TakeOriginalsInPlace(field->Value, originals);
     if (field->Name == kShownTextField) field->Data = EncodeOriginals(originals);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <initializer_list>
 
 namespace qx {
@@ -103,6 +104,13 @@ void Pack(TIDList& list) { std::erase(list.Items(), 0u); }
 
 void IDListUnion(TIDList& target, const TIDList& source) {
   if (&target == &source) return;  // every identifier is present already
+  // A word's list is ascending and so free of repeats: into an empty target it goes as it is.
+  if (target.Count() == 0 &&
+      std::adjacent_find(source.begin(), source.end(), std::greater_equal<uint32_t>()) ==
+          source.end()) {
+    target = source;
+    return;
+  }
   IdCounts present({&target, &source});
   for (const uint32_t id : target) present.Add(id);
   for (const uint32_t id : source) {

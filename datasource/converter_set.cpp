@@ -30,22 +30,43 @@ std::vector<std::string> ReadIniList(const std::string& file, std::string_view s
 
 void ConverterSet::Load(const std::string& settings_file, std::string_view environment) {
   Clear();
+  environment_ = environment;
   for (const std::string& entry : ReadIniList(settings_file, kConvertersSection)) {
     const size_t bar = entry.rfind('|');
-    Add(bar == std::string::npos ? entry : entry.substr(bar + 1), environment);
+    Entry listed;
+    listed.ProgId = bar == std::string::npos ? entry : entry.substr(bar + 1);
+    if (bar != std::string::npos) {
+      listed.Listed = entry.substr(0, entry.find('|'));
+    } else {
+      // Without a listed name only the converter tells its name: it is made now.
+      Make(listed);
+      listed.Listed = listed.Info.Name;
+    }
+    entries_.push_back(std::move(listed));
   }
 }
 
-void ConverterSet::Add(const std::string& prog_id, std::string_view environment) {
+void ConverterSet::Make(Entry& entry) {
+  entry.Tried = true;
   ComPtr<IDispatch> dispatch;
-  Entry entry;
-  if (!CreateByProgID(prog_id, dispatch.Receive()) || dispatch.As(entry.Object) != S_OK) return;
-  if (FAILED(entry.Object->Initialize(std::string(environment).c_str()))) return;
+  ComPtr<ITAbstractConv> object;
+  if (!CreateByProgID(entry.ProgId, dispatch.Receive()) || dispatch.As(object) != S_OK) return;
+  if (FAILED(object->Initialize(environment_.c_str()))) return;
   void* info = nullptr;
-  if (entry.Object->GetInfo(&info) != S_OK || !info) return;
+  if (object->GetInfo(&info) != S_OK || !info) return;
   entry.Info = *static_cast<const TConverterInfo*>(info);
-  if (entry.Info.Name.empty() || FindName(entry.Info.Name)) return;
-  entries_.push_back(std::move(entry));
+  if (entry.Info.Name.empty()) return;
+  if (!entry.Listed.empty() && !AnsiSameText(entry.Info.Name, entry.Listed)) return;
+  entry.Object = std::move(object);
+}
+
+ConverterSet::Entry* ConverterSet::Used(size_t index) {
+  Entry& entry = entries_[index];
+  for (size_t earlier = 0; earlier < index; ++earlier) {
+    if (AnsiSameText(entries_[earlier].Listed, entry.Listed)) return nullptr;
+  }
+  if (!entry.Tried) Make(entry);
+  return entry.Object ? &entry : nullptr;
 }
 
 void ConverterSet::Clear() {
@@ -55,35 +76,39 @@ void ConverterSet::Clear() {
   entries_.clear();
 }
 
-const TConverterInfo* ConverterSet::Info(size_t index) const {
-  return index < entries_.size() ? &entries_[index].Info : nullptr;
-}
-
-const std::string* ConverterSet::FindName(std::string_view name) const {
-  for (const Entry& entry : entries_) {
-    if (AnsiSameText(entry.Info.Name, name)) return &entry.Info.Name;
+const TConverterInfo* ConverterSet::Info(size_t index) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry* entry = Used(i);
+    if (entry && index-- == 0) return &entry->Info;
   }
   return nullptr;
 }
 
+const std::string* ConverterSet::FindName(std::string_view name) {
+  const Entry* entry = FindByName(name);
+  return entry ? &entry->Info.Name : nullptr;
+}
+
 ConverterSet::Entry* ConverterSet::FindByName(std::string_view name) {
-  for (Entry& entry : entries_) {
-    if (AnsiSameText(entry.Info.Name, name)) return &entry;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (AnsiSameText(entries_[i].Listed, name)) return Used(i);
   }
   return nullptr;
 }
 
 ConverterSet::Entry* ConverterSet::FindByExtension(std::string_view extension) {
   if (extension.empty()) return nullptr;
-  for (Entry& entry : entries_) {
-    if (ExtensionListHolds(entry.Info.Extensions, extension)) return &entry;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry* entry = Used(i);
+    if (entry && ExtensionListHolds(entry->Info.Extensions, extension)) return entry;
   }
   return nullptr;
 }
 
 ConverterSet::Entry* ConverterSet::FindUniversal() {
-  for (Entry& entry : entries_) {
-    if ((entry.Info.Flags & kUniversalConverter) != 0) return &entry;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry* entry = Used(i);
+    if (entry && (entry->Info.Flags & kUniversalConverter) != 0) return entry;
   }
   return nullptr;
 }

@@ -3,9 +3,13 @@
 //
 // The set is read from section [Converters] of the data source's settings file, an ini string list
 // ("Count", "Data0" ...) whose entries are "Name|ProgID" (the ProgID is the part after the last
-// "|"). Each converter is created by its ProgID through the component layer, initialised with the
-// environment text and asked for its information record, which the set copies. An entry whose
-// object cannot be made, or whose converter has the name of an earlier one, is left out.
+// "|"). A converter is made when it is first needed, not when the set is read: converting a
+// document of one type loads only the library of its converter (a text hit never loads the PDF
+// library). It is created by its ProgID through the component layer, initialised with the
+// environment text and asked for its information record, which the set copies. An entry is left
+// out when its object cannot be made, when its converter does not carry the entry's name, or when
+// an earlier entry lists the same name (letter case aside). An entry that lists no name (only a
+// ProgID) is made when the set is read: only its converter can tell its name.
 //
 // Converting a document: the converter named by the descriptor's first token, else the one whose
 // extensions hold the path's extension; when that converter refuses the file (IsCorrectFormat 0)
@@ -38,17 +42,18 @@ class ConverterSet {
   ConverterSet(const ConverterSet&) = delete;
   ConverterSet& operator=(const ConverterSet&) = delete;
 
-  // Replaces the set by the converters listed in the settings file; `environment` goes to each
-  // converter's Initialize.
+  // Replaces the set by the converters listed in the settings file (made later, when needed);
+  // `environment` goes to each converter's Initialize.
   void Load(const std::string& settings_file, std::string_view environment);
   // Closes every converter that holds a block, then releases them all.
   void Clear();
 
-  size_t Count() const { return entries_.size(); }
-  // The information record of the converter at that position (a copy owned by the set), or null.
-  const TConverterInfo* Info(size_t index) const;
-  // The converter's own name when the set has a converter of that name (letter case aside).
-  const std::string* FindName(std::string_view name) const;
+  // The information record of the converter at that position among those the set uses (a copy
+  // owned by the set), or null. Makes the converters up to that position.
+  const TConverterInfo* Info(size_t index);
+  // The converter's own name when the set uses a converter of that name (letter case aside);
+  // makes that converter only.
+  const std::string* FindName(std::string_view name);
 
   // The block of the document, converted as above, or null when no converter takes it or reading
   // fails. The pointer stays valid until Release or Clear.
@@ -58,16 +63,22 @@ class ConverterSet {
 
  private:
   struct Entry {
+    std::string Listed;  // the name the settings file lists
+    std::string ProgId;
+    bool Tried = false;  // the object was asked for (made or not)
     ComPtr<ITAbstractConv> Object;
     TConverterInfo Info;
     const TRecBlock* Block = nullptr;  // handed out and not released yet
   };
+  // The entry when the set uses it, making its converter on first call; null when it is left out.
+  Entry* Used(size_t index);
+  void Make(Entry& entry);
   Entry* FindByName(std::string_view name);
   Entry* FindByExtension(std::string_view extension);
   Entry* FindUniversal();
-  void Add(const std::string& prog_id, std::string_view environment);
 
   std::vector<Entry> entries_;
+  std::string environment_;
 };
 
 }  // namespace qx

@@ -21,7 +21,7 @@ constexpr std::string_view kVersion = "1.0.0.1";
 
 // The converter of the first file type whose extension the path has, when the set holds it;
 // else that of the first file type for any other file (kAnyOtherExtension).
-const std::string* ConverterForFile(const ZoneText& zone, const ConverterSet& converters,
+const std::string* ConverterForFile(const ZoneText& zone, ConverterSet& converters,
                                     std::string_view path) {
   const std::string extension = FileExtension(path);
   for (const std::string_view wanted : {std::string_view(extension), kAnyOtherExtension}) {

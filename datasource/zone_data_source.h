@@ -4,11 +4,12 @@
 //
 // Initialize (name, program folder, caller) notes "<program folder>/<name>.ini", whose section
 // [Converters] names the converters (datasource/converter_set.h), each initialised with the
-// caller's identification, CR LF and "DataSource|1.0.0.1". The converters are loaded when first
-// needed (Open, GetData, their information records), so that a caller that only wants the schema
-// (a query) never loads a converter library. The information record carries the
-// name, the ProgID kZoneDataSourceProgId, the opened flag and two figures: documents found and
-// their bytes. The schema is datasource/zone_schema.h.
+// caller's identification, CR LF and "DataSource|1.0.0.1". Each converter is loaded when first
+// needed (Open for the zone's types, GetData for the document's converter, all of them for their
+// information records), so that a caller that only wants the schema (a query) never loads a
+// converter library and a page of text hits never loads the PDF one. The information record
+// carries the name, the ProgID kZoneDataSourceProgId, the opened flag and two figures: documents
+// found and their bytes. The schema is datasource/zone_schema.h.
 //
 // Open (zone text "file types|folders|excluded folders", datasource/zone_text.h) walks every
 // folder (datasource/folder_walker.h) and keeps each file whose extension matches a file type

@@ -173,18 +173,14 @@ bool TChunk::WriteRecordHeader(int64_t offset, const RecordHeader& header) {
   return File.WriteAt(offset, bytes, sizeof bytes);
 }
 
-ResultCode TChunk::WalkChain(uint32_t start, ChainMode mode, TRecBlock* target, uint16_t key,
-                             uint16_t new_flags) {
+template <typename Visit>
+ResultCode TChunk::WalkChain(uint32_t start, Visit visit) {
   int64_t offset = start;
   for (;;) {
     LastRecord = offset;
     RecordHeader header;
-    if (!ReadRecordHeader(offset, header)) return Fail(QX_CHUNK_IO_ERROR);
-    if (mode == ChainMode::ReadAll) {
-      if (!ReadRecordField(offset, header, *target)) return Fail(QX_CHUNK_IO_ERROR);
-    } else if (header.flags == key) {
-      header.flags = new_flags;
-      if (!WriteRecordHeader(offset, header)) return Fail(QX_CHUNK_IO_ERROR);
+    if (!ReadRecordHeader(offset, header) || !visit(offset, header)) {
+      return Fail(QX_CHUNK_IO_ERROR);
     }
     if (header.next_chunk != Number) return Fail(QX_CHAIN_CONTINUES);
     if (header.next_offset == 0) break;
@@ -197,11 +193,31 @@ ResultCode TChunk::WalkChain(uint32_t start, ChainMode mode, TRecBlock* target, 
 }
 
 ResultCode TChunk::ReadChain(uint32_t start, TRecBlock& target) {
-  return WalkChain(start, ChainMode::ReadAll, &target, 0, 0);
+  return WalkChain(start, [&](int64_t offset, const RecordHeader& header) {
+    return ReadRecordField(offset, header, target);
+  });
 }
 
 ResultCode TChunk::ChangeFlags(uint32_t start, uint16_t key, uint16_t new_flags) {
-  return WalkChain(start, ChainMode::ChangeFlags, nullptr, key, new_flags);
+  return WalkChain(start, [&](int64_t offset, RecordHeader header) {
+    if (header.flags != key) return true;
+    header.flags = new_flags;
+    return WriteRecordHeader(offset, header);
+  });
+}
+
+ResultCode TChunk::FindValue(uint32_t start, uint16_t flags, std::string& value, bool& found) {
+  return WalkChain(start, [&](int64_t offset, const RecordHeader& header) {
+    if (found || header.flags != flags) return true;
+    value.resize(header.value_length);
+    if (!value.empty() && !window_.Read(File, offset + kRecordHeaderSize + header.attribute_length,
+                                        value.data(), value.size(), End)) {
+      return false;
+    }
+    value.resize(std::min(value.size(), value.find('\0')));  // the text up to a zero byte
+    found = true;
+    return true;
+  });
 }
 
 bool TChunk::ReadLink(uint16_t& chunk, uint32_t& offset) const {

@@ -58,6 +58,10 @@ class TChunk {
   // Walks the chain from start and replaces the flag word of each record whose word equals key.
   // Results as ReadChain.
   ResultCode ChangeFlags(uint32_t start, uint16_t key, uint16_t new_flags);
+  // Walks the chain from start as ReadChain does, but reads only the first record whose flag word
+  // equals `flags`, unless `found` is set already: its text (up to a zero byte) goes to `value`
+  // and `found` is set. No other record's texts are read. Results as ReadChain.
+  ResultCode FindValue(uint32_t start, uint16_t flags, std::string& value, bool& found);
 
   // The continuation (chunk number, offset) of the record at `LastRecord`.
   bool ReadLink(uint16_t& chunk, uint32_t& offset) const;
@@ -86,11 +90,11 @@ class TChunk {
     uint32_t attribute_length = 0;
     uint32_t value_length = 0;
   };
-  enum class ChainMode { ReadAll, ChangeFlags };
-
   bool OpenFile(int mode);
-  ResultCode WalkChain(uint32_t start, ChainMode mode, TRecBlock* target, uint16_t key,
-                       uint16_t new_flags);
+  // Calls visit(offset, header) for each record of the chain from start; a visit answering false
+  // is a damaged record. Results as ReadChain.
+  template <typename Visit>
+  ResultCode WalkChain(uint32_t start, Visit visit);
   bool ReadRecordHeader(int64_t offset, RecordHeader& header);
   bool ReadRecordField(int64_t offset, const RecordHeader& header, TRecBlock& target);
   bool WriteRecordHeader(int64_t offset, const RecordHeader& header);

@@ -290,6 +290,10 @@ ResultCode TDataBase::ReadDocument(uint32_t id, TRecBlock& block) {
   return Storage ? Storage->ReadDocument(id, block) : QX_FAILED;
 }
 
+ResultCode TDataBase::ReadDescriptor(uint32_t id, std::string& descriptor) {
+  return Storage ? Storage->ReadDescriptor(id, descriptor) : QX_FAILED;
+}
+
 ResultCode TDataBase::RemoveDocument(uint32_t id) {
   uint32_t removed = 0;
   return RemoveDocuments({id}, removed) == QX_OK && removed == 1 ? QX_OK : QX_FAILED;

@@ -99,6 +99,8 @@ class TDataBase : public TDataProviderInfo {
   // Storage's ReadDocument and MarkRemoved: 1 or 0 (MarkRemoved takes the write lock for its
   // own duration when the database is not open for writing; 0 with `Status` 262 when refused).
   ResultCode ReadDocument(uint32_t id, TRecBlock& block);
+  // Storage's ReadDescriptor: the live document's stored descriptor alone. 1 or 0.
+  ResultCode ReadDescriptor(uint32_t id, std::string& descriptor);
   ResultCode RemoveDocument(uint32_t id);
   // Marks each document removed, then flushes storage once: 1 with the number marked in `removed`
   // (documents that cannot be marked are passed over); 262 when another writer holds the lock and

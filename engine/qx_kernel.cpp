@@ -91,7 +91,8 @@ class TqxKernel::SourceLease {
   SourceLease& operator=(const SourceLease&) = delete;
 
   TAbstractDataSource* Get() const { return source_; }
-  void Keep() { release_ = false; }
+  // Keeps the source beyond the lease: true when the lease would have released it.
+  bool Keep() { return std::exchange(release_, false); }
 
  private:
   TqxKernel& kernel_;
@@ -556,12 +557,12 @@ ResultCode TqxKernel::LookUpTerms(TDataBase& database, const TRecBlock& schema,
   TIDList hits;
   query.Evaluate(views, hits);
   lists.clear();
-  TRecBlock stored;
+  results.reserve(results.size() + hits.Count());
+  std::string descriptor;
   for (const uint32_t id : hits) {
-    stored.Clear();
-    if (database.ReadDocument(id, stored) != QX_OK) continue;
-    if (const TRecString* descriptor = stored.FindByFlags(DESCRIPTOR_FIELD)) {
-      results.push_back(descriptor->Value);
+    // A removed document's descriptor no longer carries the descriptor's flag word: not a hit.
+    if (database.ReadDescriptor(id, descriptor) == QX_OK) {
+      results.push_back(std::move(descriptor));
     }
   }
   return QX_OK;
@@ -581,6 +582,28 @@ std::unique_ptr<TRecBlock> TqxKernel::GetDocument(std::string_view database_name
   lease->Get()->FreeData(&block);
   Status = QX_OK;
   return copy;
+}
+
+ResultCode TqxKernel::HoldDataSource(std::string_view database_name) {
+  const Operation operation(*this);
+  if (!operation) return Status;
+  std::optional<SourceLease> lease;
+  const TDataBase* database = GetFedDatabase(database_name, lease);
+  if (!database) return Status;
+  if (lease->Keep()) {
+    held_name_ = database->DataSources.front();
+    held_ = lease->Get();
+  }
+  return QX_OK;
+}
+
+void TqxKernel::ReleaseHeldSource() {
+  const Operation operation(*this);
+  if (!operation || !held_) return;
+  // An operation in between may have released it, and a later one made another of that name.
+  if (SourceRegistry->FindCreated(held_name_) == held_) SourceRegistry->Delete(held_name_);
+  held_ = nullptr;
+  held_name_.clear();
 }
 
 uint32_t TqxKernel::RemoveDocument(std::string_view database_name, std::string_view descriptor) {

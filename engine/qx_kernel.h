@@ -152,6 +152,15 @@ class TqxKernel : public TDataProviderInfo {
   std::unique_ptr<TRecBlock> GetDocument(std::string_view database_name,
                                          std::string_view descriptor);
 
+  // Makes the data source of the database and keeps it until ReleaseHeldSource, so that a run of
+  // GetDocument calls (the hits of a page) converts with one data source and its converters
+  // instead of making and releasing them for every call. 1 when the source exists now, else the
+  // failure as GetDocument's `Status` tells it (256, 262). A source that existed already is left
+  // as it was.
+  ResultCode HoldDataSource(std::string_view database_name);
+  // Releases the data source that HoldDataSource made, unless it is gone already.
+  void ReleaseHeldSource();
+
   // Marks the document of that descriptor removed in the database: its identifier, or 0 when it
   // is not indexed or cannot be marked.
   uint32_t RemoveDocument(std::string_view database_name, std::string_view descriptor);
@@ -252,6 +261,9 @@ class TqxKernel : public TDataProviderInfo {
 
   QueryTranslator translator_;
   std::optional<PreparedSource> prepared_;
+  // The data source that HoldDataSource made and keeps: its name and object.
+  std::string held_name_;
+  TAbstractDataSource* held_ = nullptr;
 };
 
 }  // namespace qx

@@ -261,7 +261,8 @@ bool TStorage::ReadIndexEntry(uint32_t id, uint16_t& chunk, uint32_t& offset) {
   return true;
 }
 
-ResultCode TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block) {
+ResultCode TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block,
+                                  std::string* descriptor) {
   BusyScope busy(Busy);
   if (mode == ChainMode::Remove) unsynced_ = true;
   uint16_t chunk_number = 0;
@@ -270,6 +271,7 @@ ResultCode TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block)
     Status = QX_UNKNOWN_CHUNK;
     return QX_FAILED;
   }
+  bool found = false;  // FindDescriptor: the descriptor was read
   // A document never returns to a chunk it left (full chunks take no records), so a chain
   // visiting more chunks than there are is damaged.
   for (size_t hops = 0; hops <= Chunks.size(); ++hops) {
@@ -278,13 +280,19 @@ ResultCode TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block)
       return QX_FAILED;
     }
     TChunk& chunk = *Chunks[chunk_number];
-    const ResultCode done =
-        mode == ChainMode::Read
-            ? chunk.ReadChain(offset, *block)
-            : chunk.ChangeFlags(offset, DESCRIPTOR_FIELD, DESCRIPTOR_FIELD | RF_DELETED);
+    ResultCode done = QX_FAILED;
+    switch (mode) {
+      case ChainMode::Read: done = chunk.ReadChain(offset, *block); break;
+      case ChainMode::Remove:
+        done = chunk.ChangeFlags(offset, DESCRIPTOR_FIELD, DESCRIPTOR_FIELD | RF_DELETED);
+        break;
+      case ChainMode::FindDescriptor:
+        done = chunk.FindValue(offset, DESCRIPTOR_FIELD, *descriptor, found);
+        break;
+    }
     if (done == QX_OK) {
       Status = QX_OK;
-      return QX_OK;
+      return mode == ChainMode::FindDescriptor && !found ? QX_FAILED : QX_OK;
     }
     if (chunk.Status != QX_CHAIN_CONTINUES) {
       Status = chunk.Status;
@@ -301,6 +309,10 @@ ResultCode TStorage::WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block)
 
 ResultCode TStorage::ReadDocument(uint32_t id, TRecBlock& block) {
   return WalkDocument(id, ChainMode::Read, &block);
+}
+
+ResultCode TStorage::ReadDescriptor(uint32_t id, std::string& descriptor) {
+  return WalkDocument(id, ChainMode::FindDescriptor, nullptr, &descriptor);
 }
 
 ResultCode TStorage::MarkRemoved(uint32_t id) {

@@ -58,6 +58,10 @@ class TStorage : public TDataProviderInfo {
   uint32_t StoreDocument(TRecBlock& block);
   // Appends the document's stored fields to block. 1 or 0.
   ResultCode ReadDocument(uint32_t id, TRecBlock& block);
+  // The value of the document's first stored field whose flag word is exactly DESCRIPTOR_FIELD
+  // (a removed document's is not), as ReadDocument would give it, without reading its other
+  // fields: 1 with `descriptor` set, 0 when the document cannot be read or has no such field.
+  ResultCode ReadDescriptor(uint32_t id, std::string& descriptor);
   // Changes the flag word of the document's descriptor record from DESCRIPTOR_FIELD to
   // DESCRIPTOR_FIELD | RF_DELETED. 1 or 0.
   ResultCode MarkRemoved(uint32_t id);
@@ -80,12 +84,15 @@ class TStorage : public TDataProviderInfo {
   HzHeader IndexHeader{};
 
  private:
-  enum class ChainMode { Read, Remove };
+  enum class ChainMode { Read, Remove, FindDescriptor };
 
   TChunk* ChooseChunk(int64_t estimate);
   TChunk* AddChunk();
   bool ReadIndexEntry(uint32_t id, uint16_t& chunk, uint32_t& offset);
-  ResultCode WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block);
+  // Walks the document's records through every chunk: Read appends them to `block`, Remove marks
+  // the descriptor removed, FindDescriptor sets `descriptor` (ReadDescriptor).
+  ResultCode WalkDocument(uint32_t id, ChainMode mode, TRecBlock* block,
+                          std::string* descriptor = nullptr);
   void CloseFiles();
 
   uint32_t chunk_limit_;

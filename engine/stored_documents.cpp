@@ -9,15 +9,12 @@ namespace qx {
 
 StoredDocuments::StoredDocuments(TDataBase& database) {
   const uint32_t count = database.Storage ? database.Storage->DocumentCount() : 0;
-  TRecBlock stored;
+  std::string descriptor;
   for (uint32_t id = 1; id <= count; ++id) {
-    stored.Clear();
-    if (database.ReadDocument(id, stored) != 1) continue;
     // A removed document's descriptor carries RF_DELETED and no longer matches the flag word.
-    const TRecString* descriptor = stored.FindByFlags(DESCRIPTOR_FIELD);
-    if (!descriptor) continue;
-    by_descriptor_[descriptor->Value] = id;
-    live_.push_back({id, descriptor->Value});
+    if (database.ReadDescriptor(id, descriptor) != QX_OK) continue;
+    by_descriptor_[descriptor] = id;
+    live_.push_back({id, std::move(descriptor)});
   }
 }
 

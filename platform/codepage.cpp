@@ -1,6 +1,8 @@
 #include "platform/codepage.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -63,6 +65,19 @@ char32_t OemToUnicode(unsigned char c) {
   return kCp866Tail[c - 0xF0];
 }
 
+// The number of bytes below 0x80 from text[pos] on: each is a character of its own, the same in
+// UTF-8 and ANSI, so such a run is copied or counted whole. Eight bytes are tested at a time.
+size_t AsciiRunLength(std::string_view text, size_t pos) {
+  size_t end = pos;
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  for (uint64_t word = 0; end + sizeof word <= text.size(); end += sizeof word) {
+    std::memcpy(&word, text.data() + end, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+  return end - pos;
+}
+
 // Decodes one UTF-8 sequence at text[pos]; returns its length, 0 when it is not valid.
 size_t DecodeUtf8(std::string_view text, size_t pos, char32_t& cp) {
   const auto b0 = static_cast<unsigned char>(text[pos]);
@@ -106,7 +121,29 @@ void AppendUtf8(char32_t cp, std::string& out) {
 unsigned char AnsiUpperChar(unsigned char c) { return kUpper[c]; }
 
 void AnsiUpperCaseInPlace(std::string& text) {
-  for (char& c : text) c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+  // Eight ASCII bytes at a time: the table maps a-z to A-Z and leaves every other byte below 0x80
+  // as it is, which is clearing bit 0x20 of the bytes from 'a' to 'z'. Adding to a byte below 0x80
+  // never carries into the next one.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighBits = 0x80 * kOnes;
+  size_t i = 0;
+  for (uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) {
+      for (size_t k = i; k < i + sizeof word; ++k) {
+        text[k] = static_cast<char>(kUpper[static_cast<unsigned char>(text[k])]);
+      }
+      continue;
+    }
+    const uint64_t from_a = word + (0x80 - 'a') * kOnes;     // high bit: byte >= 'a'
+    const uint64_t past_z = word + (0x80 - 'z' - 1) * kOnes;  // high bit: byte > 'z'
+    const uint64_t lower = from_a & ~past_z & kHighBits;
+    word ^= lower >> 2;
+    std::memcpy(text.data() + i, &word, sizeof word);
+  }
+  for (; i < text.size(); ++i) {
+    text[i] = static_cast<char>(kUpper[static_cast<unsigned char>(text[i])]);
+  }
 }
 
 std::string AnsiUpperCase(std::string_view text) {
@@ -226,8 +263,15 @@ std::string Utf16LeToAnsi(std::string_view bytes, FoldedOriginal original) {
 
 std::string Utf8ToAnsi(std::string_view utf8, InvalidUtf8 invalid, FoldedOriginal original) {
   std::string out;
-  out.reserve(utf8.size());
+  // The marks of folded characters can make the text a little longer than its bytes: room for
+  // them spares doubling the buffer of a large text for its last few marks.
+  out.reserve(utf8.size() + utf8.size() / 16);
   for (size_t i = 0; i < utf8.size();) {
+    if (const size_t ascii = AsciiRunLength(utf8, i); ascii > 0) {
+      out.append(utf8.substr(i, ascii));
+      i += ascii;
+      continue;
+    }
     char32_t cp;
     const size_t len = DecodeUtf8(utf8, i, cp);
     if (len == 0) {
@@ -244,6 +288,11 @@ std::string Utf8ToAnsi(std::string_view utf8, InvalidUtf8 invalid, FoldedOrigina
 Utf8Census CountUtf8(std::string_view bytes) {
   Utf8Census census;
   for (size_t i = 0; i < bytes.size(); ++census.Sequences) {
+    if (const size_t ascii = AsciiRunLength(bytes, i); ascii > 1) {
+      census.Sequences += ascii - 1;  // the loop counts the last one
+      i += ascii;
+      continue;
+    }
     char32_t cp;
     const size_t len = DecodeUtf8(bytes, i, cp);
     if (len == 0) ++census.Invalid;

@@ -1,5 +1,7 @@
 #include "platform/original_text.h"
 
+#include <cstring>
+
 #include "platform/codepage.h"
 
 namespace qx {
@@ -60,32 +62,43 @@ bool HasOriginalMarks(std::string_view text) {
   return text.find(kOriginalMark) != std::string_view::npos;
 }
 
-std::string TakeOriginals(std::string_view marked, TOriginals& originals) {
-  std::string out;
-  out.reserve(marked.size());
+void TakeOriginalsInPlace(std::string& text, TOriginals& originals) {
+  // The plain text is never longer than the marked text before it, so it is written over it:
+  // `out` never passes `at`, and a folded form is read from its mark before anything lands there.
+  size_t out = 0;
   size_t at = 0;
-  while (at < marked.size()) {
+  std::string original;
+  while (at < text.size()) {
+    const std::string_view marked(text);
     const size_t mark = marked.find(kOriginalMark, at);
-    out.append(marked.substr(at, mark == std::string_view::npos ? mark : mark - at));
+    const size_t plain = (mark == std::string_view::npos ? text.size() : mark) - at;
+    if (out != at) std::memmove(text.data() + out, text.data() + at, plain);
+    out += plain;
     if (mark == std::string_view::npos) break;
-    std::string original;
     std::string_view folded;
     size_t length = 0;
     if (!ReadMarkedCharacter(marked, mark, original, folded, length)) {
       at = mark + 1;  // a stray byte of the page's undefined place: nothing
       continue;
     }
-    const auto pos = static_cast<int32_t>(out.size());
+    const auto pos = static_cast<int32_t>(out);
     if (!originals.empty() && originals.back().Pos + originals.back().Len == pos) {
       originals.back().Len += static_cast<int32_t>(folded.size());
       originals.back().Utf8 += original;
     } else {
       originals.push_back({pos, static_cast<int32_t>(folded.size()), original});
     }
-    out.append(folded);
+    std::memmove(text.data() + out, folded.data(), folded.size());
+    out += folded.size();
     at = mark + length;
   }
-  return out;
+  text.resize(out);
+}
+
+std::string TakeOriginals(std::string_view marked, TOriginals& originals) {
+  std::string text(marked);
+  TakeOriginalsInPlace(text, originals);
+  return text;
 }
 
 std::string EncodeOriginals(const TOriginals& originals) {

@@ -31,6 +31,8 @@ bool HasOriginalMarks(std::string_view text);
 // The text without its marks; the spans of its well-formed marked characters are appended to
 // `originals` (neighbouring ones joined). A mark that starts no well-formed sequence is dropped.
 std::string TakeOriginals(std::string_view marked, TOriginals& originals);
+// The same, taking the marks out of `text` itself (no second copy of a large text).
+void TakeOriginalsInPlace(std::string& text, TOriginals& originals);
 
 // The spans as bytes and back. Decoding stops at the first entry that is cut short, out of
 // order or overlapping, and keeps the ones before it.

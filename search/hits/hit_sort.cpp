@@ -10,23 +10,44 @@
 namespace qx {
 
 std::string HitSortKey(std::string_view descriptor, int32_t mode) {
-  DescriptorParts parts = ParseDescriptor(descriptor);
   switch (mode & ~kSortDescending) {
-    case kSortDate: return FormatDosDate(static_cast<uint16_t>(parts.Number & 0xFFFF));
-    case kSortFileName: return FileNamePart(parts.Path);
-    default: return std::move(parts.Path);
+    case kSortDate: {
+      const int32_t number = ParseDescriptor(descriptor).Number;
+      return FormatDosDate(static_cast<uint16_t>(number & 0xFFFF));
+    }
+    case kSortFileName: return FileNamePart(DescriptorPath(descriptor));
+    default: return std::string(DescriptorPath(descriptor));
   }
 }
 
 void SortHits(std::vector<std::string>& hits, int32_t mode) {
-  std::vector<std::pair<std::string, std::string>> keyed;
-  keyed.reserve(hits.size());
-  for (std::string& hit : hits) keyed.emplace_back(HitSortKey(hit, mode), std::move(hit));
+  // The keys of the folder and name sorts are parts of the descriptors themselves; only dates are
+  // made. Positions are sorted, then the descriptors moved once into their places.
+  const int32_t index = mode & ~kSortDescending;
+  std::vector<std::string> dates;
+  std::vector<std::string_view> keys;
+  keys.reserve(hits.size());
+  if (index == kSortDate) {
+    dates.reserve(hits.size());
+    for (const std::string& hit : hits) dates.push_back(HitSortKey(hit, mode));
+    keys.assign(dates.begin(), dates.end());
+  } else {
+    for (const std::string& hit : hits) {
+      const std::string_view path = DescriptorPath(hit);
+      const size_t slash = index == kSortFileName ? path.rfind('/') : std::string_view::npos;
+      keys.push_back(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    }
+  }
+  std::vector<size_t> order(hits.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   const bool descending = (mode & kSortDescending) != 0;
-  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-    return descending ? b.first < a.first : a.first < b.first;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return descending ? keys[b] < keys[a] : keys[a] < keys[b];
   });
-  for (size_t i = 0; i < hits.size(); ++i) hits[i] = std::move(keyed[i].second);
+  std::vector<std::string> sorted;
+  sorted.reserve(hits.size());
+  for (const size_t position : order) sorted.push_back(std::move(hits[position]));
+  hits = std::move(sorted);
 }
 
 }  // namespace qx

@@ -5,6 +5,12 @@
 #include "platform/codepage.h"
 
 namespace qx {
+namespace {
+
+// The bytes of a text that Find upper-cases first.
+constexpr size_t kFirstPiece = 16 * 1024;
+
+}  // namespace
 
 std::string CleanText(std::string_view text, int32_t mode, const int32_t* stop) {
   TOriginals none;
@@ -77,19 +83,43 @@ void TQueryWordFinder::Scan(const std::string& upper, const Term& term, size_t f
   }
 }
 
+size_t TQueryWordFinder::PieceEnd(std::string_view text, size_t nominal) const {
+  for (size_t i = nominal; i < text.size(); ++i) {
+    const char upper = static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(text[i])));
+    if (adapter_.CharClass(upper) == TWordsAdapter::kSeparator) return i + 1;
+  }
+  return text.size();
+}
+
 int32_t TQueryWordFinder::Find(std::string_view text, std::string_view field, int32_t start) const {
   const size_t from = static_cast<size_t>(std::max(start, 1) - 1);
   if (from >= text.size()) return 0;
-  const std::string upper = AnsiUpperCase(text);
-  size_t best = std::string::npos;
+  size_t longest = 0;
   for (const Term& term : terms_) {
-    if (term.Field != field || term.Text.empty()) continue;
-    Scan(upper, term, from, [&best](size_t at, size_t) {
-      best = std::min(best, at);
-      return false;
-    });
+    if (term.Field == field) longest = std::max(longest, term.Text.size());
   }
-  return best == std::string::npos ? 0 : static_cast<int32_t>(best) + 1;
+  if (longest == 0) return 0;
+  // The text is upper-cased only as far as the search has to look: a first piece, then twice as
+  // much each time no word was found in it. A piece ends just after a separator, so none of its
+  // words is cut and each is judged as it stands in the whole text; the next round looks again
+  // only where an occurrence could have run past the piece's end.
+  std::string upper;
+  size_t scan_from = from;
+  for (size_t piece = kFirstPiece;; piece *= 2) {
+    const size_t end = PieceEnd(text, std::min(text.size(), from + piece));
+    upper += AnsiUpperCase(text.substr(upper.size(), end - upper.size()));
+    size_t best = std::string::npos;
+    for (const Term& term : terms_) {
+      if (term.Field != field || term.Text.empty()) continue;
+      Scan(upper, term, scan_from, [&best](size_t at, size_t) {
+        best = std::min(best, at);
+        return false;
+      });
+    }
+    if (best != std::string::npos) return static_cast<int32_t>(best) + 1;
+    if (end == text.size() || Stopped()) return 0;
+    scan_from = std::max(from, end - std::min(end, longest));
+  }
 }
 
 std::vector<TTextBlock> TQueryWordFinder::Mark(std::string_view text,

@@ -65,6 +65,9 @@ class TQueryWordFinder {
   // text from `from` on, until it returns false.
   template <typename Found>
   void Scan(const std::string& upper, const Term& term, size_t from, Found found) const;
+  // Where a piece of the text that Find upper-cases may end at or after `nominal`: just after the
+  // first separator, or the text's end.
+  size_t PieceEnd(std::string_view text, size_t nominal) const;
   bool Stopped() const { return stop_ != nullptr && *stop_ != 0; }
 
   const TWordsAdapter& adapter_;

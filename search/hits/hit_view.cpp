@@ -26,9 +26,10 @@ bool FileIsGone(const std::string& path) {
   return ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
-std::string FieldValue(const TRecBlock& fields, std::string_view name) {
-  const TRecString* field = fields.FindByName(name);
-  return field != nullptr ? field->Value : std::string();
+// The field's value, moved out of the fields (which the view owns and reads no more of it).
+std::string TakeFieldValue(TRecBlock& fields, std::string_view name) {
+  TRecString* field = fields.FindByName(name);
+  return field != nullptr ? std::move(field->Value) : std::string();
 }
 
 }  // namespace
@@ -45,10 +46,10 @@ int32_t THitView::Load(THitDocuments& documents, std::string descriptor) {
   if (fields == nullptr) {
     State = FileIsGone(Path) && documents.SourceAvailable() ? kHitGone : kHitLocked;
   } else {
-    Text = FieldValue(*fields, "TXT");
     TextOriginals = OriginalsOfText(*fields);
-    NameField = FieldValue(*fields, "NAME");
-    Date = FieldValue(*fields, "DATE");
+    Text = TakeFieldValue(*fields, "TXT");
+    NameField = TakeFieldValue(*fields, "NAME");
+    Date = TakeFieldValue(*fields, "DATE");
     Header = HeaderText();
     State = Text.empty() ? kHitLocked : ShowExtract(1, false);
   }

@@ -43,6 +43,28 @@ class THitDocuments {
   // Whether the data source of the zone can be created (a failed conversion then means more than
   // a missing plug-in).
   virtual bool SourceAvailable() = 0;
+  // A page of hits is loaded between these two: the documents may keep what converting needs
+  // (the data source and its converters) from the first hit to the last instead of making it
+  // anew for each.
+  virtual void BeginPage() {}
+  virtual void EndPage() {}
+};
+
+// Brackets the loading of one page of hit views (THitDocuments::BeginPage and EndPage); does
+// nothing without documents (null).
+class THitPageScope {
+ public:
+  explicit THitPageScope(THitDocuments* documents) : documents_(documents) {
+    if (documents_ != nullptr) documents_->BeginPage();
+  }
+  ~THitPageScope() {
+    if (documents_ != nullptr) documents_->EndPage();
+  }
+  THitPageScope(const THitPageScope&) = delete;
+  THitPageScope& operator=(const THitPageScope&) = delete;
+
+ private:
+  THitDocuments* documents_;
 };
 
 class THitView {

@@ -16,4 +16,13 @@ bool TSI_QXDocuments::SourceAvailable() {
   return si_.Kernel->Enumerate(0, kEnumerateSources | kInfoRecord, source) == 1;
 }
 
+void TSI_QXDocuments::BeginPage() {
+  // Without a held source each hit makes its own, and a failure shows in the hit's state.
+  if (si_.Kernel != nullptr) IgnoreResult(si_.Kernel->HoldDataSource(si_.SearchZone));
+}
+
+void TSI_QXDocuments::EndPage() {
+  if (si_.Kernel != nullptr) si_.Kernel->ReleaseHeldSource();
+}
+
 }  // namespace qx

@@ -1,6 +1,7 @@
 // TSI_QXDocuments: the documents of the search interface's current zone as a hit view sees them
 // (fields converted afresh, removal of a vanished document, whether the zone's data source can be
-// created). Borrows the interface, which must outlive it.
+// created). Between BeginPage and EndPage the zone's data source is kept, so the page's hits share
+// it and its converters. Borrows the interface, which must outlive it.
 #pragma once
 
 #include "search/hits/hit_view.h"
@@ -14,6 +15,9 @@ class TSI_QXDocuments : public THitDocuments {
   std::unique_ptr<TRecBlock> GetDocumentFields(std::string_view descriptor) override;
   uint32_t RemoveDocument(std::string_view descriptor) override;
   bool SourceAvailable() override;
+  // The zone's data source is made once for the page and released after it.
+  void BeginPage() override;
+  void EndPage() override;
 
  private:
   TSI_QX& si_;

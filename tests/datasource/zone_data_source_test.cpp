@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ namespace {
 
 const std::string kDataSourceLibrary = QX_DS_QX_LIBRARY_PATH;
 const std::string kConverterLibrary = QX_CONV_LIBRARY_PATH;
+const std::string kDocConverterLibrary = QX_DOCCONV_LIBRARY_PATH;
 const std::string kWordDocument = std::string(QX_CONVERTERS_TEST_DATA) + "/word/plain.doc";
 
 const std::vector<std::string> kAllConverters = {
@@ -450,6 +452,40 @@ TEST_F(ZoneDataSourceTest, FinishReleasesTheConverters) {
   void* out = nullptr;
   EXPECT_EQ(source_->GetInfo(0, kInfoConverters, &out), 0);
   EXPECT_EQ(Field(DescriptorOf("TxtConv", docs_ + "/note.txt"), "TXT"), "<no block>");
+}
+
+// Whether this process has the library mapped (loaded).
+bool Loaded(const std::string& library) {
+  std::ifstream maps("/proc/self/maps");
+  const std::string name = std::filesystem::path(library).filename();
+  for (std::string line; std::getline(maps, line);) {
+    if (line.ends_with("/" + name)) return true;
+  }
+  return false;
+}
+
+// Converters are made when needed: a text document loads the library of the text converter only;
+// the list of converters makes them all. An entry whose converter has another name than it lists,
+// or that lists the name of an earlier one, is left out.
+TEST_F(ZoneDataSourceTest, MakesEachConverterWhenItIsFirstNeeded) {
+  ASSERT_EQ(RegisterServerLibrary(kDocConverterLibrary), S_OK);
+  source_->Finish();
+  source_.Reset();
+  FreeUnusedLibraries();
+  ASSERT_FALSE(Loaded(kDocConverterLibrary));
+  WriteSettings({"Text|QXConv.TTxtConv", "PdfConv|QXDocConv.TPdfConv", "TxtConv|QXConv.TTxtConv",
+                 "txtconv|QXConv.THtmlConv", "Missing|No.SuchConv"});
+  source_ = Create();
+  EXPECT_EQ(Field(DescriptorOf("TxtConv", docs_ + "/note.txt"), "TXT"), "plain words alpha");
+  EXPECT_FALSE(Loaded(kDocConverterLibrary));
+
+  std::vector<std::string> names;
+  void* out = nullptr;
+  for (int32_t k = 0; source_->GetInfo(k, kInfoConverters, &out) != 0; ++k) {
+    names.push_back(static_cast<const TConverterInfo*>(out)->Name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"PdfConv", "TxtConv"}));
+  EXPECT_TRUE(Loaded(kDocConverterLibrary));
 }
 
 }  // namespace

@@ -275,6 +275,26 @@ TEST_F(KernelTest, GetDocumentConvertsTheDocumentAfresh) {
   EXPECT_EQ(LibraryCount("objects"), 0);
 }
 
+// A page of hits holds the data source: every GetDocument in between uses the one object, which
+// is released at the end; without holding, each call makes and releases its own.
+TEST_F(KernelTest, AHeldDataSourceServesEveryGetDocumentUntilReleased) {
+  IndexAll();
+  const int32_t made = LibraryCount("initialize");
+  ASSERT_EQ(kernel_->HoldDataSource("Base"), QX_OK);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(kernel_->GetDocument("Base", kBeta), nullptr);
+  EXPECT_EQ(LibraryCount("initialize"), made + 1);
+  EXPECT_EQ(LibraryCount("objects"), 1);
+  kernel_->ReleaseHeldSource();
+  EXPECT_EQ(LibraryCount("objects"), 0);
+  kernel_->ReleaseHeldSource();  // nothing held any more: nothing happens
+
+  EXPECT_NE(kernel_->GetDocument("Base", kBeta), nullptr);
+  EXPECT_NE(kernel_->GetDocument("Base", kBeta), nullptr);
+  EXPECT_EQ(LibraryCount("objects"), 0);
+  EXPECT_EQ(kernel_->HoldDataSource("Unknown"), QX_NOT_FOUND);
+  EXPECT_TRUE(env.Messages().empty());
+}
+
 TEST_F(KernelTest, ADatabaseNoDataSourceFedFailsCleanly) {
   ASSERT_EQ(kernel_->CreateDataBase("Empty", "Empty", "QXDataServer"), 1);
   for (const char* database : {"Empty", "Unknown"}) {

@@ -184,6 +184,39 @@ TEST_F(StorageTest, DocumentCrossingChunksReadsBackWholeAndInOrder) {
   EXPECT_EQ(Values(first), std::vector<std::string>{std::string(300, 'f')});
 }
 
+// ReadDescriptor gives what ReadDocument and the descriptor's flag word give: the first live
+// descriptor field, after other fields, across chunks; nothing for a removed document, one
+// without a descriptor field or an unknown identifier.
+TEST_F(StorageTest, ReadDescriptorAgreesWithReadingTheWholeDocument) {
+  auto storage = MakeStorage(/*chunk_limit=*/700);
+  TRecBlock plain = DescriptorBlock("A1|1|/plain");
+  TRecBlock crossing;
+  crossing.Add(Field(7, RF_STORED | RF_ATTRIBUTE, std::string(400, 'n'), "attribute"));
+  crossing.Add(Field(8, RF_STORED | RF_BINARY, std::string(), {}, std::string("\0\1\2", 3)));
+  crossing.Add(Field(1, DESCRIPTOR_FIELD, "A1|2|/crossing", "kept"));
+  crossing.Add(Field(2, DESCRIPTOR_FIELD, "A1|3|/second descriptor"));
+  TRecBlock removed = DescriptorBlock("A1|4|/removed");
+  TRecBlock none;
+  none.Add(Field(7, RF_STORED, "no descriptor"));
+  for (TRecBlock* block : {&plain, &crossing, &removed, &none}) {
+    ASSERT_NE(storage->StoreDocument(*block), 0u);
+  }
+  ASSERT_EQ(storage->MarkRemoved(3), QX_OK);
+  EXPECT_GE(storage->ChunkCount, 2);
+
+  const std::vector<std::string> expected = {"A1|1|/plain", "A1|2|/crossing", "none", "none",
+                                             "none"};
+  for (uint32_t id = 1; id <= expected.size(); ++id) {
+    TRecBlock whole;
+    const TRecString* field =
+        storage->ReadDocument(id, whole) == QX_OK ? whole.FindByFlags(DESCRIPTOR_FIELD) : nullptr;
+    EXPECT_EQ(field ? field->Value : "none", expected[id - 1]) << id;
+    std::string descriptor;
+    const bool read = storage->ReadDescriptor(id, descriptor) == QX_OK;
+    EXPECT_EQ(read ? descriptor : "none", expected[id - 1]) << id;
+  }
+}
+
 TEST_F(StorageTest, RefusesBlocksWithoutStoredFieldsAndUnknownIdentifiers) {
   auto storage = MakeStorage();
   TRecBlock empty;

@@ -29,6 +29,27 @@ TEST(CodePageTest, UpperCasesEveryByteByTheTable) {
     EXPECT_EQ(AnsiUpperChar(static_cast<unsigned char>(c)), expected[c]) << "byte " << c;
 }
 
+// Texts are upper-cased eight bytes at a time where they are ASCII: every byte, wherever it
+// stands in an eight-byte group and beside whatever neighbours, gets the table's upper case.
+TEST(CodePageTest, UpperCasingATextAgreesWithTheTableAtEveryPlace) {
+  const auto expected = ExpectedUpperTable();
+  std::string all;
+  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+  const std::string ascii = "@AZ[`az{~ 09mM";
+  for (size_t shift = 0; shift < 9; ++shift) {
+    for (const std::string& body : {all, ascii + ascii + ascii, ascii + "\xE0" + ascii}) {
+      const std::string text = std::string(shift, 'q') + body;
+      const std::string upper = AnsiUpperCase(text);
+      ASSERT_EQ(upper.size(), text.size());
+      for (size_t i = 0; i < text.size(); ++i) {
+        EXPECT_EQ(static_cast<unsigned char>(upper[i]),
+                  expected[static_cast<unsigned char>(text[i])])
+            << "shift " << shift << " place " << i;
+      }
+    }
+  }
+}
+
 TEST(CodePageTest, UpperCasesTextsAndComparesThemWithoutCase) {
   // "ёлка" and "Ёлка" (1251): the case pair outside the 0xC0..0xFF block.
   EXPECT_EQ(AnsiUpperCase("abc \xB8\xEB\xEA\xE0 123"), "ABC \xA8\xCB\xCA\xC0 123");
@@ -156,6 +177,31 @@ TEST(CodePageTest, CountsUtf8Sequences) {
     EXPECT_EQ(census.Sequences, c.sequences) << c.bytes;
     EXPECT_EQ(census.MultiByte, c.multi_byte) << c.bytes;
     EXPECT_EQ(census.Invalid, c.invalid) << c.bytes;
+  }
+}
+
+// Runs of ASCII bytes are copied and counted whole, eight at a time: whatever ends a run at any
+// place of an eight-byte group is recoded and counted as when it stands alone.
+TEST(CodePageTest, AsciiRunsMeetOtherBytesAnywhere) {
+  const std::string pieces[] = {"\xD0\x9F", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF",
+                                "\xE2\x82", "\xC3\xA9", "\x7F"};
+  for (const std::string& piece : pieces) {
+    const Utf8Census alone = CountUtf8(piece);
+    for (size_t before = 0; before <= 17; ++before) {
+      for (const size_t after : {size_t{0}, size_t{1}, size_t{7}, size_t{9}}) {
+        const std::string head(before, 'a');
+        const std::string tail(after, 'z');
+        const std::string text = head + piece + tail;
+        for (const InvalidUtf8 invalid : {InvalidUtf8::KeepAsAnsi, InvalidUtf8::Blank}) {
+          EXPECT_EQ(Utf8ToAnsi(text, invalid), head + Utf8ToAnsi(piece, invalid) + tail)
+              << before << " " << after;
+        }
+        const Utf8Census census = CountUtf8(text);
+        EXPECT_EQ(census.Sequences, alone.Sequences + before + after) << before << " " << after;
+        EXPECT_EQ(census.MultiByte, alone.MultiByte);
+        EXPECT_EQ(census.Invalid, alone.Invalid);
+      }
+    }
   }
 }
 

@@ -141,6 +141,27 @@ TEST_F(HitModelTest, FinderMatchesWordStartsStemsAndPrefixes) {
   EXPECT_EQ(marks[2].Text, "quart");
 }
 
+// The finder upper-cases a long text piece by piece: a word is found wherever it lies against
+// the pieces' ends (16 KB, 32 KB ... from the start), and a longer word there is no match.
+TEST_F(HitModelTest, FinderFindsWordsWhereverThePiecesOfALongTextEnd) {
+  const std::vector<std::string> words = {"TXT:lighthouse", "TXT:keep*"};
+  const TQueryWordFinder finder(*adapter, words, &stop);
+  for (const size_t at : {size_t{16370}, size_t{16380}, size_t{16384}, size_t{16390},
+                          size_t{49140}, size_t{49152}, size_t{70000}}) {
+    for (const std::string word : {"LightHouse", "keeper"}) {
+      std::string text(at + 20000, 'x');
+      for (size_t i = 5; i < text.size(); i += 6) text[i] = ' ';
+      // The word, and a longer one that must not match, both at `at` (counted from 1).
+      std::string longer = text;
+      text.replace(at - 1, word.size() + 2, " " + word + " ");
+      longer.replace(at - 1, 13, " lighthouses ");
+      EXPECT_EQ(finder.Find(text, "TXT", 1), static_cast<int32_t>(at) + 1) << at << word;
+      EXPECT_EQ(finder.Find(text, "TXT", static_cast<int32_t>(at) + 2), 0) << at << word;
+      EXPECT_EQ(finder.Find(longer, "TXT", 1), 0) << at;
+    }
+  }
+}
+
 // Documents served from a table; a missing entry is a conversion failure.
 class FakeDocuments : public THitDocuments {
  public:

@@ -3,6 +3,7 @@
 // bytes ("TXT"), the path ("NAME") and the date text ("DATE"). A path listed in `locked` fails to
 // convert although the file is there, like a document another program holds; a missing file fails
 // too. Removals are recorded; `on_fields` runs before each conversion (to act while a page builds).
+// `calls` records "begin" and "end" of each page and "fields" for each conversion.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ inline std::string FileDescriptor(const std::string& path, uint16_t dos_date = D
 class FileDocuments : public THitDocuments {
  public:
   std::unique_ptr<TRecBlock> GetDocumentFields(std::string_view descriptor) override {
+    calls.emplace_back("fields");
     if (on_fields) on_fields();
     const DescriptorParts parts = ParseDescriptor(descriptor);
     std::string text;
@@ -51,7 +53,10 @@ class FileDocuments : public THitDocuments {
     return 1;
   }
   bool SourceAvailable() override { return true; }
+  void BeginPage() override { calls.emplace_back("begin"); }
+  void EndPage() override { calls.emplace_back("end"); }
 
+  std::vector<std::string> calls;
   std::set<std::string> locked;
   std::vector<std::string> removed;
   std::function<void()> on_fields;

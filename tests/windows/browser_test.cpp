@@ -88,7 +88,17 @@ TEST_F(BrowserTest, PagesShowTheirHitsAndThePagerSlides) {
   EXPECT_FALSE(browser->Prev->isVisible());
   EXPECT_TRUE(browser->Next->isVisible());
 
+  // Each page's documents are converted between one BeginPage and its EndPage.
+  const auto page_of = [](size_t hits) {
+    std::vector<std::string> calls{"begin"};
+    calls.insert(calls.end(), hits, "fields");
+    calls.emplace_back("end");
+    return calls;
+  };
+  EXPECT_EQ(documents.calls, page_of(10));
+  documents.calls.clear();
   Click(browser->PageLinks[2]);  // page 3 shows hits 21 to 25
+  EXPECT_EQ(documents.calls, page_of(5));
   EXPECT_EQ(browser->CurrentPage, 2);
   EXPECT_EQ(Numbers(*browser), (std::vector<QString>{"21", "22", "23", "24", "25"}));
   EXPECT_EQ(browser->Blocks[0]->Hit.Descriptor, browser->Hits[20]);
