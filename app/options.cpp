@@ -265,7 +265,9 @@ void TFOptions::BuildGeneralPage(QWidget& page) {
   lbTest->setObjectName("lbTest");
   grid->addWidget(lbTest, 2, 1, 1, 4);
   grid->setColumnStretch(1, 1);
-  text_items_height_ = std::max(114, gbTextItems->sizeHint().height());
+  // As high as its controls need and no higher: on the Results Browser page the extract sample
+  // below it needs the room for its three lines.
+  text_items_height_ = gbTextItems->sizeHint().height();
   connect(cbItem, &QComboBox::currentIndexChanged, this, &TFOptions::SelectItem);
   connect(change, &QPushButton::clicked, this, &TFOptions::ChangeFont);
 }

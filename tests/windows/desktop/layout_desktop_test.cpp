@@ -77,6 +77,9 @@ TEST_F(LayoutDesktopTest, EveryPageOfTheOptionsShowsItsTextsWhole) {
     pages->setCurrentIndex(page);
     EXPECT_EQ(CutTexts(*options), std::vector<std::string>{});
   }
+  // The extract sample of the Results Browser page shows its three lines whole.
+  const auto* sample = options->findChild<QTextEdit*>("reTest");
+  EXPECT_LE(qCeil(sample->document()->size().height()), sample->viewport()->height());
 }
 
 TEST_F(LayoutDesktopTest, LongHeadersAndPathsStopBeforeTheButtonsInTheListAndInThePreview) {
