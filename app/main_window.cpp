@@ -347,6 +347,9 @@ void TFMain::FormShow() {
   RestorePlacement(*this, kCommonKey, false);
   ApplyOptions();
   RxTrayIcon->hide();
+  // What the user types first is a query: the links before the search field in the focus chain
+  // would otherwise take it (a space or Enter clicks a link).
+  cbQuest->setFocus();
   if (StartStatus == QX_OK && program_.si_qx != nullptr && program_.si_qx->TrainList->Loaded) {
     RefreshZoneList();
     const std::string current = program_.si_qx->TrainList->CurrentName();

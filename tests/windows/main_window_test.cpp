@@ -384,6 +384,19 @@ TEST_F(MainWindowTest, TheLinksAreReachedWithTabAndClickedWithTheKeyboard) {
   EXPECT_FALSE(Find<QWidget>(window, "sbArea")->isHidden());
 }
 
+// The window comes out with the focus in the search field: what the user types first is the query,
+// and its spaces reach the field, not a link before it in the focus chain.
+TEST_F(MainWindowTest, WhatIsTypedFirstIsTheQuery) {
+  TFMain& window = OpenWindow();
+  MakeZone("Docs", "/z/a", 3);
+  window.Start(false);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* query = Find<QComboBox>(window, "cbQuest");
+  QTest::keyClicks(QApplication::focusWidget(), "lighthouse keeper");
+  EXPECT_EQ(query->currentText(), "lighthouse keeper");
+  EXPECT_TRUE(Find<QWidget>(window, "sbArea")->isHidden());
+}
+
 // A control the keyboard reaches looks different from the same control without the focus:
 // "Find It!" (the default button, whose edge alone looks the same focused or not) and a link.
 TEST_F(MainWindowTest, TheControlsTheKeyboardReachesShowTheFocus) {
