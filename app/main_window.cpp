@@ -83,7 +83,7 @@ TFMain::TFMain(Program& program, QWidget* parent) : QWidget(parent), program_(pr
   MainTimer->start();
   program_.StopRequested = 0;
   program_.si_qx.reset();
-  StartStatus = 0;
+  StartStatus = QX_FAILED;
   if (!program_.Path.empty()) StartSearchInterface();
   ApplyStayOnTop(start_options_);
 }
@@ -444,7 +444,7 @@ void TFMain::bbFindClick() {
     emit SearchStarting();
     AddToHistory(query);
     SaveHistory();
-    const int32_t code =
+    const ResultCode code =
         program_.si_qx->Search(ToAnsi(sbArea->SelectedZone()), ToAnsi(query), words, hits);
     switch (code) {
       case QX_FAILED: ShowWarning(this, "Cannot open database."); break;
@@ -616,7 +616,7 @@ void TFMain::FormClose() {
   if (!sbArea->isHidden()) HideZoneManager();
   SaveHistory();
   program_.si_qx.reset();
-  StartStatus = 0;
+  StartStatus = QX_FAILED;
   SaveWindowPlacement();
   cbQuest->setFocus();
 }

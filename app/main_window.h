@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/result_codes.h"
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -135,7 +137,7 @@ class TFMain : public QWidget {
   // A search runs (or the window is being made): a new one waits.
   bool FindBusy() const { return find_busy_ != 0; }
 
-  int32_t StartStatus = 0;
+  ResultCode StartStatus = QX_FAILED;
 
  signals:
   // The window has closed for good: the program ends.

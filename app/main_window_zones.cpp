@@ -169,7 +169,7 @@ void TFMain::UpdateZone(const std::string& name, bool show_progress, bool reinde
   DisableZoneButtons();
   if (show_progress) ShowZoneStatus(name, kZoneStatusOn);
   TSI_QX& si = *program_.si_qx;
-  const int32_t result = reindex ? si.CompactZone(name) : si.UpdateZone(name);
+  const ResultCode result = reindex ? si.CompactZone(name) : si.UpdateZone(name);
   if (show_progress) ShowZoneStatus(name, kZoneStatusOff);
   EnableZoneButtons();
   if (result == QX_OK && program_.StopRequested == 0 && program_.si_qx != nullptr) {

@@ -34,7 +34,7 @@ int32_t AnalysisCallback(int64_t count, int64_t size, const char* /*text*/) {
 QString KbText(int64_t kb) { return QString::number(kb) + " Kb"; }
 
 // Why a zone job did not succeed, for the warning that reports it.
-QString JobFailureText(int32_t code) {
+QString JobFailureText(ResultCode code) {
   QString reason;
   switch (code) {
     case QX_DATABASE_EXISTS: reason = "its index database exists already"; break;
@@ -205,7 +205,7 @@ void TFWstat::NextClick() {
   // The description may change while the job pumps events: the job works on its own copy.
   const TZoneWizard job = wizard;
   emit ZoneJobStarting(job.ZoneName);
-  int32_t result = QX_FAILED;
+  ResultCode result = QX_FAILED;
   if (job.SearchInterface != nullptr) {
     result = job.CreateNew ? job.SearchInterface->CreateBase(job.ZoneName, job.FileTypes,
                                                              job.Dirs, job.DirsExclude)
