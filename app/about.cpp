@@ -9,10 +9,10 @@
 
 #include <string>
 
+#include "app/desktop_open.h"
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "platform/registry.h"
-#include "platform/shell.h"
 #include "search/settings_registry.h"
 
 namespace qx {
@@ -37,7 +37,7 @@ QLabel* MakeLink(QWidget& parent, const char* name, int left, int top) {
   link->setOpenExternalLinks(false);
   link->move(left, top);
   QObject::connect(link, &QLabel::linkActivated,
-                   [](const QString& target) { ShellOpen(target.toStdString()); });
+                   [&parent](const QString& target) { OpenOnDesktop(&parent, target.toStdString()); });
   return link;
 }
 

@@ -1,8 +1,8 @@
 // TFAbout: the about box, shown modeless by the main window: the program's name, purpose and
 // version, the maker's name, web address and contact address. A click on the web address opens
 // the settings' HomePage, a click on the contact address opens "mailto:" and the address, both with
-// the desktop's "open" (ShellOpen). The maker's texts belong to the installation: the machine
-// values "QX_MAKER" and "QX_CONTACT" of Config\Common; without them the maker line reads
+// the desktop's "open" (app/desktop_open.h). The maker's texts belong to the installation: the
+// machine values "QX_MAKER" and "QX_CONTACT" of Config\Common; without them the maker line reads
 // kDefaultMaker and the contact link is hidden, as is the web link without a home page.
 // User-interface thread only.
 #pragma once

@@ -9,6 +9,7 @@
 
 #include "app/message_box_layout.h"
 #include "app/message_responder.h"
+#include "app/owned_dialog.h"
 
 namespace qx {
 namespace {
@@ -61,7 +62,7 @@ bool TFConfirm::Ask(QWidget& owner, const QString& text) {
   const QRect frame = owner.frameGeometry();
   move(frame.left() + frame.width() / 2 - width() / 2, frame.top() + frame.height() / 2 - height() / 2);
   bbCancel->setFocus();
-  return exec() == QDialog::Accepted;
+  return ExecOwnedDialog(*this, owner) == QDialog::Accepted;
 }
 
 void TFConfirm::FitToText() {

@@ -1,7 +1,8 @@
 #include "app/help.h"
 
+#include "app/desktop_open.h"
+
 #include "platform/files.h"
-#include "platform/shell.h"
 
 namespace qx {
 
@@ -11,7 +12,7 @@ std::string HelpPagePath(const std::string& program_path, int context) {
 
 bool ShowHelpTopic(const std::string& program_path, int context) {
   const std::string page = HelpPagePath(program_path, context);
-  return FileExists(page) && ShellOpen(page);
+  return FileExists(page) && OpenOnDesktop(nullptr, page);
 }
 
 }  // namespace qx

@@ -1,22 +1,16 @@
-// TLinkLabel: a label that looks and acts like a web link: blue, underlined, a pointing hand, and
-// a `clicked` signal when the left button is released over it.
+// TLinkLabel: a label that looks like a web link (blue, underlined) and acts as a button
+// (app/click_label.h: `clicked` by the mouse or by Enter and Space, Tab focus with a focus frame).
 #pragma once
 
-#include <QLabel>
+#include "app/click_label.h"
 
 namespace qx {
 
-class TLinkLabel : public QLabel {
+class TLinkLabel : public TClickLabel {
   Q_OBJECT
 
  public:
   explicit TLinkLabel(const QString& text, QWidget* parent = nullptr);
-
- signals:
-  void clicked();
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 }  // namespace qx

@@ -18,6 +18,9 @@
 #include <algorithm>
 
 #include "app/about.h"
+#include "app/confirm.h"
+#include "app/default_button.h"
+#include "app/desktop_open.h"
 #include "app/help.h"
 #include "app/link_label.h"
 #include "app/live_watch.h"
@@ -31,7 +34,6 @@
 #include "app/zone_panel.h"
 #include "engine/result_codes.h"
 #include "platform/codepage.h"
-#include "platform/shell.h"
 #include "search/first_run.h"
 #include "search/settings_registry.h"
 #include "search/si_qx.h"
@@ -129,9 +131,8 @@ void TFMain::CreateControls() {
   connect(cbQuest, &QComboBox::activated, [this](int index) {
     if (index == cbQuest->count() - 1) ClearHistory();
   });
-  bbFind = new QPushButton(sbFind);
+  bbFind = new TDefaultButton(sbFind);
   bbFind->setObjectName("bbFind");
-  bbFind->setDefault(true);
   connect(bbFind, &QPushButton::clicked, this, &TFMain::bbFindClick);
 
   StatusBar = new QWidget(this);
@@ -278,14 +279,15 @@ void TFMain::LayOutFromToolBar() {
   sbFind->setGeometry(0, 0, client_width, bbFind->geometry().bottom() + 10);
 
   pdMain->setGeometry(8, 0, w - 2 * 8 - kFrameWidth, 2);
-  setFixedSize(client_width, sbFind->height() + kBelowSearchArea);
+  form_height_ = sbFind->height() + kBelowSearchArea;
+  setFixedSize(client_width, form_height_);
   PlaceBottomParts();
 }
 
 // The status bar stays at the bottom edge with the gauge on it, the zone panel right above it and
 // the separator in the gap between the search area and the panel.
 void TFMain::PlaceBottomParts() {
-  const int bottom = height() - kStatusBarHeight;
+  const int bottom = form_height_ - kStatusBarHeight;
   StatusBar->setGeometry(0, bottom, width(), kStatusBarHeight);
   StatusPanel0->setGeometry(0, 0, 180, kStatusBarHeight);
   StatusPanel1->setGeometry(182, 0, width() - 182, kStatusBarHeight);
@@ -294,8 +296,11 @@ void TFMain::PlaceBottomParts() {
   pdMain->move(pdMain->x(), sbFind->height() + 12);
 }
 
+// From the height last asked for, not from height(): a window manager answers a resize later, and
+// steps that build on a height not yet applied would lose pixels.
 void TFMain::GrowForm(int pixels) {
-  setFixedHeight(height() + pixels);
+  form_height_ += pixels;
+  setFixedHeight(form_height_);
   PlaceBottomParts();
 }
 
@@ -347,9 +352,19 @@ void TFMain::FormShow() {
     const std::string current = program_.si_qx->TrainList->CurrentName();
     if (!program_.si_qx->TrainList->Names.empty()) program_.si_qx->SelectZone(current);
     ShowZoneStatus(current, "");
+    if (program_.si_qx->TrainList->Names.empty()) OfferFirstZone();
   } else if (StartStatus != QX_OK) {
     ShowWarning(nullptr, kCannotStart);
   }
+}
+
+// Without any zone nothing can be searched: the zone manager opens, and once the window is up
+// the wizard is offered.
+void TFMain::OfferFirstZone() {
+  ShowZoneManager();
+  QTimer::singleShot(0, this, [this] {
+    if (Confirm(*this, kNoZoneYet)) ToolButtonNewClick();
+  });
 }
 
 void TFMain::ApplyOptions() {
@@ -384,8 +399,8 @@ void TFMain::ShowOptionsDialog() {
 
 void TFMain::ShowAboutBox() { emit AboutRequested(); }
 
-void TFMain::OpenWebPage(const std::string& address) const {
-  if (!address.empty()) ShellOpen(address);
+void TFMain::OpenWebPage(const std::string& address) {
+  if (!address.empty()) OpenOnDesktop(this, address);
 }
 
 bool TFMain::CheckReady(int32_t flags) {
@@ -550,6 +565,7 @@ void TFMain::ShowQuery() {
 
 void TFMain::ZoneListChanged() {
   RefreshZoneList();
+  if (program_.si_qx != nullptr) ShowZoneStatus(program_.si_qx->TrainList->CurrentName(), "");
   ShowUnreadableFiles();
 }
 

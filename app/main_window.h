@@ -44,6 +44,9 @@ namespace qx {
 
 inline constexpr const char* kMainTitle = "The Quarrix!";
 inline constexpr const char* kClearHistoryEntry = "--- clear history list ---";
+// The question of the first start, when there is no zone yet.
+inline constexpr const char* kNoZoneYet =
+    "There is no Search Zone yet.\nDo you want to make one with the wizard now?";
 
 class Program;
 class TLinkLabel;
@@ -177,11 +180,12 @@ class TFMain : public QWidget {
   void AddToHistory(const QString& query);
   void ClearHistory();
   void FormShow();
+  void OfferFirstZone();
   void FormClose();
   void SaveWindowPlacement() const;
   void ShowOptionsDialog();
   void ShowAboutBox();
-  void OpenWebPage(const std::string& address) const;
+  void OpenWebPage(const std::string& address);
   void ToggleZoneManager();
   void ZoneSelected(const QString& name);
   void RefreshTrayHint();
@@ -216,6 +220,7 @@ class TFMain : public QWidget {
   Program& program_;
   std::string progress_zone_;  // the zone whose job the gauge shows; empty while none runs
 
+  int form_height_ = 0;  // the height asked for, which the window manager may not have applied yet
   int32_t start_options_ = 0;
   int find_busy_ = 0;  // WorkScope (app/work_scope.h)
   bool shown_before_ = false;

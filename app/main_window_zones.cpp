@@ -141,7 +141,7 @@ void TFMain::ToolButtonDeleteClick() {
     ShowWarning(this, "Cannot delete Search Zone during Create or Update actions.");
     return;
   }
-  if (!Confirm(*this, "Are you sure you want to delete Search Zone?")) return;
+  if (!Confirm(*this, "Are you sure you want to delete Search Zone?\n" + FromAnsi(name))) return;
   IgnoreResult(program_.si_qx->DeleteZone(name));  // the list shown next tells whether it went
   RefreshZoneList();
   ShowZoneStatus(ToAnsi(sbArea->SelectedZone()), "");

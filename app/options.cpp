@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFontDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +24,7 @@
 
 #include "app/confirm.h"
 #include "app/file_type.h"
+#include "app/font_dialog.h"
 #include "app/help.h"
 #include "app/program.h"
 #include "app/qt_text.h"
@@ -44,8 +44,6 @@ constexpr std::string_view kUniversalConverter = "UniConv";
 constexpr int kWidth = 537;
 constexpr int kHeight = 401;
 constexpr int kHelpContext = 1120;
-constexpr int kMinFontSize = 6;
-constexpr int kMaxFontSize = 16;
 constexpr std::array<int, 4> kPluginColumnWidths = {32, 192, 34, 78};
 
 enum Page { kGeneralPage, kIndexEnginePage, kResultsBrowserPage, kPluginsPage };
@@ -154,7 +152,10 @@ std::vector<TPluginRow> PluginRows(const std::vector<std::string>& converters) {
   return rows;
 }
 
-TFOptions::TFOptions(Program& program, QWidget* parent) : QDialog(parent), program_(program) {
+TFOptions::TFOptions(Program& program, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      program_(program) {
   setObjectName("FOptions");
   setWindowTitle("Options");
   // 20 pixels taller than the classic 381: the desktop's font needs them for the list settings
@@ -214,16 +215,21 @@ TFOptions::~TFOptions() = default;
 
 void TFOptions::BuildGeneralPage(QWidget& page) {
   auto* general = new QGroupBox("General settings", &page);
-  general->setGeometry(6, 4, 266, 104);
   auto* general_layout = new QVBoxLayout(general);
+  general_layout->setContentsMargins(8, 2, 8, 4);
+  general_layout->setSpacing(0);
   for (size_t i = 0; i < kFlagBoxes.size(); ++i) {
     flag_boxes_[i] = new QCheckBox(kFlagBoxes[i].text, general);
     flag_boxes_[i]->setObjectName(kFlagBoxes[i].name);
     general_layout->addWidget(flag_boxes_[i]);
     connect(flag_boxes_[i], &QCheckBox::clicked, this, &TFOptions::EnableApply);
   }
+  // As high as the desktop's font needs for four whole check boxes; the text items follow below.
+  const int general_height = std::max(104, general->sizeHint().height());
+  general->setGeometry(6, 4, 266, general_height);
+  general_items_top_ = 4 + general_height + 4;
   auto* history = new QGroupBox("History", &page);
-  history->setGeometry(278, 4, 79, 104);
+  history->setGeometry(278, 4, 79, general_height);
   auto* history_layout = new QVBoxLayout(history);
   QLabel* history_label = MakeLabel(*history, "History Length:");
   history_label->setWordWrap(true);
@@ -259,7 +265,9 @@ void TFOptions::BuildGeneralPage(QWidget& page) {
   lbTest->setObjectName("lbTest");
   grid->addWidget(lbTest, 2, 1, 1, 4);
   grid->setColumnStretch(1, 1);
-  text_items_height_ = std::max(114, gbTextItems->sizeHint().height());
+  // As high as its controls need and no higher: on the Results Browser page the extract sample
+  // below it needs the room for its three lines.
+  text_items_height_ = gbTextItems->sizeHint().height();
   connect(cbItem, &QComboBox::currentIndexChanged, this, &TFOptions::SelectItem);
   connect(change, &QPushButton::clicked, this, &TFOptions::ChangeFont);
 }
@@ -410,10 +418,14 @@ void TFOptions::RemoveFromStartup(const std::string& title) {
   RunStartupMacro("[ShowGroup(\"Startup\",7)]\r\n[DeleteItem(" + title + ")]");
 }
 
+// The autostart entry follows the box whenever it differs from the stored setting, which is what
+// the entry was made from (Defaults changes Flags but not the entry).
 void TFOptions::Apply() {
   int32_t& flags = program_.Settings.Flags;
   const bool run_at_start = flag_boxes_[0]->isChecked();
-  if (run_at_start != ((flags & kOptionRunAtStart) != 0)) {
+  TSettings stored;
+  ReadSettings(RegRoot::CurrentUser, stored);
+  if (run_at_start != ((stored.Flags & kOptionRunAtStart) != 0)) {
     if (run_at_start) {
       AddToStartup(ToPath(QCoreApplication::applicationFilePath()), kStartupTitle);
     } else {
@@ -449,8 +461,8 @@ void TFOptions::ShowPage(int index) {
   tvOptions->setCurrentItem(nodes_[index]);
   if (index == kGeneralPage || index == kResultsBrowserPage) {
     gbTextItems->setParent(pcOptions->widget(index));
-    gbTextItems->setGeometry(6, index == kGeneralPage ? 112 : results_items_top_, 351,
-                             text_items_height_);
+    gbTextItems->setGeometry(6, index == kGeneralPage ? general_items_top_ : results_items_top_,
+                             351, text_items_height_);
     gbTextItems->show();
   }
   if (index == kPluginsPage) RefreshPlugins();
@@ -488,14 +500,12 @@ void TFOptions::ChangeFont() {
   const int item = cbItem->currentIndex();
   if (item < 0 || item >= kTextItemCount) return;
   SelectItem(item);
-  QFontDialog dialog(samples_[item].ToQFont(), this);
-  dialog.setObjectName("FontDialog");
-  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  TFontDialog dialog(samples_[item].ToQFont(), this);
   if (dialog.exec() != QDialog::Accepted) return;
-  const QFont chosen = dialog.selectedFont();
+  const QFont chosen = dialog.SelectedFont();
   TItemFont& sample = samples_[item];
   sample.Name = ToAnsi(chosen.family());
-  sample.Size = std::clamp(chosen.pointSize(), kMinFontSize, kMaxFontSize);
+  sample.Size = chosen.pointSize();
   if (item == 0) Wear(*edTest, sample);
   if (item == 1) Wear(*lbHeader, sample);
   if (item == 2) Wear(*lbCommon, sample);

@@ -118,7 +118,8 @@ class TFOptions : public QDialog {
   std::array<TItemFont, kTextItemCount> samples_;  // the fonts the samples wear
   std::vector<TPluginRow> plugin_rows_;
   int text_items_height_ = 114;
-  int results_items_top_ = 88;  // the text-items group's top on the Results Browser page
+  int general_items_top_ = 112;  // the text-items group's top on the General page
+  int results_items_top_ = 88;   // and on the Results Browser page
 
   QTreeWidget* tvOptions;
   QTabWidget* pcOptions;

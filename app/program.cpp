@@ -5,6 +5,7 @@
 #include "app/about.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "app/owned_dialog.h"
 #include "app/qt_text.h"
 #include "app/schedule_dialog.h"
 #include "app/wizard_folders_page.h"
@@ -62,7 +63,8 @@ QString Program::ImageFile(const std::string& name) const {
 }
 
 void ConnectWindows(TFMain& main, TFOptions& options) {
-  QObject::connect(&main, &TFMain::OptionsRequested, &options, &QDialog::exec);
+  QObject::connect(&main, &TFMain::OptionsRequested, &options,
+                   [&main, &options] { ExecOwnedDialog(options, main); });
 }
 
 void ConnectWindows(TFMain& main, TFAbout& about) {
@@ -99,7 +101,8 @@ void ConnectWindows(TFMain& main, const TZoneWizardPages& wizard) {
 }
 
 void ConnectWindows(TFBrows& browser, TFOptions& options) {
-  QObject::connect(&browser, &TFBrows::OptionsRequested, &options, &QDialog::exec);
+  QObject::connect(&browser, &TFBrows::OptionsRequested, &options,
+                   [&browser, &options] { ExecOwnedDialog(options, browser); });
   QObject::connect(&options, &TFOptions::EngineAboutToBeRecreated, &browser, &QWidget::close);
 }
 

@@ -58,7 +58,10 @@ TFShedule::TFShedule(Program& program, QWidget* parent)
 }
 
 void TFShedule::SetSchedule(int32_t schedule) {
-  if (QAbstractButton* item = rgShedule->button(schedule)) item->setChecked(true);
+  if (QAbstractButton* item = rgShedule->button(schedule)) {
+    item->setChecked(true);
+    item->setFocus();  // the arrow keys choose at once
+  }
 }
 
 void TFShedule::Edit(int32_t schedule) {

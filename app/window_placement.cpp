@@ -10,23 +10,23 @@ namespace qx {
 
 bool SavePlacement(const QWidget& window, std::string_view key) {
   if (window.isMinimized() || window.isMaximized()) return false;
-  // The position of the frame (what move() takes back), the size of the client area (what
-  // resize() takes back): a window that is decorated does not creep across the screen run by run.
-  const QPoint frame = window.pos();
+  // The client area's bounds, which setGeometry takes back exactly. A frame position would be
+  // taken back as the client's by a window manager that decorates the window only once it is
+  // shown, and the window would climb by its title bar at every start.
+  const QRect client = window.geometry();
   return WritePlacement(key, window.objectName().toStdString(),
-                        {frame.x(), frame.y(), window.width(), window.height()});
+                        {client.x(), client.y(), client.width(), client.height()});
 }
 
 bool RestorePlacement(QWidget& window, std::string_view key, bool with_size) {
   const std::optional<Placement> stored = ReadPlacement(key, window.objectName().toStdString());
   if (!stored) return false;
-  if (!with_size) {
-    window.move(stored->left, stored->top);
-    return true;
+  QSize size = window.size();
+  if (with_size) {
+    if (stored->width <= 0 || stored->height <= 0) return false;  // no size, or a damaged one
+    size = QSize(stored->width, stored->height);
   }
-  if (stored->width <= 0 || stored->height <= 0) return false;  // no size, or a damaged one
-  window.resize(stored->width, stored->height);
-  window.move(stored->left, stored->top);
+  window.setGeometry(QRect(QPoint(stored->left, stored->top), size));
   return true;
 }
 

@@ -1,6 +1,7 @@
-// Keeping a window's place between runs: SavePlacement stores its bounds as the placement text
-// "Left,Top,Width,Height" (search/placement.h) under the settings key given, value named after the
-// window's object name ("FMain", "FBrows"); RestorePlacement puts them back. User-interface thread.
+// Keeping a window's place between runs: SavePlacement stores the bounds of its client area (the
+// window without the window manager's frame) as the placement text "Left,Top,Width,Height"
+// (search/placement.h) under the settings key given, value named after the window's object name
+// ("FMain", "FBrows"); RestorePlacement puts them back. User-interface thread.
 #pragma once
 
 #include <string_view>

@@ -1,19 +1,22 @@
 #include "browser/hit_view_widget.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QtMath>
 
 #include <algorithm>
 
-#include "app/settings.h"
+#include "app/click_label.h"
 #include "app/qt_text.h"
+#include "app/settings.h"
 #include "browser/open_document.h"
 #include "browser/path_shortening.h"
 #include "browser/results_browser.h"
@@ -31,8 +34,9 @@ QString Named(const char* name, int32_t n) {
   return QString::fromLatin1(name) + QString::number(n);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, int32_t n) {
-  auto* label = new QLabel(parent);
+template <class Label = QLabel>
+Label* MakeLabel(QWidget* parent, const char* name, int32_t n) {
+  auto* label = new Label(QString(), parent);
   label->setObjectName(Named(name, n));
   return label;
 }
@@ -59,6 +63,17 @@ void MakeWhite(QWidget& widget) {
 
 // Half a line more than the font's pixel height, halves dropped.
 int LineHeight(const QFont& font) { return QFontInfo(font).pixelSize() * 3 / 2; }
+
+// The height of that many lines of text in font as a text view stacks them. Its line heights are
+// fractional: a rounded line spacing times the lines would cut the last line or show a part of
+// the next one.
+int LinesHeight(const QFont& font, int lines) {
+  QTextDocument sample;
+  sample.setDefaultFont(font);
+  sample.setDocumentMargin(0);
+  sample.setPlainText(QStringList(lines, QStringLiteral("Xg")).join('\n'));
+  return qCeil(sample.size().height());
+}
 
 }  // namespace
 
@@ -91,7 +106,7 @@ void TBBlock::CreateControls() {
   NumLabel = MakeLabel(Box, "Num", n);
   Wear(*NumLabel, common, true, false, false);
   NumLabel->setText(QString::number(n + 1));
-  HeadLabel = MakeLabel(Box, "Head", n);
+  HeadLabel = MakeLabel<TClickLabel>(Box, "Head", n);
   Wear(*HeadLabel, browser_.ItemFont(kItemHeader), true, false, true);
   HeadLabel->setWordWrap(false);
   HeadLabel->setToolTip("Click to open document to edit/view");
@@ -102,7 +117,7 @@ void TBBlock::CreateControls() {
   FileCaption->adjustSize();
   DateLabel = MakeLabel(Box, "Date", n);
   Wear(*DateLabel, common, true, true, false);
-  FileLabel = MakeLabel(Box, "File", n);
+  FileLabel = MakeLabel<TClickLabel>(Box, "File", n);
   Wear(*FileLabel, common, false, false, true);
 
   Extract = new QTextEdit(Box);
@@ -114,6 +129,7 @@ void TBBlock::CreateControls() {
   Extract->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Extract->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Extract->document()->setDocumentMargin(0);
+  Extract->setFocusPolicy(Qt::ClickFocus);  // a click selects in it; Tab passes it by
   Wear(*Extract, browser_.ItemFont(kItemText), false, false, false);
   MakeWhite(*Extract);
 
@@ -121,34 +137,35 @@ void TBBlock::CreateControls() {
   Tools->setObjectName(Named("Panel", n));
   Tools->setFrameShape(QFrame::NoFrame);
   MakeWhite(*Tools);
-  PreviewButton = MakeLabel(Tools, "Preview", n);
+  PreviewButton = MakeLabel<TClickLabel>(Tools, "Preview", n);
   browser_.ShowPicture(*PreviewButton, "preview.bmp");
   PreviewButton->setToolTip("Preview");
-  UpButton = MakeLabel(Tools, "DocUp", n);
+  UpButton = MakeLabel<TClickLabel>(Tools, "DocUp", n);
   UpButton->setToolTip("Previous Entry");
-  DownButton = MakeLabel(Tools, "DocDown", n);
+  DownButton = MakeLabel<TClickLabel>(Tools, "DocDown", n);
   DownButton->setToolTip("Next Entry");
-  for (QLabel* button : {PreviewButton, UpButton, DownButton}) {
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAlignment(Qt::AlignCenter);
-    button->installEventFilter(this);
-  }
+  for (QLabel* button : {PreviewButton, UpButton, DownButton}) button->setAlignment(Qt::AlignCenter);
   TypeIcon = MakeLabel(Box, "DocType", n);
   TypeIcon->setScaledContents(true);
-  HeadLabel->installEventFilter(this);
-  FileLabel->installEventFilter(this);
+  for (TClickLabel* link : {HeadLabel, FileLabel}) {
+    link->unsetCursor();  // a pointing hand once the document is ready to open
+    connect(link, &TClickLabel::clicked, this, [this] { Open(kOpenDefault); });
+  }
+  connect(UpButton, &TClickLabel::clicked, this, &TBBlock::PrevEntry);
+  connect(DownButton, &TClickLabel::clicked, this, &TBBlock::NextEntry);
+  connect(PreviewButton, &TClickLabel::clicked, this, &TBBlock::TogglePreview);
 }
 
 void TBBlock::Measure() {
-  const QFont text_font = Extract->font();
-  ExtractHeight = QFontMetrics(text_font).lineSpacing() * browser_.TextStrings() + 4;
+  ExtractHeight = LinesHeight(Extract->font(), browser_.TextStrings());
   HeadLineHeight = LineHeight(HeadLabel->font());
   FileLineHeight = LineHeight(FileLabel->font());
   ViewHeight = FileLineHeight + HeadLineHeight + ExtractHeight + 6;
 }
 
 void TBBlock::ShowState() {
-  HeadLabel->setText(TShownText(Hit.Header, Hit.HeaderOriginals).Text());
+  header_ = TShownText(Hit.Header, Hit.HeaderOriginals).Text();
+  HeadLabel->setText(header_);
   HeadLabel->adjustSize();
   DateLabel->setText(FromAnsi(Hit.Date));
   DateLabel->adjustSize();
@@ -174,34 +191,73 @@ void TBBlock::ShowState() {
 
 void TBBlock::ShowText() {
   // The preview text ends its lines with CR; a line feed keeps every position where it was.
-  const TShownText shown(Hit.Shown, Hit.ShownOriginals);
-  QString text = shown.Text();
+  shown_ = std::make_unique<TShownText>(Hit.Shown, Hit.ShownOriginals);
+  QString text = shown_->Text();
   text.replace(QChar('\r'), QChar('\n'));
   Extract->clear();
   Extract->setCurrentCharFormat(QTextCharFormat());
+  if (Hit.Preview) {
+    FillPreview(text);
+    return;
+  }
   Extract->setPlainText(text);
-  QTextCharFormat marked;
-  marked.setForeground(browser_.HighlightColor());
-  marked.setFontWeight(QFont::Bold);
   QTextCursor cursor(Extract->document());
-  const auto select = [&](const TTextBlock& mark) {
-    cursor.setPosition(shown.Position(mark.Pos - 1));
-    cursor.setPosition(shown.Position(mark.Pos - 1 + mark.Len), QTextCursor::KeepAnchor);
-  };
   for (const TTextBlock& mark : Hit.ShownMarks) {
-    select(mark);
-    cursor.mergeCharFormat(marked);
+    SelectMark(cursor, mark);
+    cursor.mergeCharFormat(MarkFormat());
   }
   cursor.setPosition(0);
   Extract->setTextCursor(cursor);
-  if (Hit.Preview) {
-    // The selected mark is shown selected, so the eye finds it in the whole text.
-    if (!Hit.Marks.empty()) {
-      select(Hit.Marks[Hit.MarkIndex]);
-      Extract->setTextCursor(cursor);
+}
+
+// The whole text goes into the extract a slice at a time with the marks that lie in it, and the
+// window gets its events after each slice: the first screen shows at once, the window repaints
+// while a long text fills in, and the stop picture ends the filling (what is in stays).
+void TBBlock::FillPreview(const QString& text) {
+  constexpr qsizetype kSlice = 16 * 1024;
+  const std::vector<TTextBlock>& marks = Hit.ShownMarks;
+  const QTextCharFormat marked = MarkFormat();
+  QTextCursor cursor(Extract->document());
+  size_t next_mark = 0;
+  bool current_shown = false;
+  for (qsizetype at = 0; at < text.size() && browser_.StopText == 0; at += kSlice) {
+    const qsizetype filled = std::min(text.size(), at + kSlice);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text.mid(at, filled - at), QTextCharFormat());
+    for (; next_mark < marks.size() &&
+           shown_->Position(marks[next_mark].Pos - 1 + marks[next_mark].Len) <= filled;
+         ++next_mark) {
+      SelectMark(cursor, marks[next_mark]);
+      cursor.mergeCharFormat(marked);
     }
-    Extract->ensureCursorVisible();
+    if (!current_shown && (Hit.Marks.empty() || next_mark > static_cast<size_t>(Hit.MarkIndex))) {
+      ShowCurrentMark();
+      current_shown = true;
+    }
+    QCoreApplication::processEvents();
   }
+}
+
+// The selected mark is shown selected, so the eye finds it in the whole text.
+void TBBlock::ShowCurrentMark() {
+  QTextCursor cursor(Extract->document());
+  if (!Hit.Marks.empty()) SelectMark(cursor, Hit.Marks[Hit.MarkIndex]);
+  Extract->setTextCursor(cursor);
+  Extract->ensureCursorVisible();
+}
+
+void TBBlock::SelectMark(QTextCursor& cursor, const TTextBlock& mark) const {
+  const int end = Extract->document()->characterCount() - 1;
+  cursor.setPosition(std::min(end, shown_->Position(mark.Pos - 1)));
+  cursor.setPosition(std::min(end, shown_->Position(mark.Pos - 1 + mark.Len)),
+                     QTextCursor::KeepAnchor);
+}
+
+QTextCharFormat TBBlock::MarkFormat() const {
+  QTextCharFormat marked;
+  marked.setForeground(browser_.HighlightColor());
+  marked.setFontWeight(QFont::Bold);
+  return marked;
 }
 
 void TBBlock::RefreshNavigation() {
@@ -214,7 +270,7 @@ void TBBlock::NextEntry() {
   InCommand = true;
   browser_.StopText = 0;
   Hit.NextEntry();
-  ShowText();
+  ShowEntry();
   RefreshNavigation();
   InCommand = false;
 }
@@ -224,14 +280,24 @@ void TBBlock::PrevEntry() {
   InCommand = true;
   browser_.StopText = 0;
   Hit.PrevEntry();
-  ShowText();
+  ShowEntry();
   RefreshNavigation();
   InCommand = false;
+}
+
+// In preview the whole text is already there: a step only moves the selection.
+void TBBlock::ShowEntry() {
+  if (Hit.Preview) {
+    ShowCurrentMark();
+  } else {
+    ShowText();
+  }
 }
 
 void TBBlock::TogglePreview() {
   if (!Hit.Ready || InCommand || browser_.Working()) return;
   InCommand = true;
+  browser_.StopText = 0;  // a stop ended the last command, not this one
   if (!Hit.Preview) {
     browser_.EnterWorking();
     for (const std::unique_ptr<TBBlock>& other : browser_.Blocks) {
@@ -281,9 +347,9 @@ void TBBlock::LayoutList() {
   Box->setGeometry(0, k * (ViewHeight + FileLineHeight + 4), browser_.width() - 24, ViewHeight);
   const int width = Box->width();
   NumLabel->setGeometry(3, 1, 20, 18);
-  HeadLabel->move(53, 1);
-  PlaceFileLine();
   Tools->setGeometry(width - kToolsWidth, 0, kToolsWidth, ViewHeight);
+  FitHeader(Tools->x() - 8);
+  PlaceFileLine();
   PreviewButton->setGeometry(4, 2, 20, 20);
   browser_.ShowPicture(*PreviewButton, "preview.bmp");
   PreviewButton->setToolTip("Preview");
@@ -302,20 +368,28 @@ void TBBlock::LayoutPreview() {
   browser_.HitArea->resize(area);
   Box->setGeometry(0, 0, area.width(), area.height());
   NumLabel->setGeometry(3, 1, 20, 18);
-  HeadLabel->move(53, 1);
-  PlaceFileLine();
   Tools->setGeometry(area.width() - kPreviewToolsWidth, 1, kPreviewToolsWidth, kPreviewToolsHeight);
+  FitHeader(Tools->x() - 8);
+  PlaceFileLine();
   UpButton->setGeometry(4, 4, 28, 28);
   DownButton->setGeometry(32, 4, 28, 28);
   PreviewButton->setGeometry(64, 6, 20, 20);
   browser_.ShowPicture(*PreviewButton, "list.bmp");
   PreviewButton->setToolTip("List");
-  ShortenFileLabel(area.width() - 8);
+  ShortenFileLabel(Tools->x() - 8);  // the buttons stand beside the header and the file line
   const int top = FileCaption->y() + FileLineHeight + 4;
   Extract->setFrameShape(QFrame::StyledPanel);
   Extract->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   Extract->setGeometry(0, top, area.width(), std::max(0, area.height() - top));
   Tools->raise();
+}
+
+// The header ends before right_edge, with an ellipsis when it is longer.
+void TBBlock::FitHeader(int right_edge) {
+  HeadLabel->move(53, 1);
+  const int room = std::max(0, right_edge - HeadLabel->x());
+  HeadLabel->setText(QFontMetrics(HeadLabel->font()).elidedText(header_, Qt::ElideRight, room));
+  HeadLabel->adjustSize();
 }
 
 void TBBlock::PlaceFileLine() {
@@ -336,31 +410,16 @@ void TBBlock::ShortenFileLabel(int right_edge) {
   FileLabel->move(left, HeadLineHeight);
 }
 
+std::vector<QWidget*> TBBlock::TabStops() const {
+  return {HeadLabel, FileLabel, PreviewButton, UpButton, DownButton};
+}
+
 bool TBBlock::HasSelection() const { return Extract->textCursor().hasSelection(); }
 
 void TBBlock::SelectAll() { Extract->selectAll(); }
 
 void TBBlock::Copy() {
   if (HasSelection()) Extract->copy();
-}
-
-bool TBBlock::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonRelease ||
-      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
-    return QObject::eventFilter(watched, event);
-  }
-  if (watched == HeadLabel || watched == FileLabel) {
-    Open(kOpenDefault);
-  } else if (watched == UpButton) {
-    PrevEntry();
-  } else if (watched == DownButton) {
-    NextEntry();
-  } else if (watched == PreviewButton) {
-    TogglePreview();
-  } else {
-    return QObject::eventFilter(watched, event);
-  }
-  return true;
 }
 
 }  // namespace qx

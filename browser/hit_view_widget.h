@@ -15,11 +15,17 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/click_label.h"
+#include "app/qt_text.h"
 #include "search/hits/hit_view.h"
 
 class QFrame;
+class QTextCharFormat;
+class QTextCursor;
 class QLabel;
 class QTextEdit;
 class QWidget;
@@ -50,6 +56,9 @@ class TBBlock : public QObject {
   void SelectAll();
   void Copy();
 
+  // The controls Tab reaches, in their order: header, path, preview, previous and next entry.
+  std::vector<QWidget*> TabStops() const;
+
   bool Ready() const { return Hit.Ready; }
   bool Preview() const { return Hit.Preview; }
 
@@ -59,22 +68,19 @@ class TBBlock : public QObject {
   QFrame* Box = nullptr;
   QLabel* NumLabel = nullptr;
   QLabel* DateLabel = nullptr;
-  QLabel* FileLabel = nullptr;
+  TClickLabel* FileLabel = nullptr;
   QLabel* FileCaption = nullptr;
-  QLabel* HeadLabel = nullptr;
+  TClickLabel* HeadLabel = nullptr;
   QTextEdit* Extract = nullptr;
   QFrame* Tools = nullptr;
-  QLabel* UpButton = nullptr;
-  QLabel* DownButton = nullptr;
+  TClickLabel* UpButton = nullptr;
+  TClickLabel* DownButton = nullptr;
   QLabel* TypeIcon = nullptr;
-  QLabel* PreviewButton = nullptr;
+  TClickLabel* PreviewButton = nullptr;
   int32_t ViewHeight = 0;
   int32_t FileLineHeight = 0;
   int32_t HeadLineHeight = 0;
   int32_t ExtractHeight = 0;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
@@ -82,13 +88,21 @@ class TBBlock : public QObject {
   void ShowState();
   // Puts the model's text into the extract, marks its words and places the caret.
   void ShowText();
+  void FillPreview(const QString& text);
+  void ShowEntry();
+  void ShowCurrentMark();
+  void SelectMark(QTextCursor& cursor, const TTextBlock& mark) const;
+  QTextCharFormat MarkFormat() const;
   void RefreshNavigation();
   void LayoutList();
   void LayoutPreview();
+  void FitHeader(int right_edge);
   void PlaceFileLine();
   void ShortenFileLabel(int right_edge);
 
   TFBrows& browser_;
+  QString header_;                     // the whole header; HeadLabel may show it elided
+  std::unique_ptr<TShownText> shown_;  // what Extract holds, with its positions
 };
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/desktop_open.h"
 #include "app/qt_text.h"
 #include "platform/shell.h"
 
@@ -34,7 +35,7 @@ std::string DocumentMimeType(const std::string& path) {
 
 bool OpenDocument(QWidget& owner, const std::string& path, int32_t mode) {
   if (path.size() <= 2) return false;
-  if (mode == kOpenDefault) return ShellOpen(path);
+  if (mode == kOpenDefault) return OpenOnDesktop(&owner, path);
   if (mode == kOpenRegistered) {
     if (const std::optional<DesktopEntry> entry = DefaultEntryForMimeType(DocumentMimeType(path))) {
       return Start(*entry, path);

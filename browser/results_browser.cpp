@@ -6,9 +6,9 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QMovie>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,7 +18,10 @@
 
 #include <algorithm>
 
+#include "app/click_label.h"
 #include "app/confirm.h"
+#include "app/desktop_open.h"
+#include "app/documents_folder.h"
 #include "app/file_type.h"
 #include "app/program.h"
 #include "app/qt_text.h"
@@ -30,7 +33,6 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/number.h"
-#include "platform/shell.h"
 #include "search/hits/hit_sort.h"
 #include "search/hits/si_documents.h"
 #include "search/settings_registry.h"
@@ -51,14 +53,19 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QStri
   return label;
 }
 
-QLabel* MakeLink(QWidget* parent, const char* name, const QString& text) {
-  QLabel* link = MakeLabel(parent, name, text);
+TClickLabel* MakeClickable(QWidget* parent, const char* name, const QString& text = QString()) {
+  auto* label = new TClickLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+TClickLabel* MakeLink(QWidget* parent, const char* name, const QString& text) {
+  TClickLabel* link = MakeClickable(parent, name, text);
   QFont font = link->font();
   font.setBold(true);
   font.setUnderline(true);
   link->setFont(font);
   link->setStyleSheet("color: blue");
-  link->setCursor(Qt::PointingHandCursor);
   link->adjustSize();
   return link;
 }
@@ -95,6 +102,11 @@ TFBrows::TFBrows(Program& program, QWidget* parent, SortSettings sort_settings)
   HitArea->setPalette(white);
   sbBrows->setWidget(HitArea);
   sbBrows->viewport()->setPalette(white);
+  sbBrows->setFocusPolicy(Qt::NoFocus);  // Tab goes to the hits' controls instead
+  // A hit's control that takes the keyboard focus is scrolled into view.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now != nullptr && HitArea->isAncestorOf(now)) sbBrows->ensureWidgetVisible(now, 0, 8);
+  });
   CreatePager();
   ProcessTimer = new QTimer(this);
   ProcessTimer->setObjectName("ProcessTimer");
@@ -133,20 +145,18 @@ void TFBrows::CreateHead() {
   bold.setBold(true);
   lbFound->setFont(bold);
   Label5 = MakeLabel(sbHead, "Label5", "document(s)");
-  Image1 = MakeLabel(sbHead, "Image1");
+  Image1 = MakeClickable(sbHead, "Image1");
   ShowPicture(*Image1, "find_again.bmp");
   Image1->setToolTip("Find again!");
-  Image1->setCursor(Qt::PointingHandCursor);
-  Image1->installEventFilter(this);
+  connect(Image1, &TClickLabel::clicked, this, &TFBrows::FindAgainClick);
   RxDogRun = MakeLabel(sbHead, "RxDogRun");
   busy_movie_ = new QMovie(program_.ImageFile("busy.gif"), QByteArray(), this);
   RxDogRun->setMovie(busy_movie_);
   busy_movie_->jumpToFrame(0);
-  ImageStop = MakeLabel(sbHead, "ImageStop");
+  ImageStop = MakeClickable(sbHead, "ImageStop");
   ShowPicture(*ImageStop, "stop.bmp");
   ImageStop->setToolTip("Stop");
-  ImageStop->setCursor(Qt::PointingHandCursor);
-  ImageStop->installEventFilter(this);
+  connect(ImageStop, &TClickLabel::clicked, this, &TFBrows::StopClick);
   PanelDelimiter = new QFrame(sbHead);
   PanelDelimiter->setObjectName("PanelDelimiter");
   PanelDelimiter->setAutoFillBackground(true);
@@ -161,8 +171,9 @@ void TFBrows::CreatePager() {
   Prev = MakeLink(sbPages, "Prev", "<<Prev");
   Next = MakeLink(sbPages, "Next", "Next>>");
   Prev->move(8, 16);
-  Prev->installEventFilter(this);
-  Next->installEventFilter(this);
+  for (TClickLabel* link : {Prev, Next}) {
+    connect(link, &TClickLabel::clicked, this, [this, link] { PageClick(*link); });
+  }
   Prev->hide();
   Next->hide();
   Label4 = MakeLabel(sbPages, "Label4", "Sort by");
@@ -171,11 +182,10 @@ void TFBrows::CreatePager() {
   cbSort->addItems({"Folder", "Date", "File Name"});
   cbSort->setCurrentIndex(-1);
   cbSort->resize(90, cbSort->sizeHint().height());
-  imAZ = MakeLabel(sbPages, "imAZ");
-  imZA = MakeLabel(sbPages, "imZA");
-  for (QLabel* picture : {imAZ, imZA}) {
-    picture->setCursor(Qt::PointingHandCursor);
-    picture->installEventFilter(this);
+  imAZ = MakeClickable(sbPages, "imAZ");
+  imZA = MakeClickable(sbPages, "imZA");
+  for (TClickLabel* picture : {imAZ, imZA}) {
+    connect(picture, &TClickLabel::clicked, this, &TFBrows::DirectionClick);
   }
 }
 
@@ -278,6 +288,7 @@ void TFBrows::ShowResults(const QString& query, const std::vector<std::string>& 
   EnterWorking();
   BuildPager();
   BuildPage(PositionPager(0));
+  if (!Blocks.empty()) Blocks.front()->HeadLabel->setFocus();  // Enter opens the first hit
   QApplication::processEvents();
   LeaveWorking();
 }
@@ -322,15 +333,31 @@ void TFBrows::BuildPager() {
   const int widest = QFontMetrics(font).horizontalAdvance(QString::number(PageList.PageCount));
   page_step_ = std::max(18, widest + 4);
   for (int32_t i = 0; i < PageList.WindowSize; ++i) {
-    QLabel* link = MakeLabel(sbPages, ("lb_" + std::to_string(i)).c_str());
+    TClickLabel* link = MakeClickable(sbPages, ("lb_" + std::to_string(i)).c_str());
     link->setFont(font);
     link->setStyleSheet("color: blue");
     link->setGeometry(Prev->x() + Prev->width() + 18 + i * page_step_, 16,
                       std::max(20, page_step_ + 2), 18);
-    link->installEventFilter(this);
+    connect(link, &TClickLabel::clicked, this, [this, link] { PageClick(*link); });
     link->show();
     PageLinks.push_back(link);
   }
+  FitPagerWidth();
+}
+
+// The page links and "Next>>" run from the left, the sort controls stand at the right edge: the
+// window is never narrower than both need side by side.
+void TFBrows::FitPagerWidth() {
+  const int next_right = NextLeft() + Next->width();
+  const int sort_width = Label4->width() + 6 + cbSort->width() + 6 + imAZ->width() + 2 +
+                         imZA->width() + 8;
+  const int needed = next_right + 12 + sort_width;
+  setMinimumWidth(needed);
+  if (width() < needed) resize(needed, height());
+}
+
+int TFBrows::NextLeft() const {
+  return Prev->x() + Prev->width() + 18 + PageList.WindowSize * page_step_ + 4;
 }
 
 int32_t TFBrows::PositionPager(int32_t page) {
@@ -347,7 +374,7 @@ int32_t TFBrows::PositionPager(int32_t page) {
   }
   Prev->setVisible(PageList.PageCount > 0 && PageList.PrevVisible(shown));
   Next->setVisible(PageList.PageCount > 0 && PageList.NextVisible(shown));
-  Next->move(Prev->x() + Prev->width() + 18 + PageList.WindowSize * page_step_ + 4, Prev->y());
+  Next->move(NextLeft(), Prev->y());
   return shown;
 }
 
@@ -386,8 +413,23 @@ void TFBrows::BuildPage(int32_t page) {
     QApplication::processEvents();
   }
   ArrangeHitArea();
+  OrderTabs();
   sbBrows->verticalScrollBar()->setEnabled(true);
   sbBrows->verticalScrollBar()->setValue(0);
+}
+
+// Tab walks the window from the top down: the head's pictures, each hit's controls, then the
+// pager and the sort controls.
+void TFBrows::OrderTabs() {
+  std::vector<QWidget*> chain = {Image1, ImageStop};
+  for (const std::unique_ptr<TBBlock>& block : Blocks) {
+    const std::vector<QWidget*> stops = block->TabStops();
+    chain.insert(chain.end(), stops.begin(), stops.end());
+  }
+  chain.push_back(Prev);
+  chain.insert(chain.end(), PageLinks.begin(), PageLinks.end());
+  chain.insert(chain.end(), {Next, cbSort, imAZ, imZA});
+  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TFBrows::FreeBlocks() {
@@ -463,7 +505,7 @@ void TFBrows::PopupEditMenu(TBBlock& block, const QPoint& global) {
 }
 
 void TFBrows::GoToDocument(TBBlock& block) {
-  if (block.Hit.Path.size() > 2) ShellOpen(FileFolderPart(block.Hit.Path));
+  if (block.Hit.Path.size() > 2) OpenOnDesktop(this, FileFolderPart(block.Hit.Path));
 }
 
 void TFBrows::SaveDocumentAs(TBBlock& block) {
@@ -473,7 +515,8 @@ void TFBrows::SaveDocumentAs(TBBlock& block) {
   dialog.setObjectName("SaveDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  // The first Save As starts in the documents folder, every later one where the last one saved.
+  dialog.setDirectory(folder.isEmpty() ? FromPath(DocumentsFolder()) : folder);
   dialog.selectFile(FromPath(FileNamePart(source)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string target = ToPath(dialog.selectedFiles().first());
@@ -490,7 +533,7 @@ void TFBrows::SaveDocumentAs(TBBlock& block) {
 }
 
 void TFBrows::DeleteDocument(TBBlock& block) {
-  if (!Confirm(*this, "Are you sure you want delete file ?")) return;
+  if (!Confirm(*this, "Are you sure you want delete file ?\n" + FromPath(block.Hit.Path))) return;
   // The view dies when the browser closes: keep what is needed after that.
   const std::string descriptor = block.Hit.Descriptor;
   const std::string path = block.Hit.Path;
@@ -567,6 +610,15 @@ void TFBrows::resizeEvent(QResizeEvent* event) {
   ArrangeHitArea();
 }
 
+// Esc closes the window as its close button does (deferred while a page is built).
+void TFBrows::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void TFBrows::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   QFont query_font = ItemFont(0).ToQFont();
@@ -574,27 +626,6 @@ void TFBrows::showEvent(QShowEvent* event) {
   lbQuery->setFont(query_font);
   ArrangeControls();
   StopText = 0;
-}
-
-bool TFBrows::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonRelease ||
-      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
-    return QWidget::eventFilter(watched, event);
-  }
-  if (watched == Image1) {
-    FindAgainClick();
-  } else if (watched == ImageStop) {
-    StopClick();
-  } else if (watched == imAZ || watched == imZA) {
-    if (imAZ->isEnabled()) DirectionClick();
-  } else if (auto* link = qobject_cast<QLabel*>(watched);
-             link != nullptr && (link == Prev || link == Next ||
-                                 std::ranges::find(PageLinks, link) != PageLinks.end())) {
-    PageClick(*link);
-  } else {
-    return QWidget::eventFilter(watched, event);
-  }
-  return true;
 }
 
 }  // namespace qx

@@ -17,6 +17,10 @@
 // the program folder. The sort settings ("Sort", "SortAZ" under Config\Browser) are read at
 // creation and written at destruction, except when the program was started to install a plug-in
 // ("/R"): then the browser is made with SortSettings::Untouched.
+//
+// Keyboard: every picture and link is a TClickLabel (app/click_label.h). Tab walks from the head's
+// pictures through each hit's controls to the pager and the sort controls, and scrolls the hit it
+// reaches into view; the first hit's header has the focus when a result is shown. Esc closes.
 #pragma once
 
 #include <QString>
@@ -29,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "app/click_label.h"
 #include "app/settings.h"
 #include "app/work_scope.h"
 #include "search/hits/page_list.h"
@@ -123,19 +128,19 @@ class TFBrows : public QWidget {
   QLabel* Label2;
   QLabel* lbFound;
   QLabel* Label5;
-  QLabel* Image1;
+  TClickLabel* Image1;
   QLabel* RxDogRun;
-  QLabel* ImageStop;
+  TClickLabel* ImageStop;
   QFrame* PanelDelimiter;
   QScrollArea* sbBrows;
   QWidget* HitArea;  // the scrolled content of sbBrows, parent of the views' boxes
   QFrame* sbPages;
   QLabel* Label4;
   QComboBox* cbSort;
-  QLabel* imAZ;
-  QLabel* imZA;
-  QLabel* Prev;
-  QLabel* Next;
+  TClickLabel* imAZ;
+  TClickLabel* imZA;
+  TClickLabel* Prev;
+  TClickLabel* Next;
   QTimer* ProcessTimer;
   QMenu* pmFile;
   QMenu* pmEdit;
@@ -149,7 +154,7 @@ class TFBrows : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateHead();
@@ -161,10 +166,13 @@ class TFBrows : public QWidget {
   void SortAndShowFirstPage();
   void ShowDirection();
   void BuildPager();
+  void FitPagerWidth();
+  int NextLeft() const;
   void FreePageLinks();
   // Slides the pager onto page p and answers the page to show.
   int32_t PositionPager(int32_t page);
   void BuildPage(int32_t page);
+  void OrderTabs();
   void ArrangeControls();
   void OnProcessTimer();
   // The file commands of the menu.

@@ -8,6 +8,7 @@
 
 #include "common/descriptor.h"
 #include "engine/abstract_data_server.h"
+#include "engine/words_adapter.h"
 #include "platform/codepage.h"
 #include "platform/file_write_lock.h"
 #include "platform/files.h"
@@ -523,6 +524,15 @@ ResultCode TqxKernel::Search(std::string_view database_name, std::string_view qu
   return Status;
 }
 
+std::vector<std::string> TqxKernel::QueryWordPieces(const TDataBase& database,
+                                                    const TRecString& field,
+                                                    const std::string& word) {
+  // A field indexed as one term is looked up as typed.
+  const TWordsAdapter* words = database.Server ? database.Server->Words : nullptr;
+  if ((field.Flags & RF_SINGLE_TERM) != 0 || words == nullptr) return {word};
+  return words->QueryWordPieces(word);
+}
+
 ResultCode TqxKernel::LookUpTerms(TDataBase& database, const TRecBlock& schema,
                                   const TQueryTranslation& query, std::string_view default_field,
                                   std::vector<std::string>& terms,
@@ -541,14 +551,23 @@ ResultCode TqxKernel::LookUpTerms(TDataBase& database, const TRecBlock& schema,
     const std::string word = colon == std::string::npos ? upper : upper.substr(colon + 1);
     const TRecString* field = schema.FindByName(field_name);
     if (!field || word.find(':') != std::string::npos) return QX_UNKNOWN_FIELD;
-    auto list = std::make_unique<TIDList>();
-    if (database.Search(TRecString(*field, std::string(), word), *list) == QX_WORD_REJECTED) {
-      lists.push_back(nullptr);
-      continue;
+    // A word typed with separators in it stands for the words the index holds around them: the
+    // documents that hold all of them.
+    std::unique_ptr<TIDList> list;
+    for (const std::string& piece : QueryWordPieces(database, *field, word)) {
+      auto found = std::make_unique<TIDList>();
+      if (database.Search(TRecString(*field, std::string(), piece), *found) == QX_WORD_REJECTED) {
+        continue;
+      }
+      terms.push_back(field_name + ":" + piece);
+      if (list) {
+        IDListIntersect(*list, *found);
+      } else {
+        list = std::move(found);
+      }
     }
-    lists.push_back(std::move(list));
-    terms.push_back(field_name + ":" + word);
-    any_accepted = true;
+    if (list) any_accepted = true;
+    lists.push_back(std::move(list));  // null for a rejected word
   }
   if (!any_accepted) return QX_ALL_WORDS_REJECTED;
   std::vector<const TIDList*> views;

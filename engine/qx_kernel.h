@@ -254,6 +254,9 @@ class TqxKernel : public TDataProviderInfo {
   // The identifier of the live indexed document with that descriptor (removed ones skipped), or 0.
   uint32_t FindDocument(TDataBase& database, const TRecBlock* schema,
                         const std::string& descriptor);
+  // The words to look up for a query word of the field (engine/words_adapter.h, QueryWordPieces).
+  static std::vector<std::string> QueryWordPieces(const TDataBase& database,
+                                                  const TRecString& field, const std::string& word);
   // Looks the query terms up and combines their lists into `results`: 1, 144 or 146.
   ResultCode LookUpTerms(TDataBase& database, const TRecBlock& schema,
                          const TQueryTranslation& query, std::string_view default_field,

@@ -212,6 +212,40 @@ std::string TWordsAdapter::PrepareQueryWord(std::string_view word, bool& prefix)
   return Normalize(term);
 }
 
+std::vector<std::string> TWordsAdapter::QueryWordPieces(std::string_view word) const {
+  std::vector<std::string> pieces;
+  std::string piece;
+  bool in_mail_address = false;
+  bool ends_in_letter = false;
+  const auto end_piece = [&] {
+    if (!piece.empty() && !ends_in_letter) piece.pop_back();  // a trailing delimiter
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    piece.clear();
+    in_mail_address = false;
+    ends_in_letter = false;
+  };
+  for (size_t at = 0; at < word.size();) {
+    if (!wild_char_.empty() && word.substr(at).starts_with(wild_char_)) {
+      // The wildcard ends a prefix; it counts as a letter so that no trailing rule drops it.
+      piece += wild_char_;
+      at += wild_char_.size();
+      ends_in_letter = true;
+      continue;
+    }
+    const char c = word[at++];
+    const int char_class = CharClass(c);
+    if (c == 0 || (char_class == kSeparator && c != '@' && !(c == '.' && in_mail_address))) {
+      end_piece();
+      continue;
+    }
+    if (char_class == kSeparator) in_mail_address = true;
+    piece += c;
+    ends_in_letter = char_class == kLetter;
+  }
+  end_piece();
+  return pieces;
+}
+
 bool TWordsAdapter::SplitField(std::string_view text, std::string& field_name, std::string& rest) {
   constexpr size_t kMaxRest = 10000;
   const size_t colon = text.find(':');

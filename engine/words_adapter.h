@@ -68,6 +68,13 @@ class TWordsAdapter {
   // normalised) with prefix set to true; any other word gives `Normalize` with prefix false.
   std::string PrepareQueryWord(std::string_view word, bool& prefix) const;
 
+  // The words a query word stands for, as splitting a document's text finds them: a query word
+  // typed with quotes, brackets or other separators ("\"keeper\"", "report.docx", "e-mail")
+  // gives the words around them, which is what the index holds. The wildcard stays in the word it
+  // ends ("serializ*"); an e-mail address stays one word; a trailing delimiter is dropped. A plain
+  // word gives itself; a word of separators alone gives none.
+  std::vector<std::string> QueryWordPieces(std::string_view word) const;
+
   // Splits "name:rest" at its first ":" (rest at most 10000 characters) and returns true; returns
   // false and leaves both outputs untouched when the text holds no ":".
   static bool SplitField(std::string_view text, std::string& field_name, std::string& rest);

@@ -77,6 +77,12 @@ void CheckWords(const qx::TWordsAdapter& adapter, std::string_view text) {
   bool prefix = false;
   const std::string term = adapter.PrepareQueryWord(text, prefix);
   Require(term.size() <= text.size() + adapter.WildChar().size());
+  size_t piece_bytes = 0;
+  for (const std::string& piece : adapter.QueryWordPieces(text)) {
+    Require(!piece.empty() && piece.find('\0') == std::string::npos);
+    piece_bytes += piece.size();
+  }
+  Require(piece_bytes <= text.size());
 }
 
 void CheckFragment(const qx::TWordsAdapter& adapter, std::string_view input) {

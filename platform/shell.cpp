@@ -81,6 +81,50 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   return WaitForExit(child) == 0;
 }
 
+// A watcher child waits for the program (its own child, in a session of its own) and writes one
+// byte when it ends; the watcher is ours to reap. Should we end first, the program runs on.
+WatchedProgram SpawnWatched(const std::vector<std::string>& argv) {
+  WatchedProgram watched;
+  if (argv.empty()) return watched;
+  const std::string program = FindProgram(argv[0]);
+  if (program.empty()) return watched;
+  std::vector<char*> args = ExecArguments(argv);
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return watched;
+  const pid_t watcher = fork();
+  if (watcher < 0) {
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    return watched;
+  }
+  if (watcher == 0) {
+    const pid_t child = fork();
+    if (child == 0) {
+      setsid();
+      ExecChild(program, args.data(), -1);
+    }
+    const char ok = child > 0 && WaitForExit(child) == 0 ? 0 : 1;
+    (void)!write(pipe_fds[1], &ok, 1);
+    _exit(0);
+  }
+  close(pipe_fds[1]);
+  watched.ended = pipe_fds[0];
+  watched.watcher = watcher;
+  return watched;
+}
+
+bool FinishWatched(WatchedProgram& program) {
+  char ok = 1;
+  if (program.ended >= 0) {
+    while (read(program.ended, &ok, 1) < 0 && errno == EINTR) {
+    }
+    close(program.ended);
+  }
+  if (program.watcher > 0) WaitForExit(program.watcher);
+  program = WatchedProgram();
+  return ok == 0;
+}
+
 std::optional<std::string> RunAndCapture(const std::vector<std::string>& argv, size_t limit) {
   if (argv.empty()) return std::nullopt;
   const std::string program = FindProgram(argv[0]);

@@ -24,6 +24,16 @@ std::optional<std::string> RunAndCapture(const std::vector<std::string>& argv,
 // The "open" verb: the desktop's default handler for a file, folder or address (xdg-open).
 bool ShellOpen(std::string_view target);
 
+// A program started like SpawnDetached (it outlives us), with a way to learn how it ended: `ended`
+// becomes readable once it has exited. FinishWatched then reads that, reaps the watcher and answers
+// whether the program exited with 0; it is the caller's to call once, and it closes `ended`.
+struct WatchedProgram {
+  int ended = -1;  // -1: the program could not be started
+  int watcher = -1;
+};
+WatchedProgram SpawnWatched(const std::vector<std::string>& argv);
+bool FinishWatched(WatchedProgram& program);
+
 // The full path of a program found on PATH (or the name itself when it holds a "/"); empty when
 // there is no such executable.
 std::string FindProgram(std::string_view name);

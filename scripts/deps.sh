@@ -26,8 +26,9 @@ QUARRIX_BUILD_PACKAGES=(g++ cmake ninja-build ccache pkg-config libpoppler-cpp-d
 # What the windows need to build and to run (offscreen and on a desktop).
 QUARRIX_WINDOW_PACKAGES=(qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core shared-mime-info
   xdg-utils)
-# What the test suite needs on top.
-QUARRIX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+# What the test suite needs on top (the window tests that need a window manager run on an X server
+# of their own with openbox, and trayer as the notification area).
+QUARRIX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox trayer libxcb1-dev)
 # What remaking the document fixtures needs (tests/docconv/data/make_fixtures.sh).
 QUARRIX_FIXTURE_PACKAGES=(libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
   poppler-utils)

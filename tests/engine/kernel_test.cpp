@@ -169,6 +169,12 @@ TEST_F(KernelTest, QueriesAndTheirResultCodes) {
       {"txt:lazy", QX_OK, {"TXT:LAZY"}, {kBeta}},
       {"zebra", QX_OK, {"TXT:ZEBRA"}, {}},
       {"the quick", QX_OK, {"TXT:QUICK"}, {kAlpha, kGamma}},  // a stop word drops out
+      // Separators typed in a word: the documents that hold the words around them.
+      {"\"quick\"", QX_OK, {"TXT:QUICK"}, {kAlpha, kGamma}},
+      {"\"brown fox\"", QX_OK, {"TXT:BROWN", "TXT:FOX"}, {kAlpha}},
+      {"brown-fox", QX_OK, {"TXT:BROWN", "TXT:FOX"}, {kAlpha}},
+      {"\"bro*\"", QX_OK, {"TXT:BRO*"}, {kAlpha, kGamma}},
+      {"\"\"", QX_ALL_WORDS_REJECTED, {}, {}},
       {"the | all", QX_ALL_WORDS_REJECTED, {}, {}},
       {"COLOR:red", QX_UNKNOWN_FIELD, {}, {}},
       {"quick TXT:a:b", QX_UNKNOWN_FIELD, {}, {}},

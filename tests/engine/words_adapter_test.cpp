@@ -301,6 +301,32 @@ TEST_F(WordsAdapterTest, PrepareQueryWordHandlesWildcardsAndLengthLimits) {
   }
 }
 
+TEST_F(WordsAdapterTest, AQueryWordGivesTheWordsTheTextSplitterFindsInIt) {
+  const TWordsAdapter plain(WriteDictionary({.settings = "MinWordLen=3\nMaxWordLen=20\n"}));
+  const TWordsAdapter with_dash(
+      WriteDictionary({.settings = "MinWordLen=3\nMaxWordLen=20\nAllowDelimiters=-\n"}));
+  struct Case {
+    const TWordsAdapter& adapter;
+    std::string word;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {plain, "keeper", {"keeper"}},
+      {plain, "\"keeper\"", {"keeper"}},
+      {plain, "report.docx", {"report", "docx"}},
+      {plain, "e-mail", {"e", "mail"}},
+      {plain, "anna@example.com", {"anna@example.com"}},
+      {plain, "(serializ*)", {"serializ*"}},
+      {plain, "\"--\"", {}},
+      {with_dash, "e-mail", {"e-mail"}},
+      {with_dash, "well-", {"well"}},  // a trailing delimiter is dropped, as in a text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(c.adapter.QueryWordPieces(c.word), c.pieces);
+  }
+}
+
 TEST_F(WordsAdapterTest, EmptyWildcardMeansNoPrefixSearch) {
   const TWordsAdapter adapter(WriteDictionary({.settings = "MinWordLen=3\nMaxWordLen=20\nWildChar=\n"}));
   EXPECT_EQ(adapter.WildChar(), "");

@@ -11,20 +11,27 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/about.h"
+#include "app/desktop_open.h"
+#include "app/help.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "browser/hit_view_widget.h"
@@ -33,6 +40,7 @@
 #include "engine/words_adapter.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "search/hits/hit_sort.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/windows/browser_documents.h"
 #include "tests/windows/support/window_test.h"
@@ -226,6 +234,112 @@ TEST_F(BrowserHitsTest, StepsThroughExtractsAndPreviewMarksInOrder) {
   EXPECT_TRUE(block.Extract->toPlainText().startsWith("Quarrix starts here."));
 }
 
+// The keyboard reaches every command of the window: Tab walks from the head's pictures through each
+// hit's controls to the pager and the sort controls; Enter and Space work them, the menu key opens
+// the file menu of a hit, and a hit that takes the focus is scrolled into view.
+TEST_F(BrowserHitsTest, TabWalksEveryControlAndTheKeysWorkThem) {
+  program.Settings.DocsOnPage = 2;
+  std::string text = "Quarrix starts here. ";
+  for (int i = 0; i < 300; ++i) text += "filler" + std::to_string(i) + " ";
+  text += "\r\nThe end holds quarrix.";
+  std::vector<std::string> hits;
+  for (int i = 0; i < 5; ++i) {
+    hits.push_back(test::FileDescriptor(env.WriteFile("a/doc" + std::to_string(i) + ".txt", text)));
+  }
+  Show(hits);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(browser.get()));
+  EXPECT_EQ(QApplication::focusWidget(), Block(0).HeadLabel) << "Enter opens the first hit";
+
+  browser->Image1->setFocus();
+  QStringList reached;
+  for (int tab = 0; tab < 17; ++tab) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(reached.join(' ').toStdString(),
+            "ImageStop Head0 File0 Preview0 DocUp0 DocDown0 Head1 File1 Preview1 DocUp1 DocDown1 "
+            "lb_0 lb_1 lb_2 Next cbSort imAZ");
+
+  const auto press = [](QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, key, modifiers);
+  };
+  press(Block(0).DownButton, Qt::Key_Space);
+  EXPECT_EQ(Block(0).Hit.ExtractIndex, 1);
+  press(Block(0).UpButton, Qt::Key_Return);
+  EXPECT_EQ(Block(0).Hit.ExtractIndex, 0);
+  press(Block(1).PreviewButton, Qt::Key_Space);
+  EXPECT_TRUE(Block(1).Preview());
+  press(Block(1).PreviewButton, Qt::Key_Enter);
+  EXPECT_FALSE(Block(1).Preview());
+
+  press(browser->PageLinks[2], Qt::Key_Return);
+  EXPECT_EQ(browser->CurrentPage, 2);
+  press(browser->Prev, Qt::Key_Space);
+  EXPECT_EQ(browser->CurrentPage, 1);
+  press(browser->imZA, Qt::Key_Space);
+  EXPECT_EQ(browser->SortDirection, kSortDescending);
+  EXPECT_EQ(browser->CurrentPage, 0);
+  const int sort = browser->cbSort->currentIndex();
+  press(browser->cbSort, sort == 0 ? Qt::Key_Down : Qt::Key_Up);
+  EXPECT_NE(browser->cbSort->currentIndex(), sort);
+
+  program.Settings.DocsOnPage = 10;
+  Show(hits);
+  QScrollBar* scroll = browser->sbBrows->verticalScrollBar();
+  ASSERT_EQ(scroll->value(), 0);
+  press(browser->PageLinks[0], Qt::Key_Backtab, Qt::ShiftModifier);  // from the pager to the last hit
+  EXPECT_EQ(QApplication::focusWidget(), Block(4).DownButton);
+  const QRect view(browser->sbBrows->viewport()->mapToGlobal(QPoint(0, 0)),
+                    browser->sbBrows->viewport()->size());
+  const QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(view.contains(QRect(focused->mapToGlobal(QPoint(0, 0)), focused->size())))
+      << focused->objectName().toStdString() << " is out of view";
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } menu_keys[] = {{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}};
+  for (const auto& menu_key : menu_keys) {
+    press(Block(1).HeadLabel, menu_key.key, menu_key.modifiers);
+    EXPECT_EQ(QApplication::activePopupWidget(), browser->pmFile);
+    browser->pmFile->close();
+  }
+}
+
+// A long text fills the preview in slices with the window's events between them: the stop picture
+// ends the filling, and the next preview starts afresh, whole and marked.
+TEST_F(BrowserHitsTest, TheStopPictureEndsALongPreviewAndTheNextPreviewIsWholeAndMarked) {
+  std::string text;
+  for (int line = 0; line < 20000; ++line) {
+    text += "Line " + std::to_string(line) + (line % 100 == 0 ? " quarrix" : " filler") + "\r\n";
+  }
+  Show({test::FileDescriptor(env.WriteFile("a/long.txt", text))});
+  TBBlock& block = Block(0);
+  int slices_seen = 0;
+  QTimer clicker;
+  clicker.setInterval(0);
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    if (++slices_seen == 3) QTest::mouseClick(browser->ImageStop, Qt::LeftButton);
+  });
+  clicker.start();
+  QTest::mouseClick(block.PreviewButton, Qt::LeftButton);
+  clicker.stop();
+  EXPECT_GE(slices_seen, 3) << "no events while the preview filled";
+  EXPECT_FALSE(browser->Working());
+  EXPECT_FALSE(browser->ListMode);
+  const qsizetype stopped_at = block.Extract->toPlainText().size();
+  EXPECT_GT(stopped_at, 0);
+  EXPECT_LT(stopped_at, static_cast<qsizetype>(text.size()) / 2);
+  EXPECT_EQ(block.Extract->textCursor().selectedText(), "quarrix");  // the first mark
+
+  QTest::mouseClick(block.PreviewButton, Qt::LeftButton);  // back to the list
+  QTest::mouseClick(block.PreviewButton, Qt::LeftButton);
+  EXPECT_EQ(block.Extract->toPlainText().size(), static_cast<qsizetype>(text.size()));
+  EXPECT_EQ(Marked(*block.Extract).size(), 200u);
+  EXPECT_EQ(block.Hit.Marks.size(), 200u);
+}
+
 TEST_F(BrowserHitsTest, DeleteRemovesTheFileAndTheHitAndRunsTheQueryAgain) {
   const std::string keep = env.WriteFile("a/keep.txt", "quarrix kept");
   const std::string doomed = env.WriteFile("a/doomed.txt", "quarrix doomed");
@@ -248,7 +362,7 @@ TEST_F(BrowserHitsTest, DeleteRemovesTheFileAndTheHitAndRunsTheQueryAgain) {
   EXPECT_TRUE(FileExists(doomed));
   EXPECT_EQ(searches, 0);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, "Are you sure you want delete file ?");
+  EXPECT_EQ(shown[0].text, "Are you sure you want delete file ?\n" + FromPath(doomed));
 
   confirm_answer = true;
   browser->PrepareFileMenu(Block(0));
@@ -258,6 +372,21 @@ TEST_F(BrowserHitsTest, DeleteRemovesTheFileAndTheHitAndRunsTheQueryAgain) {
   EXPECT_EQ(searches, 1);
   ASSERT_EQ(browser->Blocks.size(), 1u);
   EXPECT_EQ(Block(0).Hit.Descriptor, hits[1]);
+}
+
+TEST_F(BrowserHitsTest, TheFirstSaveAsStartsInTheUsersDocumentsFolder) {
+  test::ScopedEnv config_home("XDG_CONFIG_HOME", env.Path("config").c_str());
+  MakeDirectories(env.Path("My Papers"));
+  env.WriteFile("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + env.Path("My Papers") + "\"\n");
+  Show({test::FileDescriptor(env.WriteFile("a/source.txt", "quarrix"))});
+  QString started_in;
+  test::WhenModalOpens([&](QWidget& modal) {
+    started_in = qobject_cast<QFileDialog*>(&modal)->directory().absolutePath();
+    modal.close();
+  });
+  browser->PrepareFileMenu(Block(0));
+  Item(browser->pmFile, "miSaveAs")->trigger();
+  EXPECT_EQ(started_in.toStdString(), env.Path("My Papers"));
 }
 
 TEST_F(BrowserHitsTest, SaveAsCopiesAfterConfirmingAnOverwriteAndRemembersTheFolder) {
@@ -386,6 +515,45 @@ TEST_F(OpenDocumentTest, EveryModeHandsThePathOverAsOneArgument) {
     EXPECT_FALSE(FileExists(env.Path(name))) << name;
     EXPECT_FALSE(FileExists(env.Path("docs/") + name)) << name;
     EXPECT_FALSE(FileExists(name)) << name;
+  }
+}
+
+// Without a program for the target, xdg-open fails: each command that opens something says so,
+// naming what it could not open.
+TEST_F(OpenDocumentTest, EveryOpenCommandSaysWhenTheDesktopHasNoProgramForItsTarget) {
+  env.WriteFile("bin/xdg-open", "#!/bin/sh\nexit 3\n");
+  const std::string path = env.WriteFile("docs/report.txt", "quarrix inside");
+  Show({test::FileDescriptor(path)});
+  program.Settings.HomePage = "https://example.org/quarrix";
+  TFAbout about(program);
+  const struct {
+    const char* command;
+    std::function<void()> run;
+    std::string target;
+  } cases[] = {
+      {"open", [&] { QTest::mouseClick(Block(0).HeadLabel, Qt::LeftButton); }, path},
+      {"go to document",
+       [&] {
+         browser->PrepareFileMenu(Block(0));
+         Item(browser->pmFile, "miGoTo")->trigger();
+       },
+       env.Path("docs")},
+      {"help", [&] { ShowHelpTopic(program.Path, 1010); }, HelpPagePath(program.Path, 1010)},
+      {"about's web page",
+       [&] {
+         about.show();
+         emit Find<QLabel>(about, "lbHomePage")->linkActivated("https://example.org/quarrix");
+       },
+       "https://example.org/quarrix"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    shown.clear();
+    c.run();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, MessageKind::kWarning);
+    EXPECT_EQ(shown[0].text, CannotOpenText(FromPath(c.target)));
   }
 }
 

@@ -122,6 +122,35 @@ TEST_F(BrowserTest, PagesShowTheirHitsAndThePagerSlides) {
   EXPECT_EQ(Links(*browser), (std::vector<QString>{"2", "3", "4", "5", "6"}));
 }
 
+TEST_F(BrowserTest, ThePagerNeverRunsIntoTheSortControls) {
+  const struct {
+    int hits;
+    int32_t docs_on_page;
+    int32_t pages_in_list;
+  } cases[] = {{150, 10, 5}, {2000, 20, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hits) + " hits, " + std::to_string(c.pages_in_list) + " links");
+    program.Settings.DocsOnPage = c.docs_on_page;
+    program.Settings.PagesInList = c.pages_in_list;
+    auto browser = MakeBrowser();
+    browser->ShowResults("quarrix", words, WriteHits(c.hits));
+    for (int click = 0; click < c.pages_in_list + 2; ++click) {
+      SCOPED_TRACE("page " + std::to_string(browser->CurrentPage + 1));
+      EXPECT_LT(browser->Next->geometry().right() + 6, browser->Label4->x());
+      EXPECT_LT(browser->PageLinks.back()->geometry().right(), browser->Next->x());
+      Click(browser->Next);
+    }
+  }
+}
+
+TEST_F(BrowserTest, EscClosesTheBrowser) {
+  auto browser = MakeBrowser();
+  browser->ShowResults("quarrix", words, WriteHits(3));
+  ASSERT_TRUE(browser->isVisible());
+  QTest::keyClick(browser.get(), Qt::Key_Escape);
+  EXPECT_FALSE(browser->isVisible());
+}
+
 TEST_F(BrowserTest, SortingByDateDescendingPutsTheNewestFirstAndKeepsTies) {
   const std::string a = env.WriteFile("s/a.txt", "quarrix a");
   const std::string b = env.WriteFile("s/b.txt", "quarrix b");

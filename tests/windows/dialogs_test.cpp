@@ -1,17 +1,23 @@
 // The small dialogs and the window placement: the schedule dialog storing into the zone that is
 // current at OK, the about box's texts, and placements saved and restored through the settings.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 
 #include "app/about.h"
+#include "app/confirm.h"
+#include "app/options.h"
 #include "app/program.h"
 #include "app/schedule_dialog.h"
 #include "app/settings.h"
+#include "app/warning.h"
 #include "app/window_placement.h"
+#include "app/wizard_select_page.h"
 #include "engine/registry_list.h"
 #include "platform/registry.h"
 #include "search/settings_ini.h"
@@ -73,6 +79,15 @@ TEST_F(ScheduleTest, OkStoresIntoTheZoneCurrentAtThatMomentCancelStoresNothing) 
   EXPECT_TRUE(Find<QRadioButton>(dialog, "rbShedule4")->isChecked());
   QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
   EXPECT_EQ(StoredSchedule("Music"), "4");
+}
+
+TEST_F(ScheduleTest, TheArrowKeysChooseTheFrequencyAsSoonAsTheDialogOpens) {
+  TFShedule dialog(program);
+  dialog.SetSchedule(1);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(dialog.Schedule(), 2);
 }
 
 TEST_F(ScheduleTest, WithoutACurrentZoneOrSearchInterfaceOkStoresNothing) {
@@ -153,6 +168,25 @@ TEST_F(WindowTest, PlacementIsSavedAndRestoredThroughTheSettings) {
     EXPECT_FALSE(SavePlacement(window, kCommon));
   }
   EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kCommon, "FBrows"), "");
+}
+
+// A window of fixed size offers no maximise button: it says which buttons its frame has
+// (CustomizeWindowHint) and leaves maximise out.
+TEST_F(WindowTest, FixedSizeWindowsOfferNoMaximiseButton) {
+  Program program;
+  TFOptions options(program);
+  TFAbout about(program);
+  TFShedule schedule(program);
+  TFConfirm confirm;
+  TFWarning warning;
+  TFWSelect wizard_page(program);
+  for (const QWidget* window : std::initializer_list<const QWidget*>{
+           &options, &about, &schedule, &confirm, &warning, &wizard_page}) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    ASSERT_EQ(window->minimumSize(), window->maximumSize()) << "not of fixed size";
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  }
 }
 
 }  // namespace

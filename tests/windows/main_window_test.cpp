@@ -1,7 +1,9 @@
 // The main window driven as a user drives it: searches and their history, the zone manager panel
 // and its commands, the status display during zone jobs, the scheduled updates, and closing while
 // a job runs.
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -16,6 +18,7 @@
 
 #include "app/link_label.h"
 #include "app/schedule_dialog.h"
+#include "app/wizard_select_page.h"
 #include "browser/results_browser.h"
 #include "platform/files.h"
 #include "search/day_number.h"
@@ -323,6 +326,83 @@ TEST_F(MainWindowTest, TheZoneManagerGrowsTheWindowAndShrinksItBackByTheSameAmou
   EXPECT_EQ(window.height(), closed_height + 127);
 }
 
+TEST_F(MainWindowTest, AfterTheWizardMadeAZoneTheStatusBarNamesTheNewCurrentZone) {
+  TFMain& window = OpenWindow();
+  MakeZone("Docs", "/z/a", 3);
+  window.ShowZoneStatus("Docs", "");
+  ASSERT_EQ(window.StatusPanelText(0), "Docs");
+  // What the wizard's last page does: the zone made and current, then the list changed.
+  ASSERT_EQ(program.si_qx->CreateBase("Letters", kTypes, ZoneFolder("/z/b", 2), ""), QX_OK);
+  program.si_qx->SelectZone("Letters");
+  window.ZoneListChanged();
+  EXPECT_EQ(Find<QComboBox>(window, "cbTrains")->currentText(), "Letters");
+  EXPECT_EQ(window.StatusPanelText(0), "Letters");
+}
+
+// The first start without a zone opens the zone manager and offers the wizard; a zone the
+// installation made ("Samples") counts as a zone.
+TEST_F(MainWindowTest, TheFirstStartWithoutAZoneOpensTheZoneManagerAndOffersTheWizard) {
+  TFWSelect first_page(program);
+  TFMain& window = OpenWindow();
+  QObject::connect(&window, &TFMain::ZoneWizardRequested, &first_page, &TFWSelect::StartZoneWizard);
+  window.Start(false);
+  EXPECT_FALSE(Find<QWidget>(window, "sbArea")->isHidden());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+  EXPECT_EQ(shown[0].kind, MessageKind::kConfirmation);
+  EXPECT_EQ(shown[0].text, kNoZoneYet);
+  EXPECT_TRUE(first_page.isVisible());
+  first_page.close();
+  CloseWindow();
+
+  shown.clear();
+  OpenWindow();
+  MakeZone("Samples", "/z/samples", 3);
+  CloseWindow();
+  TFMain& again = OpenWindow();
+  again.Start(false);
+  QTest::qWait(0);
+  EXPECT_TRUE(Find<QWidget>(again, "sbArea")->isHidden());
+  EXPECT_TRUE(shown.empty());
+}
+
+// Tab walks through the four links, and Space on the zone manager link opens the panel.
+TEST_F(MainWindowTest, TheLinksAreReachedWithTabAndClickedWithTheKeyboard) {
+  TFMain& window = OpenWindow();
+  MakeZone("Docs", "/z/a", 3);
+  window.Start(false);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  Find<QWidget>(window, "lbHome")->setFocus();
+  QStringList reached;
+  for (int tab = 0; tab < 4; ++tab) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(reached, QStringList({"lbHelp", "lbArea", "lbOptions", "lbAbout"}));
+  auto* area = Find<TLinkLabel>(window, "lbArea");
+  area->setFocus();
+  QTest::keyClick(area, Qt::Key_Space);
+  EXPECT_FALSE(Find<QWidget>(window, "sbArea")->isHidden());
+}
+
+// A control the keyboard reaches looks different from the same control without the focus:
+// "Find It!" (the default button, whose edge alone looks the same focused or not) and a link.
+TEST_F(MainWindowTest, TheControlsTheKeyboardReachesShowTheFocus) {
+  TFMain& window = OpenWindow();
+  MakeZone("Docs", "/z/a", 3);
+  window.Start(false);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const char* name : {"bbFind", "lbHelp"}) {
+    SCOPED_TRACE(name);
+    auto* control = Find<QWidget>(window, name);
+    Find<QWidget>(window, "cbQuest")->setFocus();
+    const QImage unfocused = control->grab().toImage();
+    while (QApplication::focusWidget() != control) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_NE(control->grab().toImage(), unfocused);
+  }
+}
+
 TEST_F(MainWindowTest, WithoutZonesTheZoneCommandsAskForAZone) {
   TFMain& window = OpenWindow();
   window.RefreshZoneList();
@@ -348,7 +428,7 @@ TEST_F(MainWindowTest, DelAsksFirstAndRemovesTheZoneFromTheSelector) {
   Find<QToolButton>(window, "ToolButtonDelete")->click();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, MessageKind::kConfirmation);
-  EXPECT_EQ(shown[0].text, "Are you sure you want to delete Search Zone?");
+  EXPECT_EQ(shown[0].text, "Are you sure you want to delete Search Zone?\nDocs");
   EXPECT_EQ(zones->count(), 2);
 
   confirm_answer = true;

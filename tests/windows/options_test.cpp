@@ -7,8 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -27,6 +28,7 @@
 #include <sys/resource.h>
 
 #include "app/file_type.h"
+#include "app/font_dialog.h"
 #include "app/qt_text.h"
 #include "browser/results_browser.h"
 #include "platform/files.h"
@@ -179,45 +181,92 @@ TEST_F(OptionsTest, CancelAndEscShowTheStoredSettingsAgainAndStoreNothing) {
   }
 }
 
+// Picks family and size in the font dialog the next "Change" opens, as a user clicks them.
+void ChooseFont(const QString& family, int size) {
+  WhenModalOpens([=](QWidget& modal) {
+    auto& dialog = dynamic_cast<TFontDialog&>(modal);
+    for (QListWidget* list : {dialog.lbFamily, dialog.lbSize}) {
+      const QString wanted = list == dialog.lbFamily ? family : QString::number(size);
+      const QList<QListWidgetItem*> rows = list->findItems(wanted, Qt::MatchExactly);
+      ASSERT_EQ(rows.size(), 1) << wanted.toStdString();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                        list->visualItemRect(rows.first()).center());
+    }
+    dialog.accept();
+  });
+}
+
+// The rows a list offers, top to bottom.
+QStringList Rows(const QListWidget& list) {
+  QStringList rows;
+  for (int row = 0; row < list.count(); ++row) rows << list.item(row)->text();
+  return rows;
+}
+
 TEST_F(OptionsTest, AChangedFontReachesTheOtherWindowsOnlyAfterOk) {
   StoreUser(0, 10);
-  const struct {
-    int point_size;
-    int stored_size;
-  } cases[] = {{14, 14}, {40, 16}, {3, 6}};
-  for (const auto& c : cases) {
+  for (const int size : {14, 16, 6}) {
     TFOptions options(program);
     options.show();
     Find<QComboBox>(options, "cbItem")->setCurrentIndex(1);
     EXPECT_TRUE(Find<QLabel>(options, "lbTest")->isVisible());
     EXPECT_FALSE(Find<QLineEdit>(options, "edTest")->isVisible());
-    QString family;
-    WhenModalOpens([&](QWidget& modal) {
-      auto& dialog = dynamic_cast<QFontDialog&>(modal);
-      QFont font("DejaVu Serif");
-      font.setPointSize(c.point_size);
-      dialog.setCurrentFont(font);
-      family = dialog.currentFont().family();
-      dialog.accept();
-    });
+    const QString family = "DejaVu Serif";
+    ChooseFont(family, size);
     Click(options, "bbChange");
-    EXPECT_EQ(Find<QLineEdit>(options, "edFontSize")->text().toInt(), c.stored_size);
-    EXPECT_EQ(Find<QLabel>(options, "lbHeader")->font().pointSize(), c.stored_size);
+    EXPECT_EQ(Find<QLineEdit>(options, "edFontSize")->text().toInt(), size);
+    EXPECT_EQ(Find<QLabel>(options, "lbHeader")->font().pointSize(), size);
     TItemFont header;
     program.Settings.GetItemFont(header, kTextItemNames[1]);
     EXPECT_EQ(header.Name, "Arial") << "not applied before Ok";
     Click(options, "bbOk");
     program.Settings.GetItemFont(header, kTextItemNames[1]);
-    EXPECT_EQ(header.Size, c.stored_size);
+    EXPECT_EQ(header.Size, size);
     EXPECT_EQ(header.Name, ToAnsi(family));
     EXPECT_NE(header.Name, "Arial");
-    EXPECT_EQ(UserInt(kBrowser, "HeaderFontSize"), c.stored_size);
+    EXPECT_EQ(UserInt(kBrowser, "HeaderFontSize"), size);
     TItemFont other;
     program.Settings.GetItemFont(other, kTextItemNames[0]);
     EXPECT_EQ(other.Size, 10) << "the other items keep their fonts";
     RegWriteInt(RegRoot::CurrentUser, kBrowser, "HeaderFontSize", 0);
     RegWriteStr(RegRoot::CurrentUser, kBrowser, "HeaderFontName", "");
     ReadUserSettings(program.Settings);
+  }
+}
+
+// The font dialog offers the sizes a text item keeps and starts at the stored font, or at the
+// nearest size and the family the system shows for a font it lacks.
+TEST_F(OptionsTest, TheFontDialogOffersTheSizesSixToSixteenAndStartsAtTheStoredFont) {
+  StoreUser(0, 10);
+  QStringList sizes;
+  for (int size = 6; size <= 16; ++size) sizes << QString::number(size);
+  const struct {
+    const char* stored_family;
+    int stored_size;
+    QString family;
+    QString size;
+  } cases[] = {{"DejaVu Serif", 12, "DejaVu Serif", "12"},
+               {"DejaVu Sans Mono", 40, "DejaVu Sans Mono", "16"},
+               {"No Such Family", 3, QFontInfo(QFont("No Such Family")).family(), "6"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored_family) + " " + std::to_string(c.stored_size));
+    RegWriteStr(RegRoot::CurrentUser, kBrowser, "HeaderFontName", c.stored_family);
+    RegWriteInt(RegRoot::CurrentUser, kBrowser, "HeaderFontSize", c.stored_size);
+    ReadSettings(RegRoot::CurrentUser, program.Settings);
+    TFOptions options(program);
+    options.show();
+    Find<QComboBox>(options, "cbItem")->setCurrentIndex(1);
+    WhenModalOpens([&](QWidget& modal) {
+      auto& dialog = dynamic_cast<TFontDialog&>(modal);
+      EXPECT_EQ(Rows(*dialog.lbSize).join(' ').toStdString(), sizes.join(' ').toStdString());
+      ASSERT_NE(dialog.lbSize->currentItem(), nullptr);
+      ASSERT_NE(dialog.lbFamily->currentItem(), nullptr);
+      EXPECT_EQ(dialog.lbSize->currentItem()->text().toStdString(), c.size.toStdString());
+      EXPECT_EQ(dialog.lbFamily->currentItem()->text().toStdString(), c.family.toStdString());
+      EXPECT_EQ(dialog.lbSample->font().family().toStdString(), c.family.toStdString());
+      dialog.reject();
+    });
+    Click(options, "bbChange");
   }
 }
 
@@ -256,6 +305,17 @@ TEST_F(OptionsTest, RunAtStartPutsTheProgramIntoAutostartAndTakesItOut) {
   Click(options, "cbRunAtStart");
   Click(options, "bbOk");
   EXPECT_FALSE(FileExists(entry));
+
+  // Defaults (the machine's settings, without autostart) then Ok take the entry out too.
+  options.show();
+  Click(options, "cbRunAtStart");
+  Click(options, "bbOk");
+  ASSERT_TRUE(FileExists(entry));
+  options.show();
+  Click(options, "bbDefaults");
+  Click(options, "bbOk");
+  EXPECT_EQ(program.Settings.Flags & kOptionRunAtStart, 0);
+  EXPECT_FALSE(FileExists(entry));
 }
 
 TEST_F(OptionsTest, TreeAndPagesFollowEachOtherAndTheTextItemsMoveBetweenPages) {
@@ -266,7 +326,8 @@ TEST_F(OptionsTest, TreeAndPagesFollowEachOtherAndTheTextItemsMoveBetweenPages) 
   auto* pages = Find<QTabWidget>(options, "pcOptions");
   auto* items = Find<QWidget>(options, "gbTextItems");
   EXPECT_EQ(items->parentWidget(), pages->widget(0));
-  EXPECT_EQ(items->y(), 112);
+  EXPECT_GE(items->y(), 112);
+  EXPECT_GT(items->y(), Find<QWidget>(options, "cbStayOnTop")->parentWidget()->geometry().bottom());
   tree->setCurrentItem(tree->topLevelItem(2));
   EXPECT_EQ(pages->currentIndex(), 2);
   EXPECT_EQ(items->parentWidget(), pages->widget(2));

@@ -1,3 +1,4 @@
+#include "app/font_dialog.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "platform/registry.h"
@@ -29,6 +30,11 @@ QX_SCREENSHOTS(options) {
                        "RTFConv|.RTF", "UniConv|"});
   studio.Save(options, "options_plugins");
   options.hide();
+
+  QFont header("DejaVu Sans", 12);
+  TFontDialog font_dialog(header);
+  font_dialog.show();
+  studio.Save(font_dialog, "options_font");
 }
 
 }  // namespace qx::test
