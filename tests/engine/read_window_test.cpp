@@ -49,6 +49,7 @@ TEST_F(ReadWindowTest, EveryAccessPatternGivesTheFilesBytes) {
       {"every few kilobytes", walk(100, 7000, 100, 42)},
       {"back to front", walk(299000, -5000, 60, 59)},
       {"a window's length apart", walk(10, 65536, 18, 4)},
+      {"pieces larger than a first fill", walk(1000, 20000, 10000, 5)},
       {"back and forth", {{200000, 40}, {0, 40}, {65530, 20}, {65540, 6}, {4090, 12}, {299990, 10}}},
   };
   for (const auto& pattern : patterns) {
