@@ -7,22 +7,28 @@
 #   bench/peer_compare.sh [work folder]      (default: build/peer-bench)
 #   QUARRIX_PEER_BUILD=FOLDER bench/peer_compare.sh ...   (builds in FOLDER instead of work/build)
 #
-# Queries: `search --paths` against the faster of `recollq -b` and ripgrep's `rg -l` over the raw
-# corpus (ripgrep answers AND and NOT through two runs, NAME: through its file list), and `search`
-# with the first page's extracts against `recollq -n 10 -A`. QUARRIX_GROWTH_MAX (default 100000)
-# is the largest generated corpus; 0 leaves the growth curve out.
+# Queries: `search --paths` against the faster of `recollq -b` (every result, as --paths gives) and
+# ripgrep's `rg -l` over the raw corpus (ripgrep answers AND and NOT through two runs, NAME:
+# through its file list), and `search` with the first page's extracts against `recollq -n 10 -A`.
+# QUARRIX_GROWTH_MAX (default 100000) is the largest generated corpus; 0 leaves the growth curve
+# out.
 #
-# The corpus is made reproducibly from Debian packages: the HTML of python3.11-doc, the changelogs
-# and copyright files under /usr/share/doc (decompressed, as .txt) and the RTF and .doc fixtures of
-# tests/converters/data. Both programs run in isolated settings inside the work folder (Quarrix with
-# its own hives and data folder, Recoll with its own configuration folder); nothing of the user's
-# is touched. Needs the packages recoll and python3.11-doc (installed when missing).
+# The corpus (bench/peer_corpus.sh, made once in the work folder) is made reproducibly from Debian
+# packages: python3.11-doc's pages, the changelogs and copyright files under /usr/share/doc, the
+# RTF and .doc fixtures, the PDFs Debian ships and the office documents (.docx .odt .doc .epub
+# .xlsx .ods .xls .pptx .odp) LibreOffice makes from some of those texts. Both programs read every
+# file of it: Quarrix through the types listed in $types, Recoll through its filters and their
+# helpers (poppler-utils, antiword, unrtf, python3-lxml); the table shows what each indexed and,
+# per format, how many files each found by their text, and names any helper Recoll missed. Both
+# programs run in isolated settings inside the work folder (Quarrix with its own hives and data
+# folder, Recoll with its own configuration folder); nothing of the user's is touched. The packages
+# are installed when missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/deps.sh
 . "$root/scripts/deps.sh"
-quarrix_require_packages recoll python3.11-doc ripgrep libbenchmark-dev \
-  "${QUARRIX_BUILD_PACKAGES[@]}"
+quarrix_require_packages recoll python3.11-doc debian-refcard r-doc-pdf ripgrep libbenchmark-dev \
+  antiword unrtf python3-lxml "${QUARRIX_FIXTURE_PACKAGES[@]}" "${QUARRIX_BUILD_PACKAGES[@]}"
 
 work=$(mkdir -p "${1:-$root/build/peer-bench}" && cd "${1:-$root/build/peer-bench}" && pwd)
 runs=20
@@ -35,31 +41,18 @@ quarrix_release_install "$build" -DQUARRIX_BENCH=ON
 
 # --- the corpus ------------------------------------------------------------------------------
 corpus="$work/corpus"
-if [ ! -f "$corpus/.complete" ]; then
-  rm -rf "$corpus"
-  mkdir -p "$corpus/html" "$corpus/text" "$corpus/rich"
-  cp -r /usr/share/doc/python3.11/html/. "$corpus/html/"
-  find /usr/share/doc -maxdepth 2 -type f \( -name 'changelog*' -o -name copyright \) \
-      ! -path '*/python3.11/*' -print0 | sort -z |
-    while IFS= read -r -d '' file; do
-      package=$(basename "$(dirname "$file")")
-      name=$(basename "$file" .gz)
-      if [[ $file == *.gz ]]; then gzip -dc "$file"; else cat "$file"; fi \
-        >"$corpus/text/$package.$name.txt"
-    done
-  cp "$root"/tests/converters/data/*.rtf "$root"/tests/converters/data/*.doc "$corpus/rich/" \
-    2>/dev/null || true
-  touch "$corpus/.complete"
-fi
+"$root/bench/peer_corpus.sh" "$corpus" "$work/office-sources"
+types=(html htm txt rtf doc pdf docx xlsx pptx odt ods odp epub xls)
 docs=$(find "$corpus" -type f ! -name .complete | wc -l)
 corpus_bytes=$(find "$corpus" -type f ! -name .complete -printf '%s\n' | awk '{s+=$1} END {print s}')
 
 # --- measuring ------------------------------------------------------------------------------
-# timed COMMAND...: runs it once; sets $seconds, $peak_kb (maximum resident set) and $cpu_s (user
-# and system seconds: what other programs on the machine disturb least).
+# timed COMMAND...: runs it once, its output into $work/output.txt; sets $seconds, $peak_kb (maximum
+# resident set) and $cpu_s (user and system seconds: what other programs on the machine disturb
+# least).
 timed() {
   local report="$work/time.txt" user system
-  /usr/bin/time -f '%e %M %U %S' -o "$report" "$@" >/dev/null 2>&1 || true
+  /usr/bin/time -f '%e %M %U %S' -o "$report" "$@" >"$work/output.txt" 2>&1 || true
   read -r seconds peak_kb user system <"$report"
   cpu_s=$(awk -v u="$user" -v s="$system" 'BEGIN {printf "%.2f", u + s}')
 }
@@ -76,19 +69,34 @@ latency() {
     awk '{v[NR]=$1} END {m=v[int((NR+1)/2)]; p=v[int(NR*0.95+0.999)]; print m, p}'
 }
 
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 rm -rf "$work/recoll"
-timed "$cli" create Bench --type html htm txt rtf doc --dir "$corpus"
+timed "$cli" create Bench --type "${types[@]}" --dir "$corpus"
 q_index_s=$seconds q_index_kb=$peak_kb q_index_cpu=$cpu_s
+q_indexed=$(sed -n 's/^Bench: \([0-9,]*\) document(s) indexed$/\1/p' "$work/output.txt" | tr -d ,)
 timed "$cli" update Bench
 q_update_s=$seconds q_update_cpu=$cpu_s
 q_size=$(du -sb "$XDG_DATA_HOME/quarrix" | cut -f1)
 
+# Recoll's filters start `python3` through env: Debian's, which has python3-lxml, not another one
+# that comes first on the PATH. Its log names the files a filter failed on; "missing" lists the
+# helpers it lacked.
 confdir="$work/recoll"
 mkdir -p "$confdir"
-printf 'topdirs = %s\nloglevel = 1\nindexstemminglanguages = english\n' "$corpus" >"$confdir/recoll.conf"
-timed recollindex -c "$confdir"
+printf 'topdirs = %s\nloglevel = 2\nlogfilename = %s\nindexstemminglanguages = english\n' \
+  "$corpus" "$confdir/log.txt" >"$confdir/recoll.conf"
+recollindex=(env "PATH=/usr/bin:$PATH" recollindex -c "$confdir")
+timed "${recollindex[@]}"
 r_index_s=$seconds r_index_kb=$peak_kb r_index_cpu=$cpu_s
-timed recollindex -c "$confdir"
+r_documents=$(sed -n 's/^dbtotdocs = //p' "$confdir/idxstatus.txt")
+# recollq gives 2,000 results unless told more (-n); -b prints each document's URL, a file's
+# inner documents (EPUB chapters) under the file's own, and folders too.
+all_results=(-n 10000000)
+find "$corpus" -type f ! -name .complete -printf 'file://%p\n' | sort >"$work/corpus_files.txt"
+r_files=$(recollq -c "$confdir" -b "${all_results[@]}" -q "dir:$corpus" | sort -u |
+  comm -12 - "$work/corpus_files.txt" | wc -l)
+r_filter_errors=$(grep -c RECFILTERROR "$confdir/log.txt" || true)
+timed "${recollindex[@]}"
 r_update_s=$seconds r_update_cpu=$cpu_s
 r_size=$(du -sb "$confdir/xapiandb" | cut -f1)
 
@@ -102,8 +110,21 @@ goal() {
 }
 row() { printf '%-34s %12s %20s %8s %8s %8s\n' "$1" "$2" "$3" "$4" "$5" "$6"; }
 row "figure" "Quarrix" "peer" "ratio" "goal" ""
-row "documents" "$docs" "$docs" "" "" ""
+row "corpus: files" "$docs" "$docs" "" "" ""
 row "corpus MB" "$((corpus_bytes / 1048576))" "" "" "" ""
+row "indexed: files (Recoll: documents)" "$q_indexed" "$r_files ($r_documents)" "" "" ""
+# Per format: the files each program finds by a few words their texts hold (none of them in the
+# names), so a format read for its name only shows as 0.
+found_query="copyright OR urgency OR debian OR function OR file"
+"$cli" search Bench "$found_query" --paths >"$work/quarrix_found.txt" || true
+recollq -c "$confdir" -b "${all_results[@]}" -q "$found_query" | sort -u >"$work/recoll_found.txt"
+for extension in pdf docx odt doc epub xlsx ods xls pptx odp; do
+  row "found by text: .$extension" "$(grep -c "\.$extension\$" "$work/quarrix_found.txt")" \
+    "$(grep -c "\.$extension\$" "$work/recoll_found.txt")" "" \
+    "of $(find "$corpus" -type f -name "*.$extension" | wc -l)" ""
+done
+if [ -s "$confdir/missing" ]; then echo "Recoll lacked helpers: $(tr '\n' ' ' <"$confdir/missing")"; fi
+row "Recoll: files a filter failed on" "" "$r_filter_errors" "" "" ""
 q_dps=$(awk -v d="$docs" -v s="$q_index_s" 'BEGIN {printf "%.0f", d / (s > 0 ? s : 0.01)}')
 r_dps=$(awk -v d="$docs" -v s="$r_index_s" 'BEGIN {printf "%.0f", d / (s > 0 ? s : 0.01)}')
 r=$(ratio "$q_dps" "$r_dps")
@@ -131,7 +152,7 @@ rg_name() { rg --files "$corpus" | rg -i "$1"; }
 peer_latency() {
   local r_med r_p95 g_med g_p95 recoll_query=$1
   shift
-  read -r r_med r_p95 < <(latency recollq -c "$confdir" -b -q "$recoll_query")
+  read -r r_med r_p95 < <(latency recollq -c "$confdir" -b "${all_results[@]}" -q "$recoll_query")
   read -r g_med g_p95 < <(latency "$@")
   if ((g_med < r_med)); then p_med=$g_med p_who="rg"; else p_med=$r_med p_who="recollq"; fi
   p_med="$p_med ($p_who; $r_med/$g_med)"
@@ -171,6 +192,7 @@ for entry in "${extracts[@]}"; do
   r=$(ratio "$q_med" "$r_med")
   row "$label ms" "$q_med" "$r_med" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
 done
+echo "(machine load, 1/5/15 minutes: $load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) now)"
 
 # --- the growth curve: cost per document and query time as a generated zone grows -------------
 growth_max=${QUARRIX_GROWTH_MAX:-100000}

@@ -1,5 +1,7 @@
 #include "engine/chunk.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "common/coding.h"
@@ -129,8 +131,8 @@ ResultCode TChunk::WriteBlock(TRecBlock& block) {
 
 bool TChunk::ReadRecordHeader(int64_t offset, RecordHeader& header) {
   if (offset < kHeaderSize || offset + kRecordHeaderSize > End) return false;
-  char bytes[kRecordHeaderSize];
-  if (!window_.Read(File, offset, bytes, sizeof bytes, End)) return false;
+  const char* bytes = window_.View(File, offset, kRecordHeaderSize, End);
+  if (!bytes) return false;
   header.id = DecodeFixed16(bytes);
   header.flags = DecodeFixed16(bytes + 2);
   header.next_chunk = DecodeFixed16(bytes + 4);
@@ -209,12 +211,19 @@ ResultCode TChunk::ChangeFlags(uint32_t start, uint16_t key, uint16_t new_flags)
 ResultCode TChunk::FindValue(uint32_t start, uint16_t flags, std::string& value, bool& found) {
   return WalkChain(start, [&](int64_t offset, const RecordHeader& header) {
     if (found || header.flags != flags) return true;
-    value.resize(header.value_length);
-    if (!value.empty() && !window_.Read(File, offset + kRecordHeaderSize + header.attribute_length,
-                                        value.data(), value.size(), End)) {
-      return false;
+    // The value's text up to a zero byte, straight from the window when it fits there.
+    const int64_t value_at = offset + kRecordHeaderSize + header.attribute_length;
+    if (header.value_length == 0) {
+      value.clear();
+    } else if (header.value_length <= window_.Capacity()) {
+      const char* bytes = window_.View(File, value_at, header.value_length, End);
+      if (!bytes) return false;
+      value.assign(bytes, strnlen(bytes, header.value_length));
+    } else {
+      value.resize(header.value_length);
+      if (!window_.Read(File, value_at, value.data(), value.size(), End)) return false;
+      value.resize(std::min(value.size(), value.find('\0')));
     }
-    value.resize(std::min(value.size(), value.find('\0')));  // the text up to a zero byte
     found = true;
     return true;
   });

@@ -251,11 +251,10 @@ uint32_t TStorage::StoreDocument(TRecBlock& block) {
 
 bool TStorage::ReadIndexEntry(uint32_t id, uint16_t& chunk, uint32_t& offset) {
   if (id == 0 || id > DocumentCount()) return false;
-  char entry[kEntrySize];
-  if (!index_window_.Read(IndexFile, kHzHeaderSize + kEntrySize * (static_cast<int64_t>(id) - 1),
-                          entry, sizeof entry, index_end_)) {
-    return false;
-  }
+  const char* entry = index_window_.View(
+      IndexFile, kHzHeaderSize + kEntrySize * (static_cast<int64_t>(id) - 1), kEntrySize,
+      index_end_);
+  if (!entry) return false;
   chunk = DecodeFixed16(entry);
   offset = DecodeFixed32(entry + 2);
   return true;

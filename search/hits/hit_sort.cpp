@@ -38,12 +38,16 @@ void SortHits(std::vector<std::string>& hits, int32_t mode) {
       keys.push_back(slash == std::string_view::npos ? path : path.substr(slash + 1));
     }
   }
+  const bool descending = (mode & kSortDescending) != 0;
+  const auto before = [descending](std::string_view a, std::string_view b) {
+    return descending ? b < a : a < b;
+  };
+  // Hits often come in order already (a zone's documents are indexed in folder order).
+  if (std::is_sorted(keys.begin(), keys.end(), before)) return;
   std::vector<size_t> order(hits.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  const bool descending = (mode & kSortDescending) != 0;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return descending ? keys[b] < keys[a] : keys[a] < keys[b];
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return before(keys[a], keys[b]); });
   std::vector<std::string> sorted;
   sorted.reserve(hits.size());
   for (const size_t position : order) sorted.push_back(std::move(hits[position]));
