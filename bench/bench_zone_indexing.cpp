@@ -228,19 +228,24 @@ std::string GeneratedTexts(int64_t documents) {
   return folder;
 }
 
-// The median time of one whole query, over 15 runs, in microseconds.
-double QueryMicroseconds(qx::TSI_QX& si, const std::string& zone, const std::string& query) {
+// The median time of one whole query over 15 runs, in microseconds, as counter "NAME_us", and
+// the hits it gives (every one is returned, so the time grows with them), as "NAME_hits".
+void CountQuery(benchmark::State& state, qx::TSI_QX& si, const std::string& name,
+                const std::string& query) {
   std::vector<double> samples;
+  size_t hit_count = 0;
   for (int run = 0; run < 15; ++run) {
     std::vector<std::string> words;
     std::vector<std::string> hits;
     const auto start = std::chrono::steady_clock::now();
-    if (si.Search(zone, query, words, hits) != qx::QX_OK) std::abort();
+    if (si.Search("Growth", query, words, hits) != qx::QX_OK) std::abort();
     samples.push_back(std::chrono::duration<double, std::micro>(
                           std::chrono::steady_clock::now() - start).count());
+    hit_count = hits.size();
   }
   std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
+  state.counters[name + "_us"] = samples[samples.size() / 2];
+  state.counters[name + "_hits"] = static_cast<double>(hit_count);
 }
 
 // Indexing cost per document and query times as the zone grows. The queries take words of the
@@ -261,11 +266,10 @@ void BM_GrowthCurve(benchmark::State& state) {
   state.counters["us_per_doc"] = documents > 0 ? seconds * 1e6 / documents : 0;
   state.counters["index_bytes_per_doc"] =
       documents > 0 ? static_cast<double>(installation.IndexBytes("Growth")) / documents : 0;
-  state.counters["query_common_us"] = QueryMicroseconds(si, "Growth", corpus.Word(3));
-  state.counters["query_middle_us"] = QueryMicroseconds(si, "Growth", corpus.Word(300));
-  state.counters["query_rare_us"] = QueryMicroseconds(si, "Growth", corpus.Word(20000));
-  state.counters["query_and_us"] =
-      QueryMicroseconds(si, "Growth", corpus.Word(30) + " AND " + corpus.Word(300));
+  CountQuery(state, si, "common", corpus.Word(3));
+  CountQuery(state, si, "middle", corpus.Word(300));
+  CountQuery(state, si, "rare", corpus.Word(20000));
+  CountQuery(state, si, "and", corpus.Word(30) + " AND " + corpus.Word(300));
   if (si.DeleteZone("Growth") != qx::QX_OK) std::abort();
 }
 BENCHMARK(BM_GrowthCurve)
