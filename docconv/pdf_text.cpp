@@ -13,7 +13,17 @@
 namespace qx {
 namespace {
 
+// poppler keeps every page it made, with its annotations, until the document goes: a document of
+// thousands of pages would hold all of them at once. The text is read in runs of this many pages,
+// each from a fresh document.
+constexpr int kPagesPerLoad = 200;
+
 void DropMessage(const std::string&, void*) {}
+
+std::unique_ptr<poppler::document> Load(std::string_view bytes) {
+  return std::unique_ptr<poppler::document>(
+      poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+}
 
 std::string ToAnsi(const poppler::ustring& text) {
   const poppler::byte_array utf8 = text.to_utf8();
@@ -28,13 +38,17 @@ PdfResult ReadPdfText(std::string_view bytes, PdfText& out) {
   static std::once_flag quiet;
   std::call_once(quiet, [] { poppler::set_debug_error_function(DropMessage, nullptr); });
   if (bytes.size() > static_cast<size_t>(INT_MAX)) return PdfResult::NotPdf;
-  const std::unique_ptr<poppler::document> document(
-      poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+  std::unique_ptr<poppler::document> document = Load(bytes);
   if (!document) return PdfResult::NotPdf;
   if (document->is_locked()) return PdfResult::Encrypted;
   out.Title = ToAnsi(document->get_title());
   out.Pages = document->pages();
   for (int index = 0; index < out.Pages; ++index) {
+    if (index > 0 && index % kPagesPerLoad == 0) {
+      // The fresh document is made before the old one goes: poppler's global state stays up.
+      std::unique_ptr<poppler::document> fresh = Load(bytes);
+      if (fresh) document = std::move(fresh);
+    }
     const std::unique_ptr<poppler::page> page(document->create_page(index));
     if (page) {
       out.Text += ToAnsi(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
