@@ -119,9 +119,13 @@ std::optional<ConversionPool::Result> ConversionPool::TakeFirst() {
   std::unique_lock lock(mutex_);
   if (jobs_.empty()) return std::nullopt;
   const std::shared_ptr<Job> job = jobs_.front();
-  jobs_.pop_front();
-  if (job->Now == Job::State::Waiting) return std::nullopt;
+  if (job->Now == Job::State::Waiting) {
+    jobs_.pop_front();
+    return std::nullopt;
+  }
+  // It stays first while it is converted: the job behind it starts only within the budget.
   done_.wait(lock, [&] { return job->Now == Job::State::Done; });
+  jobs_.pop_front();
   held_bytes_ -= job->Bytes;
   Result taken = std::move(job->Converted);
   lock.unlock();
