@@ -133,31 +133,29 @@ std::optional<ConversionPool::Result> ConversionPool::TakeFirst() {
   return taken;
 }
 
-void ConversionPool::DropLocked(Job& job, std::vector<std::unique_ptr<TRecBlock>>& dropped) {
+void ConversionPool::DropLocked(Job& job) {
   if (job.Now == Job::State::Converting) job.Dropped = true;
-  if (job.Now == Job::State::Done) {
-    held_bytes_ -= job.Bytes;
-    dropped.push_back(std::move(job.Converted.Block));
-  }
+  if (job.Now == Job::State::Done) held_bytes_ -= job.Bytes;
 }
 
 void ConversionPool::SkipFirst() {
-  std::vector<std::unique_ptr<TRecBlock>> dropped;  // freed after the lock
+  std::shared_ptr<Job> dropped;  // its block, when done, is freed after the lock
   {
     const std::lock_guard lock(mutex_);
     if (jobs_.empty()) return;
-    DropLocked(*jobs_.front(), dropped);
+    dropped = std::move(jobs_.front());
     jobs_.pop_front();
+    DropLocked(*dropped);
   }
   startable_.notify_all();
 }
 
 void ConversionPool::Clear() {
-  std::vector<std::unique_ptr<TRecBlock>> dropped;
+  std::deque<std::shared_ptr<Job>> dropped;
   {
     const std::lock_guard lock(mutex_);
-    for (const std::shared_ptr<Job>& job : jobs_) DropLocked(*job, dropped);
-    jobs_.clear();
+    for (const std::shared_ptr<Job>& job : jobs_) DropLocked(*job);
+    dropped.swap(jobs_);
   }
   startable_.notify_all();
 }

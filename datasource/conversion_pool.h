@@ -15,7 +15,8 @@
 // started never is, the result of one being converted is thrown away when it is done. The
 // destructor clears, lets each worker finish the document it is converting and joins them all:
 // no thread outlives the pool, no block is left behind. Only the driving thread calls the methods.
-// The constructor throws when a thread cannot be made; the rest throws only on allocation.
+// The constructor throws when a thread cannot be made; Add throws only on allocation; the rest
+// never throws.
 #pragma once
 
 #include <condition_variable>
@@ -72,8 +73,9 @@ class ConversionPool {
   // Tells the workers to end and joins them.
   void End();
   std::shared_ptr<Job> StartableJob();
-  // Takes the job out of the pool; its block, when done, goes to `dropped`.
-  void DropLocked(Job& job, std::vector<std::unique_ptr<TRecBlock>>& dropped);
+  // Accounts for the job leaving the pool: one being converted has its result thrown away when it
+  // is done; a converted one no longer holds its bytes. The block goes with the job.
+  void DropLocked(Job& job);
 
   const int64_t budget_;
   const ConversionFactory factory_;

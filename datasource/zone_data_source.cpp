@@ -177,9 +177,10 @@ void ZoneDataSource::ConvertFurtherAhead() {
 }
 
 ConversionPool::ConversionFactory ZoneDataSource::WorkerConversions() const {
-  return [this] {
+  // The settings are copied: the workers read nothing the caller's thread may change.
+  return [this, settings_file = settings_file_, environment = environment_] {
     auto converters = std::make_shared<ConverterSet>();
-    converters->Load(settings_file_, environment_);
+    converters->Load(settings_file, environment);
     return [this, converters](const std::string& descriptor, std::unique_ptr<TRecBlock>& block) {
       return Convert(*converters, descriptor, block);
     };

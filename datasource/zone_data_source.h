@@ -31,16 +31,18 @@
 // answers on it, in the order called. While the caller takes the documents Next hands out (GetData
 // for each, as a first indexing or a new folder does), the documents after it are converted ahead
 // by worker threads (datasource/conversion_pool.h), one converter set per worker, and GetData
-// hands out the block a worker made (the same block, field for field, as converting it then). A
-// worker starts once two documents in a row were taken; each further one doubles how far ahead
-// they go, up to 8 documents a worker and 16 MiB of files being converted and blocks waiting. A document Next hands out and
-// the caller passes by (already indexed) stops the converting ahead until two are taken in a row
-// again, so an update that finds everything indexed converts nothing it does not ask for; a
-// document converted ahead and passed by is thrown away. The workers: one per processor the
-// caller's thread may use (sched_getaffinity), at most 4, none on one processor (then every
-// document is converted in GetData). The stop flag (seen in Next and GetData), Close, Finish and
-// the destructor drop the documents not converted yet and join the workers once each has finished
-// the document it converts.
+// hands out the block a worker made (the same block, field for field, as converting it then).
+// Converting ahead starts once two documents in a row were taken; each further one doubles how
+// far ahead it goes, up to 8 documents a worker, and the files being converted ahead and the
+// blocks waiting hold at most 16 MiB (the document asked for is always converted). A document
+// Next hands out and the caller passes by (already indexed) stops the converting ahead until two
+// are taken in a row again, so an update that finds everything indexed converts nothing it does
+// not ask for; a document converted ahead and passed by is thrown away. The workers are made when
+// first needed after Open: one per processor the caller's thread may use (sched_getaffinity), at
+// most 4, none on one processor (then every document is converted in GetData). The stop flag
+// (seen in Next and GetData), Close, Finish and the destructor drop the documents not converted
+// yet; Close, Finish and the destructor join the workers once each has finished the document it
+// converts.
 #pragma once
 
 #include <cstddef>
@@ -78,6 +80,7 @@ class ZoneDataSource final : public ComObject<ZoneDataSource, TAbstractDataSourc
   // The converter set of the caller's thread, loaded on first use.
   ConverterSet& Converters();
   // The document's block through the set, the schema applied: S_OK, or S_FALSE without a block.
+  // Workers call it too: it reads only the schema, which stays as the constructor made it.
   HRESULT Convert(ConverterSet& converters, const std::string& descriptor,
                   std::unique_ptr<TRecBlock>& block) const;
   // GetData for the document Next handed out last: a worker's block, or converted now.
