@@ -244,20 +244,19 @@ HRESULT ZoneDataSource::GetData(const char* descriptor, TRecBlock** block) {
 
 HRESULT ZoneDataSource::TakeCurrent(std::unique_ptr<TRecBlock>& block) {
   current_taken_ = true;
+  const bool stopping = StopRequested(stop_flag_);
   // The documents after it go to the workers before this one is waited for.
-  if (StopRequested(stop_flag_)) {
-    StopConvertingAhead();
-  } else {
-    ConvertFurtherAhead();
-  }
+  if (!stopping) ConvertFurtherAhead();
+  std::optional<ConversionPool::Result> converted;
   if (current_queued_) {
     current_queued_ = false;
-    if (std::optional<ConversionPool::Result> converted = pool_->TakeFirst()) {
-      block = std::move(converted->Block);
-      return converted->Answer;
-    }
+    converted = pool_->TakeFirst();
   }
-  return Convert(Converters(), current_, block);
+  // On a stop the document a worker converts is still taken, the ones after it are dropped.
+  if (stopping) StopConvertingAhead();
+  if (!converted) return Convert(Converters(), current_, block);
+  block = std::move(converted->Block);
+  return converted->Answer;
 }
 
 int32_t ZoneDataSource::GetInfo(int32_t index, int32_t what, void** out) {

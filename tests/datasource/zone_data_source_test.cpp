@@ -613,7 +613,7 @@ TEST_F(ConvertingAheadTest, PassingDocumentsByStartsNoWorker) {
 }
 
 // A stop while the workers convert, Close, and the object going without Close all end the workers
-// (AddressSanitizer sees any block left behind).
+// (AddressSanitizer sees any block left behind); the document being taken at the stop is whole.
 TEST_F(ConvertingAheadTest, StopCloseAndDestructionEndTheWorkers) {
   const size_t before = Threads();
   const test::ProcessorsLimited limited(4);
@@ -629,8 +629,22 @@ TEST_F(ConvertingAheadTest, StopCloseAndDestructionEndTheWorkers) {
       }
     }
     EXPECT_GT(Threads(), before);
+    // The stop comes while the next document is converted ahead: it is still handed out whole.
+    ASSERT_EQ(source_->Next(&descriptor), 0);
+    const std::string stopped_at = descriptor;
     stop_flag = 1;
+    TRecBlock* block = nullptr;
+    const HRESULT answer = source_->GetData(descriptor, &block);
+    const std::string fields = block ? Fields(*block) : "";
+    if (block) {
+      EXPECT_EQ(source_->FreeData(&block), S_OK);
+    }
     EXPECT_EQ(source_->Next(&descriptor), 0);  // the kernel stops: the data source still answers
+    ASSERT_EQ(source_->GetData(stopped_at.c_str(), &block), answer);
+    if (block) {
+      EXPECT_EQ(Fields(*block), fields);
+      EXPECT_EQ(source_->FreeData(&block), S_OK);
+    }
     if (close) {
       EXPECT_EQ(source_->Close(), S_OK);
     } else {
