@@ -56,17 +56,18 @@ timed() {
   read -r seconds peak_kb user system <"$report"
   cpu_s=$(awk -v u="$user" -v s="$system" 'BEGIN {printf "%.2f", u + s}')
 }
-# latency COMMAND...: median and 95th percentile in milliseconds over $runs runs.
+# latency COMMAND...: median and 95th percentile in milliseconds (one decimal) over $runs runs,
+# timed by the shell's own microsecond clock, so no process is started around the command.
 latency() {
   local samples=() i start end
   for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
+    start=${EPOCHREALTIME/[.,]/}
     "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    samples+=($(((end - start) / 1000000)))
+    end=${EPOCHREALTIME/[.,]/}
+    samples+=($((end - start)))
   done
-  printf '%s\n' "${samples[@]}" | sort -n |
-    awk '{v[NR]=$1} END {m=v[int((NR+1)/2)]; p=v[int(NR*0.95+0.999)]; print m, p}'
+  printf '%s\n' "${samples[@]}" | sort -n | awk '{v[NR]=$1} END {
+    printf "%.1f %.1f\n", v[int((NR+1)/2)] / 1000, v[int(NR*0.95+0.999)] / 1000 }'
 }
 
 load_start=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -154,9 +155,12 @@ peer_latency() {
   shift
   read -r r_med r_p95 < <(latency recollq -c "$confdir" -b "${all_results[@]}" -q "$recoll_query")
   read -r g_med g_p95 < <(latency "$@")
-  if ((g_med < r_med)); then p_med=$g_med p_who="rg"; else p_med=$r_med p_who="recollq"; fi
-  p_med="$p_med ($p_who; $r_med/$g_med)"
-  p_best=$((g_med < r_med ? g_med : r_med))
+  if awk -v g="$g_med" -v r="$r_med" 'BEGIN { exit !(g < r) }'; then
+    p_best=$g_med p_who="rg"
+  else
+    p_best=$r_med p_who="recollq"
+  fi
+  p_med="$p_best ($p_who; $r_med/$g_med)"
 }
 export -f rg_words rg_and rg_not rg_prefix rg_name
 export corpus

@@ -13,17 +13,7 @@
 namespace qx {
 namespace {
 
-// poppler keeps every page it made, with its annotations, until the document goes: a document of
-// thousands of pages would hold all of them at once. The text is read in runs of this many pages,
-// each from a fresh document.
-constexpr int kPagesPerLoad = 200;
-
 void DropMessage(const std::string&, void*) {}
-
-std::unique_ptr<poppler::document> Load(std::string_view bytes) {
-  return std::unique_ptr<poppler::document>(
-      poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-}
 
 std::string ToAnsi(const poppler::ustring& text) {
   const poppler::byte_array utf8 = text.to_utf8();
@@ -31,9 +21,14 @@ std::string ToAnsi(const poppler::ustring& text) {
                     FoldedOriginal::Mark);
 }
 
+std::unique_ptr<poppler::document> Load(std::string_view bytes) {
+  return std::unique_ptr<poppler::document>(
+      poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+}
+
 }  // namespace
 
-PdfResult ReadPdfText(std::string_view bytes, PdfText& out) {
+PdfResult ReadPdfText(std::string_view bytes, PdfText& out, int pages_per_load) {
   out = PdfText{};
   static std::once_flag quiet;
   std::call_once(quiet, [] { poppler::set_debug_error_function(DropMessage, nullptr); });
@@ -44,10 +39,10 @@ PdfResult ReadPdfText(std::string_view bytes, PdfText& out) {
   out.Title = ToAnsi(document->get_title());
   out.Pages = document->pages();
   for (int index = 0; index < out.Pages; ++index) {
-    if (index > 0 && index % kPagesPerLoad == 0) {
-      // The fresh document is made before the old one goes: poppler's global state stays up.
-      std::unique_ptr<poppler::document> fresh = Load(bytes);
-      if (fresh) document = std::move(fresh);
+    if (index > 0 && pages_per_load > 0 && index % pages_per_load == 0) {
+      document.reset();  // its caches go before the next load makes new ones
+      document = Load(bytes);
+      if (!document) break;
     }
     const std::unique_ptr<poppler::page> page(document->create_page(index));
     if (page) {

@@ -7,6 +7,11 @@
 // opens only with an empty user password is read. A damaged document gives the text of the
 // pages poppler can read; NotPdf when poppler cannot make a document of the bytes at all.
 // poppler's own messages are dropped, not printed. Nothing throws except allocation.
+//
+// poppler keeps what it parsed for every page it has shown (annotations, resources, objects)
+// until the document is dropped: for a manual of thousands of pages, tens of megabytes. So the
+// document is loaded again from the same bytes every `pages_per_load` pages; the text is the
+// same, and the new load only walks the page tree up to where reading goes on.
 #pragma once
 
 #include <string>
@@ -26,6 +31,9 @@ struct PdfText {
   int Pages = 0;  // pages of the document
 };
 
-PdfResult ReadPdfText(std::string_view bytes, PdfText& out);
+inline constexpr int kPdfPagesPerLoad = 400;
+
+PdfResult ReadPdfText(std::string_view bytes, PdfText& out,
+                      int pages_per_load = kPdfPagesPerLoad);
 
 }  // namespace qx

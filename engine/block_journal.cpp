@@ -19,22 +19,90 @@ constexpr std::string_view kEndMagic = "QXJ.";
 constexpr size_t kEntryHeaderSize = 12;
 
 // FNV-1a over 8-byte little-endian words (then the remaining bytes): it only has to tell a journal
-// that was cut short or overwritten from a whole one, and journals run to megabytes.
+// that was cut short or overwritten from a whole one, and journals run to megabytes. The text may
+// come in pieces: the words are those of the whole text.
+class JournalHash {
+ public:
+  void Add(std::string_view bytes) {
+    if (!partial_.empty()) {
+      const size_t fill = std::min(bytes.size(), 8 - partial_.size());
+      partial_.append(bytes.substr(0, fill));
+      bytes.remove_prefix(fill);
+      if (partial_.size() < 8) return;
+      AddWord(partial_.data());
+      partial_.clear();
+    }
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) AddWord(bytes.data() + at);
+    partial_.assign(bytes.substr(at));
+  }
+  uint64_t Value() const {
+    uint64_t hash = hash_;
+    for (const char c : partial_) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= kPrime;
+    }
+    return hash;
+  }
+
+ private:
+  static constexpr uint64_t kPrime = 0x100000001b3ULL;
+  void AddWord(const char* word) {
+    hash_ ^= DecodeFixed64(word);
+    hash_ *= kPrime;
+    hash_ ^= hash_ >> 29;
+  }
+
+  uint64_t hash_ = 0xcbf29ce484222325ULL;
+  std::string partial_;  // the last bytes, fewer than a word
+};
+
 uint64_t Fnv1a(std::string_view bytes) {
-  constexpr uint64_t kPrime = 0x100000001b3ULL;
-  uint64_t hash = 0xcbf29ce484222325ULL;
-  size_t at = 0;
-  for (; at + 8 <= bytes.size(); at += 8) {
-    hash ^= DecodeFixed64(bytes.data() + at);
-    hash *= kPrime;
-    hash ^= hash >> 29;
-  }
-  for (; at < bytes.size(); ++at) {
-    hash ^= static_cast<unsigned char>(bytes[at]);
-    hash *= kPrime;
-  }
-  return hash;
+  JournalHash hash;
+  hash.Add(bytes);
+  return hash.Value();
 }
+
+// Writes a journal's text in pieces, through a buffer of kWriteBuffer bytes, and hashes it as it
+// goes: the changed items are never copied whole.
+class JournalWriter {
+ public:
+  explicit JournalWriter(FileHandle& file) : file_(file) {}
+
+  void Add(std::string_view bytes) {
+    hash_.Add(bytes);
+    buffer_.append(bytes);
+    if (buffer_.size() >= kWriteBuffer) Flush();
+  }
+  void AddFixed32(uint32_t value) {
+    char word[4];
+    EncodeFixed32(word, value);
+    Add(std::string_view(word, sizeof word));
+  }
+  // Writes the hash and the end mark: false when any write failed.
+  bool Finish() {
+    char hash[8];
+    EncodeFixed64(hash, hash_.Value());
+    buffer_.append(hash, sizeof hash);
+    buffer_.append(kEndMagic);
+    Flush();
+    return written_ok_;
+  }
+
+ private:
+  static constexpr size_t kWriteBuffer = size_t{1} << 20;
+  void Flush() {
+    written_ok_ = written_ok_ && file_.WriteAt(written_, buffer_.data(), buffer_.size());
+    written_ += static_cast<int64_t>(buffer_.size());
+    buffer_.clear();
+  }
+
+  FileHandle& file_;
+  JournalHash hash_;
+  std::string buffer_;
+  int64_t written_ = 0;
+  bool written_ok_ = true;
+};
 
 bool SyncFolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -49,23 +117,24 @@ bool SyncFolderOf(const std::string& path) {
 }  // namespace
 
 bool BlockJournal::Write(const std::string& path, const std::vector<JournalEntry>& entries) {
-  std::string text(kMagic);
-  EncodeFixed32(text, static_cast<uint32_t>(entries.size()));
+  int64_t size = static_cast<int64_t>(kMagic.size() + 4 + 8 + kEndMagic.size());
   for (const JournalEntry& entry : entries) {
-    EncodeFixed32(text, entry.file);
-    EncodeFixed32(text, static_cast<uint32_t>(entry.offset));
-    EncodeFixed32(text, static_cast<uint32_t>(entry.bytes.size()));
-    text.append(entry.bytes);
+    size += static_cast<int64_t>(kEntryHeaderSize + entry.bytes.size());
   }
-  EncodeFixed64(text, Fnv1a(text));
-  text.append(kEndMagic);
-  if (static_cast<int64_t>(text.size()) > kMaxJournalBytes) return false;
+  if (size > kMaxJournalBytes) return false;
   const bool existed = access(path.c_str(), F_OK) == 0;
   FileHandle file;
-  if (!file.Open(path, FileHandle::Mode::CreateTruncate) ||
-      !file.WriteAt(0, text.data(), text.size()) || !file.Sync()) {
-    return false;
+  if (!file.Open(path, FileHandle::Mode::CreateTruncate)) return false;
+  JournalWriter writer(file);
+  writer.Add(kMagic);
+  writer.AddFixed32(static_cast<uint32_t>(entries.size()));
+  for (const JournalEntry& entry : entries) {
+    writer.AddFixed32(entry.file);
+    writer.AddFixed32(static_cast<uint32_t>(entry.offset));
+    writer.AddFixed32(static_cast<uint32_t>(entry.bytes.size()));
+    writer.Add(entry.bytes);
   }
+  if (!writer.Finish() || !file.Sync()) return false;
   // A journal made just now must be found after a power cut too: its folder entry is flushed.
   return existed || SyncFolderOf(path);
 }

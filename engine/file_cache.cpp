@@ -32,7 +32,7 @@ bool FileCache::Load(const FileHandle& file, int64_t file_size, int64_t capacity
 void FileCache::Release() {
   std::vector<char>().swap(bytes_);
   std::vector<bool>().swap(dirty_);
-  std::vector<int64_t>().swap(dirty_list_);
+  dirty_items_ = 0;
   used_ = 0;
   capacity_ = 0;
   valid_ = false;
@@ -49,7 +49,7 @@ void FileCache::MarkDirty(int64_t offset, int64_t size) {
   for (int64_t item = first; item <= last && item < static_cast<int64_t>(dirty_.size()); ++item) {
     if (dirty_[static_cast<size_t>(item)]) continue;
     dirty_[static_cast<size_t>(item)] = true;
-    dirty_list_.push_back(item);
+    ++dirty_items_;
   }
 }
 
@@ -74,22 +74,28 @@ void FileCache::GrowCapacity(int64_t capacity) {
   dirty_.resize(static_cast<size_t>((capacity_ - kBlockHeaderSize) / item_size_), false);
 }
 
+void FileCache::ReserveRoom(int64_t most) {
+  if (valid_ && most > capacity_) bytes_.reserve(static_cast<size_t>(WholeItems(most)));
+}
+
 void FileCache::ForEachDirtyRun(
     const std::function<void(int64_t, const char*, int64_t)>& run) const {
-  std::vector<int64_t> items = dirty_list_;
-  std::sort(items.begin(), items.end());
-  for (size_t i = 0; i < items.size();) {
-    size_t end = i + 1;
-    while (end < items.size() && items[end] == items[end - 1] + 1) ++end;
-    const int64_t offset = kBlockHeaderSize + items[i] * item_size_;
-    run(offset, bytes_.data() + offset, static_cast<int64_t>(end - i) * item_size_);
-    i = end;
+  if (dirty_items_ == 0) return;
+  const size_t items = dirty_.size();
+  for (size_t first = 0; first < items; ++first) {
+    if (!dirty_[first]) continue;
+    size_t end = first + 1;
+    while (end < items && dirty_[end]) ++end;
+    const int64_t offset = kBlockHeaderSize + static_cast<int64_t>(first) * item_size_;
+    run(offset, bytes_.data() + offset, static_cast<int64_t>(end - first) * item_size_);
+    first = end;
   }
 }
 
 void FileCache::ClearDirty() {
-  for (const int64_t item : dirty_list_) dirty_[static_cast<size_t>(item)] = false;
-  dirty_list_.clear();
+  if (dirty_items_ == 0) return;
+  std::fill(dirty_.begin(), dirty_.end(), false);
+  dirty_items_ = 0;
 }
 
 }  // namespace qx

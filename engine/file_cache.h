@@ -45,11 +45,15 @@ class FileCache {
   bool TryAppend(int64_t file_end, int32_t size);
   // Raises the capacity (cut to whole items, never lowered).
   void GrowCapacity(int64_t capacity);
+  // Sets address room aside for the cache to grow to `most` bytes in place, so that growing never
+  // copies it (nor holds two copies at once). The system backs the room only as the cache grows
+  // into it.
+  void ReserveRoom(int64_t most);
 
   // Calls `run` (offset, bytes, size) for each run of adjacent changed items, in file order.
   void ForEachDirtyRun(const std::function<void(int64_t, const char*, int64_t)>& run) const;
-  bool HasDirty() const { return !dirty_list_.empty(); }
-  int64_t DirtyBytes() const { return static_cast<int64_t>(dirty_list_.size()) * item_size_; }
+  bool HasDirty() const { return dirty_items_ != 0; }
+  int64_t DirtyBytes() const { return dirty_items_ * item_size_; }
   // Forgets the changes once they are in the file.
   void ClearDirty();
 
@@ -62,8 +66,8 @@ class FileCache {
   int64_t capacity_ = 0;
   int32_t item_size_ = 1;
   bool valid_ = false;
-  std::vector<bool> dirty_;          // per item after the header
-  std::vector<int64_t> dirty_list_;  // indexes of the changed items, in order of change
+  std::vector<bool> dirty_;  // per item after the header
+  int64_t dirty_items_ = 0;
 };
 
 }  // namespace qx

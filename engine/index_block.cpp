@@ -97,6 +97,7 @@ void IndexBlock::LoadCaches(int64_t index_cache_size, int64_t max_chunk_cache) {
                                  ? std::min(chunk_file_size_ + 3 * geometry_.RecordSize, max_chunk_cache)
                                  : max_chunk_cache;
     chunk_cache_.Load(chunk_file_, chunk_file_size_, capacity, geometry_.RecordSize);
+    chunk_cache_.ReserveRoom(max_chunk_cache);
   }
 }
 
@@ -117,9 +118,9 @@ bool IndexBlock::Commit() {
     };
   };
   index_cache_.ForEachDirtyRun(add(JournalEntry::kIndexFile, committed_index_size_));
-  index_pending_.ForEach(add(JournalEntry::kIndexFile, committed_index_size_));
+  index_pending_.ForEachRun(add(JournalEntry::kIndexFile, committed_index_size_));
   chunk_cache_.ForEachDirtyRun(add(JournalEntry::kChunkFile, committed_chunk_size_));
-  chunk_pending_.ForEach(add(JournalEntry::kChunkFile, committed_chunk_size_));
+  chunk_pending_.ForEachRun(add(JournalEntry::kChunkFile, committed_chunk_size_));
   if (appends.empty() && changes.empty()) return true;
 
   const std::string journal = BlockJournal::PathFor(base_path_);

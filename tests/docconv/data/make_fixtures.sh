@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Makes the documents and reference texts of this folder again from the three sources written by
-# hand (report.fodt, sheet.fods, slides.fodp), with LibreOffice (Writer, Calc, Impress) and
-# pdftotext. The reference texts are LibreOffice's own text export (report.txt), its CSV export
-# of every sheet (sheet.txt), pdftotext of the PDF (report.pdf.txt) and of the presentation's notes
-# pages (slides.txt). encrypted.pdf opens only with the password "secret".
+# Makes the documents and reference texts of this folder again from the four sources written by
+# hand (report.fodt, sheet.fods, slides.fodp, pages.fodt), with LibreOffice (Writer, Calc,
+# Impress) and pdftotext. The reference texts are LibreOffice's own text export (report.txt), its
+# CSV export of every sheet (sheet.txt), pdftotext of the PDF (report.pdf.txt) and of the
+# presentation's notes pages (slides.txt). encrypted.pdf opens only with the password "secret".
 set -euo pipefail
 cd "$(dirname "$0")"
 # shellcheck source=scripts/deps.sh
@@ -17,6 +17,7 @@ convert() { soffice --headless --convert-to "$1" --outdir "$2" "$3" >/dev/null 2
 for format in docx odt pdf epub; do convert "$format" . report.fodt; done
 for format in xlsx ods xls; do convert "$format" . sheet.fods; done
 for format in pptx odp; do convert "$format" . slides.fodp; done
+convert pdf . pages.fodt
 
 convert txt:Text "$work" report.fodt
 cp "$work/report.txt" report.txt
