@@ -15,7 +15,7 @@ constexpr TConverterIdentity kIdentity{.ProgId = kTHtmlConvProgId,
                                        .Flags = 0,
                                        .DataSourceEntry = "DataSource|1.0.0.1"};
 
-std::string environment;  // the class's Environment
+ClassEnvironment environment;  // the class's Environment
 
 }  // namespace
 

@@ -17,7 +17,7 @@ constexpr TConverterIdentity kIdentity{.ProgId = kTRTFConvProgId,
                                        .Flags = 0,
                                        .DataSourceEntry = ""};
 
-std::string environment;  // the class's Environment
+ClassEnvironment environment;  // the class's Environment
 
 }  // namespace
 

@@ -33,7 +33,7 @@ constexpr int64_t kSampleOffset = 1280;  // from this byte when the file has twi
 constexpr int64_t kSampleSize = 8192;
 constexpr size_t kSequencesPerInvalidUtf8 = 100;  // fewer invalid bytes than 1% of the sequences
 
-std::string environment;  // the class's Environment
+ClassEnvironment environment;  // the class's Environment
 
 // How often each letter of the Russian alphabet (а..я, ё counted as е) occurs in Russian
 // text, per thousand letters.

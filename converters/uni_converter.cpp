@@ -14,7 +14,7 @@ constexpr TConverterIdentity kIdentity{.ProgId = kTUniConvProgId,
                                        .Flags = 256,
                                        .DataSourceEntry = ""};
 
-std::string environment;  // the class's Environment
+ClassEnvironment environment;  // the class's Environment
 
 }  // namespace
 

@@ -21,7 +21,7 @@ constexpr std::string_view kCompoundFileSignature = "\xD0\xCF\x11\xE0";
 // Field instructions Word keeps in the text, in the order they are blanked: PAGEREF before PAGE.
 constexpr std::string_view kFieldKeywords[] = {"GOTOBUTTON", "PAGEREF", "EMBED", "PAGE", "TOC"};
 
-std::string environment;  // the class's Environment
+ClassEnvironment environment;  // the class's Environment
 
 }  // namespace
 

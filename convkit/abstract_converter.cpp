@@ -25,7 +25,7 @@ std::unique_ptr<TRecBlock> MakeDocumentBlock(std::string_view descriptor,
 }  // namespace
 
 TAbstractConverter::TAbstractConverter(const TConverterIdentity& identity,
-                                       std::string& class_environment)
+                                       ClassEnvironment& class_environment)
     : identity_(identity), environment_(class_environment) {}
 
 int32_t TAbstractConverter::Close() {
@@ -37,7 +37,7 @@ int32_t TAbstractConverter::Close() {
 
 int32_t TAbstractConverter::Open(std::string_view DataDesc) {
   if (!identity_.DataSourceEntry.empty() &&
-      !CheckEnvironment(environment_, identity_.DataSourceEntry)) {
+      !CheckEnvironment(environment_.Text(), identity_.DataSourceEntry)) {
     return 0;
   }
   if (Opened) return 0;
@@ -87,7 +87,7 @@ HRESULT TAbstractConverter::Initialize(std::string_view ProgEnv) {
                             .Extensions = std::string(identity_.Extensions),
                             .Version = std::string(identity_.Version),
                             .Flags = identity_.Flags};
-  environment_.assign(ProgEnv);
+  environment_.Set(ProgEnv);
   return S_OK;
 }
 

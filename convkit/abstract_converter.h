@@ -15,7 +15,9 @@
 //
 // Each converter class supplies its identity, its format test and its reading, and overrides the
 // operations whose behaviour is its own. Environment is one text per converter class, shared by
-// all its objects: set by the most recent Initialize of any of them, empty when the library loads.
+// all its objects (convkit/class_environment.h): set by the most recent Initialize of any of them,
+// empty when the library loads. Objects of one class may live on different threads; each object
+// is used by one thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,7 @@
 
 #include "common/converter_info.h"
 #include "common/rec_block.h"
+#include "convkit/class_environment.h"
 #include "platform/com_types.h"
 
 namespace qx {
@@ -66,7 +69,6 @@ class TAbstractConverter {
   virtual HRESULT Initialize(std::string_view ProgEnv);
 
   const TConverterIdentity& Identity() const { return identity_; }
-  const std::string& Environment() const { return environment_; }
 
   TConverterInfo ConvInfo;           // empty until Initialize
   bool Opened = false;               // a document is open
@@ -74,7 +76,7 @@ class TAbstractConverter {
 
  protected:
   // `class_environment` is the converter class's Environment, which outlives every object.
-  TAbstractConverter(const TConverterIdentity& identity, std::string& class_environment);
+  TAbstractConverter(const TConverterIdentity& identity, ClassEnvironment& class_environment);
 
   // Reads the document at the path into the converter's own members; false when the file cannot
   // be opened or read.
@@ -93,7 +95,7 @@ class TAbstractConverter {
 
  private:
   const TConverterIdentity& identity_;
-  std::string& environment_;
+  ClassEnvironment& environment_;
 };
 
 }  // namespace qx

@@ -69,12 +69,7 @@ ConverterSet::Entry* ConverterSet::Used(size_t index) {
   return entry.Object ? &entry : nullptr;
 }
 
-void ConverterSet::Clear() {
-  for (Entry& entry : entries_) {
-    if (entry.Block) entry.Object->Close();
-  }
-  entries_.clear();
-}
+void ConverterSet::Clear() { entries_.clear(); }
 
 const TConverterInfo* ConverterSet::Info(size_t index) {
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -113,34 +108,22 @@ ConverterSet::Entry* ConverterSet::FindUniversal() {
   return nullptr;
 }
 
-TRecBlock* ConverterSet::Convert(const std::string& descriptor) {
+std::unique_ptr<TRecBlock> ConverterSet::Convert(const std::string& descriptor) {
   const DescriptorParts parts = ParseDescriptor(descriptor);
   Entry* chosen = FindByName(parts.FirstToken);
   if (!chosen) chosen = FindByExtension(FileExtension(parts.Path));
   if (!chosen || chosen->Object->IsCorrectFormat(descriptor.c_str()) == 0) {
     chosen = FindUniversal();
   }
-  if (!chosen || chosen->Block) return nullptr;
-  if (chosen->Object->Open(descriptor.c_str()) != 1) return nullptr;
+  if (!chosen) return nullptr;
+  ITAbstractConv& converter = *chosen->Object.Get();
+  if (converter.Open(descriptor.c_str()) != 1) return nullptr;
+  // Closes the converter however this ends; its block is empty by then when the fields moved.
+  const std::unique_ptr<ITAbstractConv, void (*)(ITAbstractConv*)> open(
+      &converter, [](ITAbstractConv* opened) { opened->Close(); });
   void* data = nullptr;
-  if (chosen->Object->GetData(descriptor.c_str(), &data) != 1 || !data) {
-    chosen->Object->Close();
-    return nullptr;
-  }
-  chosen->Block = static_cast<TRecBlock*>(data);
-  return static_cast<TRecBlock*>(data);
-}
-
-bool ConverterSet::Release(const TRecBlock* block) {
-  if (!block) return false;
-  for (Entry& entry : entries_) {
-    if (entry.Block == block) {
-      entry.Block = nullptr;
-      entry.Object->Close();
-      return true;
-    }
-  }
-  return false;
+  if (converter.GetData(descriptor.c_str(), &data) != 1 || !data) return nullptr;
+  return std::make_unique<TRecBlock>(std::move(*static_cast<TRecBlock*>(data)));
 }
 
 }  // namespace qx

@@ -14,13 +14,16 @@
 // Converting a document: the converter named by the descriptor's first token, else the one whose
 // extensions hold the path's extension; when that converter refuses the file (IsCorrectFormat 0)
 // or none is found, the universal converter (flags kUniversalConverter), if the set has one. Then
-// the converter's Open and exactly one GetData. The block stays the converter's own: Release closes
-// that converter, which frees it. A converter serves one document at a time, so while its block is
-// out, a second document for it gets no block. Single thread.
+// the converter's Open and exactly one GetData. The fields of the converter's block move into a
+// block of the caller's own and the converter is closed at once: it is free for the next document
+// straight away, and it no longer holds what it kept of the file (a text file's raw bytes) while
+// the caller works with the block. A set and its converters are used by one thread; sets on
+// different threads are independent (each makes converter objects of its own).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +48,7 @@ class ConverterSet {
   // Replaces the set by the converters listed in the settings file (made later, when needed);
   // `environment` goes to each converter's Initialize.
   void Load(const std::string& settings_file, std::string_view environment);
-  // Closes every converter that holds a block, then releases them all.
+  // Releases every converter.
   void Clear();
 
   // The information record of the converter at that position among those the set uses (a copy
@@ -56,10 +59,8 @@ class ConverterSet {
   const std::string* FindName(std::string_view name);
 
   // The block of the document, converted as above, or null when no converter takes it or reading
-  // fails. The pointer stays valid until Release or Clear.
-  TRecBlock* Convert(const std::string& descriptor);
-  // Closes the converter that handed out the block: true; false for a block of no converter.
-  bool Release(const TRecBlock* block);
+  // fails.
+  std::unique_ptr<TRecBlock> Convert(const std::string& descriptor);
 
  private:
   struct Entry {
@@ -68,7 +69,6 @@ class ConverterSet {
     bool Tried = false;  // the object was asked for (made or not)
     ComPtr<ITAbstractConv> Object;
     TConverterInfo Info;
-    const TRecBlock* Block = nullptr;  // handed out and not released yet
   };
   // The entry when the set uses it, making its converter on first call; null when it is left out.
   Entry* Used(size_t index);

@@ -36,14 +36,14 @@ constexpr TConverterIdentity kEpubIdentity{.ProgId = kTEpubConvProgId,
                                            .DataSourceEntry = kDataSourceEntry};
 
 // The classes' Environments.
-std::string ooxml_environment;
-std::string odf_environment;
-std::string epub_environment;
+ClassEnvironment ooxml_environment;
+ClassEnvironment odf_environment;
+ClassEnvironment epub_environment;
 
 }  // namespace
 
 TPackageConverter::TPackageConverter(const TConverterIdentity& identity,
-                                     std::string& class_environment, TextReader reader)
+                                     ClassEnvironment& class_environment, TextReader reader)
     : TAbstractConverter(identity, class_environment), reader_(reader) {}
 
 int32_t TPackageConverter::IsCorrectFormat(std::string_view DataDesc) {

@@ -30,7 +30,7 @@ class TPackageConverter : public TAbstractConverter {
   std::string DocText;  // the text "TXT" gets, from ReadDocument until Open adds it
 
  protected:
-  TPackageConverter(const TConverterIdentity& identity, std::string& class_environment,
+  TPackageConverter(const TConverterIdentity& identity, ClassEnvironment& class_environment,
                     TextReader reader);
 
   bool ReadDocument(const std::string& path) override;

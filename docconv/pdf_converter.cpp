@@ -18,7 +18,7 @@ constexpr TConverterIdentity kIdentity{.ProgId = kTPdfConvProgId,
 
 constexpr size_t kHeaderSearch = 1024;  // where a PDF's "%PDF-" may stand
 
-std::string environment;  // the class's Environment
+ClassEnvironment environment;  // the class's Environment
 
 }  // namespace
 

@@ -18,7 +18,7 @@ constexpr TConverterIdentity kIdentity{.ProgId = kTXlsConvProgId,
 
 constexpr std::string_view kCompoundFileSignature = "\xD0\xCF\x11\xE0";
 
-std::string environment;  // the class's Environment
+ClassEnvironment environment;  // the class's Environment
 
 }  // namespace
 

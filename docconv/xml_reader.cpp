@@ -4,6 +4,7 @@
 #include <libxml/xmlreader.h>
 
 #include <climits>
+#include <mutex>
 
 namespace qx {
 namespace {
@@ -29,7 +30,10 @@ XmlReader::XmlReader(std::string_view bytes) : parser_(std::make_unique<Parser>(
     finished_ = true;
     return;
   }
-  xmlInitParser();
+  // libxml2 sets up its global tables on the first call; converters on several threads must not
+  // race to do it.
+  static std::once_flag initialised;
+  std::call_once(initialised, xmlInitParser);
   // Only what a package part needs: no DTD loading or validation, no entity substitution, no
   // network, messages dropped.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;

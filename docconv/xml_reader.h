@@ -6,7 +6,8 @@
 // "billion laughs" part costs nothing), and nothing is ever fetched (no DTD loading, no network,
 // no external entities). Elements nested deeper than kMaxXmlDepth are refused. Malformed XML ends
 // the events with Error; what came before it has been delivered. Parser messages are dropped, not
-// printed. The bytes belong to the caller and must outlive the reader. Single thread; nothing
+// printed. The bytes belong to the caller and must outlive the reader. A reader is used by one
+// thread; readers on different threads are independent (libxml2 is set up once). Nothing
 // throws except allocation.
 #pragma once
 

@@ -7,7 +7,8 @@
 // part): a package never needs either. Every entry read counts against one budget of decompressed
 // bytes for the whole archive, so a zip bomb stops at the budget, not at the end of memory. The
 // archive work is done by libzip (zip format, deflate, CRC checks); a damaged or encrypted entry
-// gives a result code. Single thread; nothing throws except allocation.
+// gives a result code. An archive is used by one thread; archives on different threads are
+// independent. Nothing throws except allocation.
 #pragma once
 
 #include <cstdint>

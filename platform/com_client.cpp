@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/com_guard.h"
 #include "platform/com_registry_keys.h"
@@ -39,6 +40,14 @@ std::map<std::string, LoadedLibrary>& LoadedLibraries() {
   return *libraries;
 }
 
+// Held while an object is made (from loading its library to its factory's answer) and while
+// libraries are unloaded, so that no library goes away between being found and making its object.
+// Recursive: a factory may make objects of other classes.
+std::recursive_mutex& LibrariesLock() {
+  static auto* lock = new std::recursive_mutex;
+  return *lock;
+}
+
 HRESULT LoadClassLibrary(const std::string& path, DllGetClassObjectFunction& get_class_object) {
   auto& libraries = LoadedLibraries();
   if (const auto found = libraries.find(path); found != libraries.end()) {
@@ -69,6 +78,7 @@ HRESULT InprocServerPath(const CLSID& clsid, std::string& path) {
 HRESULT CreateFromLibrary(const CLSID& clsid, const IID& iid, void** object) {
   std::string path;
   if (const HRESULT found = InprocServerPath(clsid, path); FAILED(found)) return found;
+  const std::lock_guard lock(LibrariesLock());
   DllGetClassObjectFunction get_class_object = nullptr;
   if (const HRESULT loaded = LoadClassLibrary(path, get_class_object); FAILED(loaded)) {
     return loaded;
@@ -128,6 +138,7 @@ bool CreateByProgID(std::string_view prog_id, IDispatch** object) {
 }
 
 void FreeUnusedLibraries() {
+  const std::lock_guard lock(LibrariesLock());
   std::erase_if(LoadedLibraries(), [](const auto& entry) {
     const DllCanUnloadNowFunction can_unload_now = entry.second.can_unload_now;
     return can_unload_now && can_unload_now() == S_OK;

@@ -10,8 +10,8 @@
 // not valid or not registered with a class identifier; REGDB_E_CLASSNOTREG for a class without a
 // registered absolute library path; CO_E_DLLNOTFOUND for a library that does not load (missing,
 // not a shared object); CO_E_ERRORINDLL for one without DllGetClassObject; otherwise what the
-// library's factory answers. On failure the out pointer is null. Nothing throws. Call from the
-// program's one user-interface thread.
+// library's factory answers. On failure the out pointer is null. Nothing throws. Any thread may
+// call these functions: making an object and unloading libraries happen under one lock.
 #pragma once
 
 #include <string>

@@ -10,6 +10,10 @@ namespace qx {
 // The login name of the process owner ("" when it cannot be found).
 std::string UserName();
 
+// The processors the calling thread may run on (its affinity mask: taskset and cgroup cpusets
+// narrow it), at least 1.
+int UsableProcessors();
+
 // Milliseconds of the monotonic clock (wraps like the original 32-bit tick count).
 uint32_t TickCount();
 

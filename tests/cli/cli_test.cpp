@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "search/settings_ini.h"
 #include "platform/system_info.h"
 #include "tests/cli/cli_process.h"
 #include "tests/installer/installed_program.h"
+#include "tests/support/processors_limited.h"
 #include "tests/support/test_env.h"
 
 namespace qx {
@@ -316,6 +319,60 @@ TEST_F(CliTest, DocumentsOfEveryFormatAreFound) {
   }
   Outcome extract = Run({"search", "Office", "oysters"});
   EXPECT_NE(extract.out.find("mentions **oysters** and seaweed"), std::string::npos) << extract.out;
+}
+
+// A zone built by the installed program with its conversion workers (several processors) holds
+// the same index files, byte for byte, and answers the same as one built on one processor.
+TEST_F(CliTest, ConversionWorkersLeaveTheIndexAsOneProcessorBuildsIt) {
+  namespace fs = std::filesystem;
+  if (test::ProcessorsLimited(1).Available() < 2) GTEST_SKIP() << "one processor: no workers";
+  const std::string mixed = env.Path("mixed");
+  for (int copy = 0; copy < 4; ++copy) {
+    const std::string folder = mixed + "/" + std::to_string(copy);
+    fs::create_directories(folder);
+    for (const char* file : {"report.pdf", "report.docx", "report.odt", "report.epub",
+                             "sheet.xlsx", "sheet.ods", "sheet.xls", "slides.pptx", "slides.odp",
+                             "encrypted.pdf", "report.txt"}) {
+      fs::copy_file(std::string(QX_DOCCONV_TEST_DATA) + "/" + file, folder + "/" + file);
+    }
+    env.WriteFile("mixed/" + std::to_string(copy) + "/keeper.htm",
+                  "<p>lighthouse keeper number " + std::to_string(copy) + "</p>");
+  }
+  // Every index file of the data folder with its bytes; the creation time an "HZ" file header
+  // holds (bytes 6 to 9) is left out.
+  const auto index_files = [&] {
+    std::map<std::string, std::string> files;
+    const std::string data = env.Path("data/quarrix");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
+      if (!entry.is_regular_file()) continue;
+      std::string bytes;
+      EXPECT_TRUE(ReadWholeFile(entry.path(), bytes));
+      if (bytes.starts_with("HZ") && bytes.size() >= 10) bytes.replace(6, 4, 4, '\0');
+      files[fs::relative(entry.path(), data)] = bytes;
+    }
+    return files;
+  };
+  std::map<std::string, std::string> index[2];
+  std::string answers[2];
+  for (const int run : {0, 1}) {
+    const test::ProcessorsLimited limited(run == 0 ? 1 : 4);
+    Outcome created = Run({"create", "Mixed", "--type", "all", "--dir", mixed});
+    ASSERT_EQ(created.status, 0) << created.err;
+    answers[run] = created.out + created.err;
+    for (const char* query : {"lighthouse", "lanterns OR fireworks", "keeper AND NOT number",
+                              "NAME:report*"}) {
+      for (const std::vector<std::string>& form :
+           {std::vector<std::string>{"search", "Mixed", query, "--paths"},
+            {"search", "Mixed", query, "--json"}}) {
+        answers[run] += Run(form).out;
+      }
+    }
+    index[run] = index_files();
+    ASSERT_EQ(Run({"delete", "Mixed"}).status, 0);
+  }
+  EXPECT_EQ(answers[1], answers[0]);
+  ASSERT_EQ(index[1].size(), index[0].size());
+  for (const auto& [file, bytes] : index[0]) EXPECT_TRUE(index[1][file] == bytes) << file;
 }
 
 // Every type also means files of any other extension: the plain text converter reads those that

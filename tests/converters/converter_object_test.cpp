@@ -20,7 +20,7 @@ constexpr TConverterIdentity kFaultyIdentity{.ProgId = "QXTest.Faulty",
                                              .Version = "1",
                                              .Flags = 0,
                                              .DataSourceEntry = ""};
-std::string faulty_environment;
+ClassEnvironment faulty_environment;
 bool reading_fails = true;
 
 class FaultyConverter final : public TAbstractConverter {

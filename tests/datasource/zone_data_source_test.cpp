@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <string>
@@ -22,6 +24,7 @@
 #include "platform/com_ptr.h"
 #include "platform/files.h"
 #include "tests/platform/scoped_env.h"
+#include "tests/support/processors_limited.h"
 #include "tests/support/test_env.h"
 
 namespace qx {
@@ -420,20 +423,20 @@ TEST_F(ZoneDataSourceTest, WithoutTheUniversalConverterARefusedFileGivesNoBlock)
   EXPECT_EQ(Field(DescriptorOf("XX", docs_ + "/note.txt"), "TXT"), "plain words alpha");
 }
 
-TEST_F(ZoneDataSourceTest, OneDocumentPerConverterAtATime) {
+// A block is the data source's own from GetData to FreeData, and the converter is free again at
+// once: the same document converted twice gives two blocks, each given back once.
+TEST_F(ZoneDataSourceTest, EachBlockIsGivenBackOnce) {
   const std::string note = DescriptorOf("TxtConv", docs_ + "/note.txt");
   TRecBlock* first = nullptr;
   TRecBlock* second = nullptr;
-  TRecBlock* page = nullptr;
   ASSERT_EQ(source_->GetData(note.c_str(), &first), S_OK);
-  EXPECT_EQ(source_->GetData(note.c_str(), &second), S_FALSE);
-  EXPECT_EQ(second, nullptr);
-  // Another converter is free.
-  ASSERT_EQ(source_->GetData(DescriptorOf("HtmlConv", docs_ + "/page.htm").c_str(), &page), S_OK);
-  EXPECT_EQ(source_->FreeData(&first), S_OK);
   ASSERT_EQ(source_->GetData(note.c_str(), &second), S_OK);
+  ASSERT_NE(first, second);
+  EXPECT_EQ(second->FindByName("TXT")->Value, "plain words alpha");
+  TRecBlock* again = first;
+  EXPECT_EQ(source_->FreeData(&first), S_OK);
+  EXPECT_EQ(source_->FreeData(&again), E_INVALIDARG);
   EXPECT_EQ(source_->FreeData(&second), S_OK);
-  EXPECT_EQ(source_->FreeData(&page), S_OK);
 }
 
 TEST_F(ZoneDataSourceTest, WithoutSettingsItHasNoConvertersAndFindsNothing) {
@@ -486,6 +489,170 @@ TEST_F(ZoneDataSourceTest, MakesEachConverterWhenItIsFirstNeeded) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"PdfConv", "TxtConv"}));
   EXPECT_TRUE(Loaded(kDocConverterLibrary));
+}
+
+// Converting ahead in worker threads. The data source chooses its workers from the processors the
+// driving thread may use, so each case runs with one processor (no worker) and with several.
+
+// Every converter of both libraries, and a file type for each of their extensions.
+const std::vector<std::string> kEveryConverter = {
+    "MSWordConv|QXConv.TMSWordConv", "HtmlConv|QXConv.THtmlConv",   "TxtConv|QXConv.TTxtConv",
+    "UniConv|QXConv.TUniConv",       "RTFConv|QXConv.TRTFConv",     "PdfConv|QXDocConv.TPdfConv",
+    "OoxmlConv|QXDocConv.TOoxmlConv", "OdfConv|QXDocConv.TOdfConv", "EpubConv|QXDocConv.TEpubConv",
+    "XlsConv|QXDocConv.TXlsConv"};
+constexpr char kEveryFileType[] =
+    "MSWordConv.DOC\r\nHtmlConv.HTM\r\nTxtConv.TXT\r\nRTFConv.RTF\r\nPdfConv.PDF\r\n"
+    "OoxmlConv.DOCX\r\nOoxmlConv.XLSX\r\nOoxmlConv.PPTX\r\nOdfConv.ODT\r\nOdfConv.ODS\r\n"
+    "OdfConv.ODP\r\nEpubConv.EPUB\r\nXlsConv.XLS\r\nUniConv.*";
+
+// Every field of a block, identity and contents, one a line.
+std::string Fields(const TRecBlock& block) {
+  std::string text;
+  for (const std::unique_ptr<TRecString>& field : block.Items) {
+    if (!field) continue;
+    text += field->Name + " " + std::to_string(field->Id) + " " + std::to_string(field->Group) +
+            " " + std::to_string(field->Flags) + " [" + field->Attribute + "] [" + field->Value +
+            "] " + (field->Data ? "[" + *field->Data + "]" : "null") + "\n";
+  }
+  return text;
+}
+
+// The threads of this process.
+size_t Threads() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                           std::filesystem::directory_iterator()));
+}
+
+class ConvertingAheadTest : public ZoneDataSourceTest {
+ protected:
+  void SetUp() override {
+    ZoneDataSourceTest::SetUp();
+    if (test::ProcessorsLimited(1).Available() < 2) GTEST_SKIP() << "one processor: no workers";
+    ASSERT_EQ(RegisterServerLibrary(kDocConverterLibrary), S_OK);
+    source_->Finish();
+    WriteSettings(kEveryConverter);
+    source_ = Create();
+    // Each format a few times, a damaged and an encrypted document among them, and texts large
+    // enough to keep the workers busy.
+    namespace fs = std::filesystem;
+    const std::string data = QX_DOCCONV_TEST_DATA;
+    for (const char* file : {"report.pdf", "report.docx", "report.odt", "report.epub",
+                             "sheet.xlsx", "sheet.ods", "sheet.xls", "slides.pptx", "slides.odp",
+                             "encrypted.pdf"}) {
+      for (const char* copy : {"a", "b", "c"}) {
+        fs::copy_file(data + "/" + file, docs_ + "/" + copy + "-" + file);
+      }
+    }
+    std::string pdf;
+    ASSERT_TRUE(ReadWholeFile(data + "/report.pdf", pdf));
+    env.WriteFile("docs/cut.pdf", pdf.substr(0, pdf.size() / 2));
+    env.WriteFile("docs/broken.docx", "PK\x03\x04 not really a package");
+    for (int i = 0; i < 12; ++i) {
+      env.WriteFile("docs/long" + std::to_string(i) + ".txt",
+                    std::string(200000, 'x') + " word" + std::to_string(i) + "\n");
+    }
+  }
+
+  // Opens the zone of every type and takes (GetData, FreeData) or passes the documents Next hands
+  // out as `take` says for the position, on that many processors: each document's descriptor, its
+  // answer and its fields. `most_threads` gets the most threads the process had meanwhile.
+  std::string Run(int processors, const std::function<bool(size_t)>& take,
+                  size_t* most_threads = nullptr) {
+    const test::ProcessorsLimited limited(processors);
+    std::string transcript;
+    EXPECT_NE(source_->Open(Zone(kEveryFileType).c_str(), nullptr, &stop_flag), 0);
+    const char* descriptor = nullptr;
+    for (size_t position = 0; source_->Next(&descriptor) != kNoMoreDocuments; ++position) {
+      transcript += std::string(descriptor) + "\n";
+      if (most_threads) *most_threads = std::max(*most_threads, Threads());
+      if (!take(position)) continue;
+      TRecBlock* block = nullptr;
+      const HRESULT answer = source_->GetData(descriptor, &block);
+      transcript += std::to_string(answer) + "\n";
+      if (!block) continue;
+      transcript += Fields(*block);
+      EXPECT_EQ(source_->FreeData(&block), S_OK);
+    }
+    EXPECT_EQ(source_->Close(), S_OK);
+    return transcript;
+  }
+};
+
+// The blocks, their answers and their order are the same whoever converts them: a first indexing,
+// documents passed by between taken ones, damaged and encrypted documents.
+TEST_F(ConvertingAheadTest, WorkersHandOutWhatConvertingInGetDataGives) {
+  using Take = std::function<bool(size_t)>;
+  const Take every = [](size_t) { return true; };
+  const Take runs_of_three = [](size_t position) { return position % 5 < 3; };
+  for (const Take& take : {every, runs_of_three}) {
+    const std::string alone = Run(1, take);
+    EXPECT_NE(alone.find("lighthouse"), std::string::npos);
+    EXPECT_NE(alone.find("Lanterns"), std::string::npos);
+    EXPECT_NE(alone.find("Fireworks"), std::string::npos);
+    EXPECT_NE(alone.find("cut.pdf\n1\n"), std::string::npos);  // S_FALSE: no block
+    for (const int processors : {2, 4}) {
+      size_t most_threads = 0;
+      EXPECT_EQ(Run(processors, take, &most_threads), alone) << processors;
+      EXPECT_GT(most_threads, 1u) << processors;
+    }
+  }
+}
+
+// Only a caller that takes documents in a row gets workers: one that passes everything by (an
+// update that finds the zone indexed) or takes a lone document now and then makes none.
+TEST_F(ConvertingAheadTest, PassingDocumentsByStartsNoWorker) {
+  const size_t before = Threads();
+  using Take = std::function<bool(size_t)>;
+  const Take none = [](size_t) { return false; };
+  const Take every_other = [](size_t position) { return position % 2 == 0; };
+  for (const Take& take : {none, every_other}) {
+    size_t most_threads = 0;
+    Run(4, take, &most_threads);
+    EXPECT_EQ(most_threads, before);
+  }
+}
+
+// A stop while the workers convert, Close, and the object going without Close all end the workers
+// (AddressSanitizer sees any block left behind); the document being taken at the stop is whole.
+TEST_F(ConvertingAheadTest, StopCloseAndDestructionEndTheWorkers) {
+  const size_t before = Threads();
+  const test::ProcessorsLimited limited(4);
+  for (const bool close : {true, false}) {
+    stop_flag = 0;
+    ASSERT_NE(source_->Open(Zone(kEveryFileType).c_str(), nullptr, &stop_flag), 0);
+    const char* descriptor = nullptr;
+    for (int taken = 0; taken < 4 && source_->Next(&descriptor) != kNoMoreDocuments; ++taken) {
+      TRecBlock* block = nullptr;
+      source_->GetData(descriptor, &block);
+      if (block) {
+        EXPECT_EQ(source_->FreeData(&block), S_OK);
+      }
+    }
+    EXPECT_GT(Threads(), before);
+    // The stop comes while the next document is converted ahead: it is still handed out whole.
+    ASSERT_EQ(source_->Next(&descriptor), 0);
+    const std::string stopped_at = descriptor;
+    stop_flag = 1;
+    TRecBlock* block = nullptr;
+    const HRESULT answer = source_->GetData(descriptor, &block);
+    const std::string fields = block ? Fields(*block) : "";
+    if (block) {
+      EXPECT_EQ(source_->FreeData(&block), S_OK);
+    }
+    EXPECT_EQ(source_->Next(&descriptor), 0);  // the kernel stops: the data source still answers
+    ASSERT_EQ(source_->GetData(stopped_at.c_str(), &block), answer);
+    if (block) {
+      EXPECT_EQ(Fields(*block), fields);
+      EXPECT_EQ(source_->FreeData(&block), S_OK);
+    }
+    if (close) {
+      EXPECT_EQ(source_->Close(), S_OK);
+    } else {
+      source_.Reset();
+      source_ = Create();
+    }
+    EXPECT_EQ(Threads(), before) << close;
+  }
 }
 
 }  // namespace
