@@ -35,7 +35,8 @@ bool TTPdfConvImpl::ReadDocument(const std::string& path) {
   if (ReadDocumentFile(path, bytes) != DocumentRead::Ok) return false;
   PdfText pdf;
   if (ReadPdfText(bytes, pdf) != PdfResult::Ok) return false;
-  DocText = pdf.Title.empty() ? std::move(pdf.Text) : pdf.Title + "\n" + pdf.Text;
+  if (!pdf.Title.empty()) pdf.Text.insert(0, pdf.Title + "\n");
+  DocText = std::move(pdf.Text);
   return true;
 }
 

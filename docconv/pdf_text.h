@@ -10,8 +10,12 @@
 //
 // poppler keeps what it parsed for every page it has shown (annotations, resources, objects)
 // until the document is dropped: for a manual of thousands of pages, tens of megabytes. So the
-// document is loaded again from the same bytes every `pages_per_load` pages; the text is the
-// same, and the new load only walks the page tree up to where reading goes on.
+// pages are read in parts of `pages_per_load` pages, each part from a document loaded for it from
+// the same bytes (a load walks the page tree up to where its part starts). A document of several
+// parts is read by up to `readers` threads at once, the calling thread among them (platform
+// worker threads, joined before the call returns); the parts' texts are joined in page order, so
+// the text is the same for any number of readers and any part size. Each reader holds what
+// poppler keeps of one part (about 15 MB for a long manual), so readers are few: PdfReaders().
 #pragma once
 
 #include <string>
@@ -27,13 +31,17 @@ enum class PdfResult {
 
 struct PdfText {
   std::string Title;  // "" when the metadata has none
-  std::string Text;
+  std::string Text;   // with room for a line more: the title, which the converter puts first
   int Pages = 0;  // pages of the document
 };
 
 inline constexpr int kPdfPagesPerLoad = 400;
+inline constexpr int kMostPdfReaders = 3;
 
-PdfResult ReadPdfText(std::string_view bytes, PdfText& out,
-                      int pages_per_load = kPdfPagesPerLoad);
+// One reader per processor the calling thread may use, at most kMostPdfReaders.
+int PdfReaders();
+
+PdfResult ReadPdfText(std::string_view bytes, PdfText& out, int pages_per_load = kPdfPagesPerLoad,
+                      int readers = PdfReaders());
 
 }  // namespace qx

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a PDF document through poppler: reading every page's text and the title must
-// never crash or hang; a refused document gives no text. Loading the document again every page
-// must give the text of one load.
+// never crash or hang; a refused document gives no text. Reading it in parts of one page on two
+// threads, each part from a document loaded for it, must give the text of one load.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result != qx::PdfResult::Ok && !pdf.Text.empty()) std::abort();
   if (result == qx::PdfResult::Ok && pdf.Pages > 1) {
     qx::PdfText reloaded;
-    if (qx::ReadPdfText(bytes, reloaded, 1) != result || reloaded.Text != pdf.Text) std::abort();
+    if (qx::ReadPdfText(bytes, reloaded, 1, 2) != result || reloaded.Text != pdf.Text) std::abort();
   }
   return 0;
 }

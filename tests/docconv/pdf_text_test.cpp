@@ -1,5 +1,6 @@
-// The PDF reader directly: a document loaded again part way through (to drop what poppler keeps of
-// the pages shown) gives the text of one load, page after page.
+// The PDF reader directly: a document read in parts, each from a document loaded for it (to drop
+// what poppler keeps of the pages shown), by one thread or several, gives the text of one load,
+// page after page.
 #include "docconv/pdf_text.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 
 const std::string kData = QX_DOCCONV_TEST_DATA;
 
-TEST(PdfTextTest, LoadingAgainEveryFewPagesGivesTheSameText) {
+TEST(PdfTextTest, ReadingInPartsOnSeveralThreadsGivesTheSameText) {
   // Five pages saved by LibreOffice, one word of its own on each, a link on the first.
   const std::string bytes = test::TestEnvironment::ReadFile(kData + "/pages.pdf");
   PdfText once;
@@ -25,12 +26,19 @@ TEST(PdfTextTest, LoadingAgainEveryFewPagesGivesTheSameText) {
     ASSERT_NE(found, std::string::npos) << word;
     at = found;
   }
-  for (const int pages_per_load : {1, 2, 4, 5}) {
-    PdfText reloaded;
-    ASSERT_EQ(ReadPdfText(bytes, reloaded, pages_per_load), PdfResult::Ok);
-    EXPECT_EQ(reloaded.Text, once.Text) << pages_per_load;
-    EXPECT_EQ(reloaded.Pages, once.Pages);
-    EXPECT_EQ(reloaded.Title, once.Title);
+  struct Case {
+    int pages_per_load;
+    int readers;
+  };
+  for (const Case c : {Case{1, 1}, Case{2, 1}, Case{4, 1}, Case{5, 3}, Case{1, 2}, Case{1, 5},
+                       Case{2, 3}, Case{3, 8}}) {
+    SCOPED_TRACE(testing::Message() << c.pages_per_load << " pages a part, " << c.readers
+                                    << " readers");
+    PdfText parts;
+    ASSERT_EQ(ReadPdfText(bytes, parts, c.pages_per_load, c.readers), PdfResult::Ok);
+    EXPECT_EQ(parts.Text, once.Text);
+    EXPECT_EQ(parts.Pages, once.Pages);
+    EXPECT_EQ(parts.Title, once.Title);
   }
 }
 
