@@ -10,6 +10,8 @@
 # Queries: `search --paths` against the faster of `recollq -b` (every result, as --paths gives) and
 # ripgrep's `rg -l` over the raw corpus (ripgrep answers AND and NOT through two runs, NAME:
 # through its file list), and `search` with the first page's extracts against `recollq -n 10 -A`.
+# Each program builds its index QUARRIX_PEER_BUILD_RUNS times (default 3), from a cold cache when
+# the script may drop the system's caches; the table shows the medians.
 # QUARRIX_GROWTH_MAX (default 100000) is the largest generated corpus; 0 leaves the growth curve
 # out.
 #
@@ -70,9 +72,30 @@ latency() {
     printf "%.1f %.1f\n", v[int((NR+1)/2)] / 1000, v[int(NR*0.95+0.999)] / 1000 }'
 }
 
+# timed_builds RESET COMMAND...: builds an index $build_runs times from scratch (RESET takes away
+# what the last one built), each from a cold cache when this may drop the system's caches (as root),
+# and sets $seconds, $peak_kb and $cpu_s to the medians: one build varies by a fifth from run to run.
+build_runs=${QUARRIX_PEER_BUILD_RUNS:-3}
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+drop_caches() { sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; }
+cache="warm cache"
+drop_caches && cache="cold cache"
+timed_builds() {
+  local reset=$1 all_s=() all_kb=() all_cpu=() i
+  shift
+  for ((i = 0; i < build_runs; i++)); do
+    "$reset"
+    drop_caches || true
+    timed "$@"
+    all_s+=("$seconds") all_kb+=("$peak_kb") all_cpu+=("$cpu_s")
+  done
+  seconds=$(median "${all_s[@]}") peak_kb=$(median "${all_kb[@]}") cpu_s=$(median "${all_cpu[@]}")
+}
+
 load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 rm -rf "$work/recoll"
-timed "$cli" create Bench --type "${types[@]}" --dir "$corpus"
+remove_zone() { "$cli" delete Bench >/dev/null 2>&1 || true; }
+timed_builds remove_zone "$cli" create Bench --type "${types[@]}" --dir "$corpus"
 q_index_s=$seconds q_index_kb=$peak_kb q_index_cpu=$cpu_s
 q_indexed=$(sed -n 's/^Bench: \([0-9,]*\) document(s) indexed$/\1/p' "$work/output.txt" | tr -d ,)
 timed "$cli" update Bench
@@ -87,7 +110,8 @@ mkdir -p "$confdir"
 printf 'topdirs = %s\nloglevel = 2\nlogfilename = %s\nindexstemminglanguages = english\n' \
   "$corpus" "$confdir/log.txt" >"$confdir/recoll.conf"
 recollindex=(env "PATH=/usr/bin:$PATH" recollindex -c "$confdir")
-timed "${recollindex[@]}"
+remove_recoll_index() { find "$confdir" -mindepth 1 ! -name recoll.conf -exec rm -rf {} +; }
+timed_builds remove_recoll_index "${recollindex[@]}"
 r_index_s=$seconds r_index_kb=$peak_kb r_index_cpu=$cpu_s
 r_documents=$(sed -n 's/^dbtotdocs = //p' "$confdir/idxstatus.txt")
 # recollq gives 2,000 results unless told more (-n); -b prints each document's URL, a file's
@@ -132,6 +156,7 @@ r=$(ratio "$q_dps" "$r_dps")
 row "index: files/s (Recoll)" "$q_dps" "$r_dps" "$r" ">=10" "$(goal "$r" ">=" 10)"
 row "index: wall s" "$q_index_s" "$r_index_s" "$(ratio "$q_index_s" "$r_index_s")" "" ""
 row "index: CPU s" "$q_index_cpu" "$r_index_cpu" "$(ratio "$q_index_cpu" "$r_index_cpu")" "" ""
+echo "(index: medians of $build_runs builds from scratch each, $cache; $(nproc) processors)"
 r=$(ratio "$q_index_kb" "$r_index_kb")
 row "index: peak memory MB" "$((q_index_kb / 1024))" "$((r_index_kb / 1024))" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
 r=$(ratio "$q_size" "$r_size")
