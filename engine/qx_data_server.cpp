@@ -37,17 +37,6 @@ std::string KeyedWord(uint16_t key, std::string_view word) {
   return keyed;
 }
 
-// Empties a set of words. Clearing keeps the buckets and costs as much as they are many, so a
-// table that one long text made big is dropped instead of being cleared for every field after.
-void ForgetWords(TextSet& words) {
-  constexpr size_t kLargeTable = 4096;
-  if (words.bucket_count() > kLargeTable) {
-    words = TextSet();
-  } else {
-    words.clear();
-  }
-}
-
 uint16_t KeyOf(std::string_view keyed) {
   return static_cast<uint16_t>((static_cast<unsigned char>(keyed[0]) << 8) |
                                static_cast<unsigned char>(keyed[1]));
@@ -277,12 +266,11 @@ void TqxDataServer::CollectTerms(const TRecBlock& block) {
       if (!term.empty()) take(key, term);
       continue;
     }
-    ForgetWords(seen_words_);
+    seen_words_.Clear();
     words_->SetText(field->Value);
     while (words_->NextWord(field->Flags) > 0) {
       const std::string_view found = words_->Word();
-      if (seen_words_.contains(found)) continue;
-      seen_words_.emplace(found);
+      if (!seen_words_.Insert(found)) continue;
       const std::string word = words_->Normalize(found);
       if (!word.empty()) take(key, word);
     }

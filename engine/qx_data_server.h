@@ -31,7 +31,7 @@
 #include "engine/abstract_data_server.h"
 #include "engine/data_server_settings.h"
 #include "engine/index_block.h"
-#include "engine/text_set.h"
+#include "engine/seen_words.h"
 #include "engine/word_trie.h"
 #include "engine/words_adapter.h"
 
@@ -126,7 +126,7 @@ class TqxDataServer : public TAbstractDataServer {
   // The document being indexed: the words of the current field as found, and its terms, each with
   // its field key in front, in order of first occurrence (two words may give one term); kept
   // between documents so that their room is reused.
-  TextSet seen_words_;
+  SeenWords seen_words_;
   std::vector<std::string> terms_;
   // Documents are indexed in batches: each term with the documents that hold it, in the order the
   // terms first occurred, so that a term common to many documents is looked up once per batch.

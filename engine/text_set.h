@@ -1,5 +1,5 @@
 // TextSet: a hash set of texts that is searched with a string_view, without making a string for
-// each lookup (the words adapter's word lists, the words of a document being indexed).
+// each lookup (the words adapter's word lists).
 #pragma once
 
 #include <functional>

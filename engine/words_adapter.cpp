@@ -113,16 +113,18 @@ void TWordsAdapter::SetText(std::string_view text) {
 }
 
 std::string_view TWordsAdapter::Word() const {
-  return std::string_view(word_.data(), strnlen(word_.data(), word_.size()));
+  return std::string_view(word_.data(), static_cast<size_t>(word_size_));
 }
 
 int32_t TWordsAdapter::NextWord(uint16_t flags) {
   word_[0] = '\0';
+  word_size_ = 0;
   if (flags & RF_SINGLE_TERM) return TakeWholeText();
   int32_t length = 0;
   while (length < min_word_len_ && position_ < text_size_) length = CollectWord();
   word_[max_word_len_] = '\0';
   word_length_ = length;
+  word_size_ = std::min(length, max_word_len_);  // a split word holds no zero byte
   return length;
 }
 
@@ -131,6 +133,7 @@ int32_t TWordsAdapter::TakeWholeText() {
   const int32_t kept = std::min(text_size_, kMaxCollected);
   std::memcpy(word_.data(), text_, static_cast<size_t>(kept));
   word_[kept] = '\0';
+  word_size_ = static_cast<int32_t>(strnlen(word_.data(), static_cast<size_t>(kept)));
   position_ = text_size_;
   return word_length_ = text_size_;
 }

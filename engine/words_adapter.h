@@ -151,6 +151,7 @@ class TWordsAdapter {
 
   std::array<char, kWordBufferSize> word_{};
   int32_t word_length_ = 0;
+  int32_t word_size_ = 0;  // of the word as stored: up to its terminating zero
 
   // Class of every byte, and the bytes that can never start a word (separators other than "@",
   // and the zero byte), skipped in one run between words.

@@ -68,6 +68,10 @@ void CheckSplitting(qx::TWordsAdapter& adapter, std::string_view text, uint16_t 
     const size_t limit = (flags & qx::RF_SINGLE_TERM) ? 300 : static_cast<size_t>(adapter.MaxWordLen());
     Require(adapter.Word().size() <= limit);
     Require(adapter.Word().size() <= static_cast<size_t>(length));
+    // The word as stored runs up to its terminating zero: none inside, one right after it.
+    const std::string_view word = adapter.Word();
+    Require(word.find('\0') == std::string_view::npos && word.data()[word.size()] == '\0');
+    Require(text.find(word) != std::string_view::npos);
   }
 }
 
