@@ -126,11 +126,13 @@ r_update_s=$seconds r_update_cpu=$cpu_s
 r_size=$(du -sb "$confdir/xapiandb" | cut -f1)
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.2f", a / b }'; }
-# goal RATIO OPERATOR TARGET: "met" or "NOT met" (the operator is <= or >=).
+# goal A B OPERATOR TARGET: "met" or "NOT met" for the ratio A / B (the operator is <= or >=),
+# judged on the ratio itself, not on the two decimals the table shows of it.
 goal() {
-  awk -v r="$1" -v op="$2" -v t="$3" 'BEGIN {
-    if (r == "-") { print "-"; exit }
-    ok = (op == "<=") ? r + 0 <= t + 0 : r + 0 >= t + 0
+  awk -v a="$1" -v b="$2" -v op="$3" -v t="$4" 'BEGIN {
+    if (b == 0) { print "-"; exit }
+    r = a / b
+    ok = (op == "<=") ? r <= t + 0 : r >= t + 0
     print (ok ? "met" : "NOT met") }'
 }
 row() { printf '%-34s %12s %20s %8s %8s %8s\n' "$1" "$2" "$3" "$4" "$5" "$6"; }
@@ -152,17 +154,20 @@ if [ -s "$confdir/missing" ]; then echo "Recoll lacked helpers: $(tr '\n' ' ' <"
 row "Recoll: files a filter failed on" "" "$r_filter_errors" "" "" ""
 q_dps=$(awk -v d="$docs" -v s="$q_index_s" 'BEGIN {printf "%.0f", d / (s > 0 ? s : 0.01)}')
 r_dps=$(awk -v d="$docs" -v s="$r_index_s" 'BEGIN {printf "%.0f", d / (s > 0 ? s : 0.01)}')
-r=$(ratio "$q_dps" "$r_dps")
-row "index: files/s (Recoll)" "$q_dps" "$r_dps" "$r" ">=10" "$(goal "$r" ">=" 10)"
+r=$(ratio "$q_dps" "$r_dps")  # files per second: the same files, so the inverse ratio of the times
+row "index: files/s (Recoll)" "$q_dps" "$r_dps" "$r" ">=10" "$(goal "$r_index_s" "$q_index_s" ">=" 10)"
 row "index: wall s" "$q_index_s" "$r_index_s" "$(ratio "$q_index_s" "$r_index_s")" "" ""
 row "index: CPU s" "$q_index_cpu" "$r_index_cpu" "$(ratio "$q_index_cpu" "$r_index_cpu")" "" ""
 echo "(index: medians of $build_runs builds from scratch each, $cache; $(nproc) processors)"
 r=$(ratio "$q_index_kb" "$r_index_kb")
-row "index: peak memory MB" "$((q_index_kb / 1024))" "$((r_index_kb / 1024))" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
+row "index: peak memory MB" "$((q_index_kb / 1024))" "$((r_index_kb / 1024))" "$r" "<=0.20" \
+  "$(goal "$q_index_kb" "$r_index_kb" "<=" 0.2)"
 r=$(ratio "$q_size" "$r_size")
-row "index size MB" "$((q_size / 1048576))" "$((r_size / 1048576))" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
+row "index size MB" "$((q_size / 1048576))" "$((r_size / 1048576))" "$r" "<=0.20" \
+  "$(goal "$q_size" "$r_size" "<=" 0.2)"
 r=$(ratio "$q_update_s" "$r_update_s")
-row "update, nothing changed s" "$q_update_s" "$r_update_s" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
+row "update, nothing changed s" "$q_update_s" "$r_update_s" "$r" "<=0.20" \
+  "$(goal "$q_update_s" "$r_update_s" "<=" 0.2)"
 row "update, nothing changed CPU s" "$q_update_cpu" "$r_update_cpu" \
   "$(ratio "$q_update_cpu" "$r_update_cpu")" "" ""
 
@@ -205,7 +210,7 @@ for entry in "${queries[@]}"; do
   read -r q_med q_p95 < <(latency "$cli" search Bench "$quarrix_query" --paths)
   peer_latency "$recoll_query" bash -c "$rg_command >/dev/null"
   r=$(ratio "$q_med" "$p_best")
-  row "--paths $label ms" "$q_med" "$p_med" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
+  row "--paths $label ms" "$q_med" "$p_med" "$r" "<=0.20" "$(goal "$q_med" "$p_best" "<=" 0.2)"
 done
 echo "(peer column: the faster of recollq -b and rg -l, then recollq/rg medians)"
 
@@ -219,7 +224,7 @@ for entry in "${extracts[@]}"; do
   read -r q_med q_p95 < <(latency "$cli" search Bench "$quarrix_query")
   read -r r_med r_p95 < <(latency recollq -c "$confdir" -n 10 -A -q "$recoll_query")
   r=$(ratio "$q_med" "$r_med")
-  row "$label ms" "$q_med" "$r_med" "$r" "<=0.20" "$(goal "$r" "<=" 0.2)"
+  row "$label ms" "$q_med" "$r_med" "$r" "<=0.20" "$(goal "$q_med" "$r_med" "<=" 0.2)"
 done
 echo "(machine load, 1/5/15 minutes: $load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) now)"
 
