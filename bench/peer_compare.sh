@@ -154,7 +154,7 @@ if [ -s "$confdir/missing" ]; then echo "Recoll lacked helpers: $(tr '\n' ' ' <"
 row "Recoll: files a filter failed on" "" "$r_filter_errors" "" "" ""
 q_dps=$(awk -v d="$docs" -v s="$q_index_s" 'BEGIN {printf "%.0f", d / (s > 0 ? s : 0.01)}')
 r_dps=$(awk -v d="$docs" -v s="$r_index_s" 'BEGIN {printf "%.0f", d / (s > 0 ? s : 0.01)}')
-r=$(ratio "$q_dps" "$r_dps")  # files per second: the same files, so the inverse ratio of the times
+r=$(ratio "$r_index_s" "$q_index_s")  # both read the same files: the rates are the times inverted
 row "index: files/s (Recoll)" "$q_dps" "$r_dps" "$r" ">=10" "$(goal "$r_index_s" "$q_index_s" ">=" 10)"
 row "index: wall s" "$q_index_s" "$r_index_s" "$(ratio "$q_index_s" "$r_index_s")" "" ""
 row "index: CPU s" "$q_index_cpu" "$r_index_cpu" "$(ratio "$q_index_cpu" "$r_index_cpu")" "" ""
